@@ -1,0 +1,103 @@
+#include "app/program.h"
+
+#include "app/steps.h"
+#include "platform/console.h"
+#include "platform/vga.h"
+#include "raster/screen.h"
+#include "scene/figure.h"
+#include "scene/state.h"
+#include "scene/transform.h"
+
+namespace {
+
+// The image window in 8x8 character cells, for the BIOS blank.
+int ch, cl, dh, dl;
+
+constexpr int kEnter = 13, kEsc = 27, kPlus = 43, kMinus = 45;
+constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPageUp = 73, kPageDown = 81;
+
+void DrawFrame() {
+  const int x0 = ICXmin - 1, y0 = ICYmin - 1, x1 = ICXmax + 1, y1 = ICYmax + 1;
+  Line(x0, y0, kFrameColor, x1, y0, kFrameColor);
+  Line(x1, y0, kFrameColor, x1, y1, kFrameColor);
+  Line(x1, y1, kFrameColor, x0, y1, kFrameColor);
+  Line(x0, y1, kFrameColor, x0, y0, kFrameColor);
+}
+
+}  // namespace
+
+void StartUp() {
+  ch = ICYmin >> 3;
+  cl = ICXmin >> 3;
+  dh = (ICYmax - 7) >> 3;
+  dl = (ICXmax - 7) >> 3;
+  SetVideoMode(kModeGraphics);
+  SetColor();
+  DrawFrame();
+  FormKAKB();
+  FormPoligons();
+  FormEdges();
+  InitE();
+  FormWtoL();
+  FormLBuffer();
+}
+
+void DrawView() {
+  InitZBuffer();
+  FormWtoE();
+  FormNewFigur();
+  PolygonPass();
+  EdgePass();
+}
+
+void ApplyKey(int Ch) {
+  switch (Ch) {
+    case kEnter:
+      InitE();
+      break;
+    case kPlus:
+      Fokus = Fokus + 10;
+      break;
+    case kMinus:
+      if (Fokus > 10) Fokus = Fokus - 10;
+      break;
+    case kUp:
+      if (Ro > 10) Ro = Ro - 10;
+      break;
+    case kDown:
+      Ro = Ro + 10;
+      break;
+    // The angles never land exactly on the wrap points: the comparisons are
+    // strict, so a value a hair past 0 or 2 pi takes one more step.
+    case kLeft:
+      Tetta = Tetta < kFullTurn ? Tetta + kStepAngle : kStepAngle;
+      break;
+    case kRight:
+      Tetta = Tetta > 0 ? Tetta - kStepAngle : kWrapHigh;
+      break;
+    case kPageUp:
+      Phi = Phi > 0 ? Phi - kStepAngle : kWrapHigh;
+      break;
+    case kPageDown:
+      Phi = Phi < kFullTurn ? Phi + kStepAngle : kStepAngle;
+      break;
+    default:
+      break;
+  }
+}
+
+void BlankWindow() { ScrollWindowUp(25, 0, ch, cl, dh, dl); }
+
+void ShutDown() { SetVideoMode(kModeText); }
+
+void RunProgram() {
+  StartUp();
+  int Ch;
+  do {
+    DrawView();
+    Ch = getch();
+    ApplyKey(Ch);
+    BlankWindow();
+  } while (Ch != kEsc);
+  ShutDown();
+}

@@ -1,0 +1,21 @@
+// The one interface between the emulated console and whatever shows the
+// picture: a back end shows a finished frame and hands out key codes. It
+// knows nothing of the renderer.
+#pragma once
+
+#include <cstdint>
+
+struct Frame {
+  const std::uint8_t* Pixels;          // 320x200 palette indices, row-major
+  const std::uint8_t (*Palette)[3];    // 256 registers of 6-bit components
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Puts the frame on screen (or wherever this back end shows frames).
+  virtual void Show(const Frame& F) = 0;
+  // Blocks until a key is available and returns its code, 0..255. Keys
+  // without a character come as 0 and then their scan code, on two calls.
+  virtual int NextKey() = 0;
+};

@@ -1,0 +1,34 @@
+// The --keys list: comma-separated key names or decimal codes, each
+// optionally repeated with *N.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct KeyItem {
+  std::uint8_t Codes[2];  // a key without a character is 0 then its scan code
+  std::uint8_t Count;     // 1 or 2 codes
+  std::uint32_t Repeat;   // 1..100000
+};
+
+inline constexpr std::uint32_t kMaxRepeat = 100000;
+
+// Parses List into Items. On a bad item returns false with a message that
+// names it.
+bool ParseKeyList(std::string_view List, std::vector<KeyItem>& Items, std::string& Error);
+
+// Hands out the codes of a parsed list one at a time.
+class KeyCursor {
+ public:
+  explicit KeyCursor(std::vector<KeyItem> Items) : Items_(std::move(Items)) {}
+  // The next code, or -1 once the list is used up.
+  int Next();
+
+ private:
+  std::vector<KeyItem> Items_;
+  std::size_t Item_ = 0;
+  std::uint32_t Round_ = 0;
+  std::uint8_t Code_ = 0;
+};

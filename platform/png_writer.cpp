@@ -1,0 +1,179 @@
+#include "platform/png_writer.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/vga.h"
+
+namespace {
+
+std::string Reason() { return std::strerror(errno); }
+
+std::string FolderOf(const std::string& Path) {
+  const auto slash = Path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return Path.substr(0, slash);
+}
+
+// libpng reports errors by longjmp; this frame holds only plain values so the
+// jump skips no destructor.
+bool EncodePng(std::FILE* File, const Frame& F) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  png_color palette[256];
+  for (int i = 0; i < 256; ++i) {
+    palette[i].red = Expand6(F.Palette[i][0]);
+    palette[i].green = Expand6(F.Palette[i][1]);
+    palette[i].blue = Expand6(F.Palette[i][2]);
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, File);
+  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 256);
+  png_write_info(png, info);
+  for (int y = 0; y < 200; ++y) png_write_row(png, F.Pixels + y * 320);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool DecodePng(std::FILE* File, unsigned char (&Pixels)[64000], unsigned char (&Palette)[256][3]) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, File);
+  png_read_info(png, info);
+  png_colorp colors = nullptr;
+  int count = 0;
+  bool ok = png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
+            png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+            png_get_bit_depth(png, info) == 8 &&
+            png_get_PLTE(png, info, &colors, &count) != 0 && count == 256;
+  if (ok) {
+    for (int i = 0; i < 256; ++i) {
+      Palette[i][0] = static_cast<unsigned char>(colors[i].red >> 2);
+      Palette[i][1] = static_cast<unsigned char>(colors[i].green >> 2);
+      Palette[i][2] = static_cast<unsigned char>(colors[i].blue >> 2);
+    }
+    for (int y = 0; y < 200; ++y) png_read_row(png, Pixels + y * 320, nullptr);
+    png_read_end(png, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return ok;
+}
+
+}  // namespace
+
+bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) {
+  std::string Temp = FolderOf(Path) + "/.shadowcube-XXXXXX";
+  const int fd = mkstemp(Temp.data());
+  if (fd < 0) {
+    Error = "cannot write '" + Path + "': " + Reason();
+    return false;
+  }
+  fchmod(fd, 0644);
+  std::FILE* File = fdopen(fd, "wb");
+  if (!File) {
+    Error = "cannot write '" + Path + "': " + Reason();
+    close(fd);
+    unlink(Temp.c_str());
+    return false;
+  }
+  bool ok = EncodePng(File, F) && std::fflush(File) == 0;
+  int err = ok ? 0 : errno;
+  if (std::fclose(File) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && std::rename(Temp.c_str(), Path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (ok) return true;
+  unlink(Temp.c_str());
+  Error = "cannot write '" + Path + "': " + (err ? std::strerror(err) : "write failed");
+  return false;
+}
+
+bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[64000],
+                  unsigned char (&Palette)[256][3], std::string& Error) {
+  std::FILE* File = std::fopen(Path.c_str(), "rb");
+  if (!File) {
+    Error = "cannot read '" + Path + "': " + Reason();
+    return false;
+  }
+  const bool ok = DecodePng(File, Pixels, Palette);
+  std::fclose(File);
+  if (!ok) Error = "'" + Path + "' is not a 320x200 indexed PNG of 256 colours";
+  return ok;
+}
+
+namespace {
+
+bool FolderTakesFiles(const std::string& Folder, const std::string& What, std::string& Error) {
+  std::string Probe = Folder + "/.shadowcube-XXXXXX";
+  const int fd = mkstemp(Probe.data());
+  if (fd < 0) {
+    Error = "cannot write " + What + ": " + Reason();
+    return false;
+  }
+  close(fd);
+  unlink(Probe.c_str());
+  return true;
+}
+
+}  // namespace
+
+bool CheckWritableFile(const std::string& Path, std::string& Error) {
+  struct stat st {};
+  if (Path.empty()) {
+    Error = "empty screenshot file name";
+    return false;
+  }
+  if (stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    Error = "cannot write '" + Path + "': it is a directory";
+    return false;
+  }
+  return FolderTakesFiles(FolderOf(Path), "'" + Path + "'", Error);
+}
+
+bool PrepareDirectory(const std::string& Dir, std::string& Error) {
+  if (Dir.empty()) {
+    Error = "empty frames directory name";
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(Dir, ec);
+  if (ec || !std::filesystem::is_directory(Dir)) {
+    Error = "cannot create frames directory '" + Dir + "': " +
+            (ec ? ec.message() : std::string("not a directory"));
+    return false;
+  }
+  return FolderTakesFiles(Dir, "into frames directory '" + Dir + "'", Error);
+}

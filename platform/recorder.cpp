@@ -1,0 +1,21 @@
+#include "platform/recorder.h"
+
+#include <cstdio>
+
+#include "platform/png_writer.h"
+
+std::string FrameFileName(const std::string& Dir, int N) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%04d.png", N);
+  return Dir + "/" + name;
+}
+
+bool RecordFrame(const Frame& F, int Key, void* Context) {
+  auto& R = *static_cast<Recorder*>(Context);
+  if (!R.FramesDir.empty() && !WriteFramePng(FrameFileName(R.FramesDir, R.NextFrame++), F, R.Error))
+    return false;
+  // The screenshot is the view on screen when Esc is read.
+  if (Key == 27 && !R.ScreenshotFile.empty() && !WriteFramePng(R.ScreenshotFile, F, R.Error))
+    return false;
+  return true;
+}

@@ -1,0 +1,76 @@
+#include "platform/run.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+#include "platform/options.h"
+#include "platform/png_writer.h"
+#include "platform/recorder.h"
+
+namespace {
+
+constexpr int kOk = 0, kWriteFailed = 1, kBadSetup = 2;
+
+int Fail(const std::string& Message, int Status) {
+  std::fprintf(stderr, "shadowcube: %s\n", Message.c_str());
+  return Status;
+}
+
+std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
+  switch (O.Backend) {
+    case BackendChoice::Headless:
+      return std::make_unique<HeadlessBackend>();
+    case BackendChoice::Window:
+      Error = "this build has no window back end; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+      return nullptr;
+    case BackendChoice::Terminal:
+      Error = "this build has no terminal back end; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+      return nullptr;
+    case BackendChoice::Auto:
+      break;
+  }
+  Error = "no display back end is available; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+  return nullptr;
+}
+
+int KeysFromCursor(void* Context) { return static_cast<KeyCursor*>(Context)->Next(); }
+
+}  // namespace
+
+int RunShadowcube(int argc, const char* const* argv) {
+  Options O;
+  std::string Error;
+  if (!ParseOptions(argc, argv, O, Error)) return Fail(Error, kBadSetup);
+  if (O.Help) {
+    std::fputs(kUsage, stdout);
+    return kOk;
+  }
+  if (O.Version) {
+    std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
+    return kOk;
+  }
+  if (!O.ScreenshotFile.empty() && !CheckWritableFile(O.ScreenshotFile, Error))
+    return Fail(Error, kBadSetup);
+
+  std::unique_ptr<Backend> Shown = OpenBackend(O, Error);
+  if (!Shown) return Fail(Error, kBadSetup);
+  // The frames folder is made last, so a failure above leaves nothing behind.
+  if (!O.FramesDir.empty() && !PrepareDirectory(O.FramesDir, Error)) return Fail(Error, kBadSetup);
+
+  KeyCursor Keys(std::move(O.Keys));
+  Recorder Views{O.FramesDir, O.ScreenshotFile, 0, {}};
+  SetConsoleBackend(Shown.get());
+  SetKeySource(KeysFromCursor, &Keys);
+  SetFrameObserver(RecordFrame, &Views);
+
+  RunProgram();
+
+  ResetConsole();
+  Shown.reset();
+  if (!Views.Error.empty()) return Fail(Views.Error, kWriteFailed);
+  return kOk;
+}

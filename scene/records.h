@@ -1,0 +1,67 @@
+// The five plain records every subsystem speaks in, and the capacities of the
+// fixed tables built from them. "int" of the original design is 16 bits wide,
+// so integer fields are stored as std::int16_t; arithmetic on them is done in
+// wider types by the code that uses them.
+#pragma once
+
+#include <cstdint>
+
+// A point in world, eye or light coordinates with its colour value.
+struct Vertex {
+  double X;
+  double Y;
+  double Z;
+  std::int16_t Color;
+};
+
+// A projected point: integer column and row, depth code and colour value.
+struct Pixel {
+  std::int16_t X;
+  std::int16_t Y;
+  double H;
+  std::int16_t Color;
+};
+
+// One polygon. P[28] holds the source polygon's index (in NewPg) and P[29].X
+// the corner count, so a polygon has at most 28 corners.
+struct Poligons {
+  Vertex P[30];
+};
+
+// One free-standing segment.
+struct Edges {
+  Vertex P;
+  Vertex Q;
+};
+
+// One non-horizontal side of a projected polygon in the edge tables.
+struct Table {
+  double Xpr;
+  double Vpr;
+  double Hpr;
+  double DX;
+  double DV;
+  double DH;
+  std::int16_t Ymax;
+  std::int16_t Ymin;
+};
+
+// Capacities. Counts live inside the last element of each array, which is
+// why every table holds one item fewer than it has elements.
+inline constexpr int kPolygonSlots = 50;   // Poligon, NewPg
+inline constexpr int kMaxPolygons = 49;    // element 49 holds only the count
+inline constexpr int kCornerSlots = 30;    // Poligons::P
+inline constexpr int kMaxCorners = 28;     // P[28] source index, P[29] count
+inline constexpr int kListSlots = 30;      // a corner list of Pixel
+inline constexpr int kMaxListCorners = 29; // [29].Color holds the count
+inline constexpr int kEdgeSlots = 30;      // Edge, NewEdge
+inline constexpr int kMaxEdges = 29;       // [29].P.Color holds the count
+inline constexpr int kTableSlots = 30;     // TR, TAR
+inline constexpr int kMaxSides = 29;       // TR[29] holds the scan rows
+
+// The screen and the light buffer.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kScreenCells = kScreenWidth * kScreenHeight;
+inline constexpr int kLightSize = 300;
+inline constexpr int kLightCells = kLightSize * kLightSize;

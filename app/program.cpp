@@ -1,12 +1,17 @@
 #include "app/program.h"
 
-#include "app/steps.h"
+#include "clip/depth_clip.h"
 #include "platform/console.h"
 #include "platform/vga.h"
+#include "raster/edge_pass.h"
+#include "raster/polygon_pass.h"
 #include "raster/screen.h"
+#include "raster/zbuffer.h"
 #include "scene/figure.h"
 #include "scene/state.h"
 #include "scene/transform.h"
+#include "shade/light_buffer.h"
+#include "shade/palette.h"
 
 namespace {
 

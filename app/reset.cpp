@@ -1,11 +1,21 @@
 #include "app/reset.h"
 
+#include <cstring>
+
+#include "clip/depth_clip.h"
 #include "platform/console.h"
 #include "platform/vga.h"
+#include "raster/edge_table.h"
+#include "raster/zbuffer.h"
 #include "scene/state.h"
+#include "shade/light_buffer.h"
 
 void ResetAllState() {
   ResetSceneState();
+  ResetClipState();
+  ResetEdgeTableState();
+  InitZBuffer();
+  InitLBuffer();
   ResetVga();
   ResetConsole();
 }

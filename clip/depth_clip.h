@@ -1,0 +1,27 @@
+// The figure in eye (or light) coordinates: back faces dropped, the rest
+// clipped against the near and far depth limits.
+#pragma once
+
+#include "scene/records.h"
+
+// The current view's polygons and edges. NewPg[49].P[0].X holds the polygon
+// count, NewPg[k].P[28].X the source polygon's index, NewPg[k].P[29].X its
+// corner count, NewEdge[29].P.Color the edge count.
+extern Poligons NewPg[kPolygonSlots];
+extern Edges NewEdge[kEdgeSlots];
+
+// Depth outcodes: 1 nearer than the near limit, 2 beyond the far one, 0
+// inside (a point on a limit is inside).
+int FormCode2(double Z);
+int FormCode2L(double Z);
+
+// Where the segment V1-V2 meets the plane A x + B y + C z = D, measured from
+// V1, with the colour interpolated.
+Vertex InterS(Vertex V1, Vertex V2, double A, double B, double C, double D);
+
+// Eye space, every view: NewPg and NewEdge.
+void FormNewFigur();
+// Light space, once: NewPg only.
+void FormNewFigurL();
+
+void ResetClipState();

@@ -1,0 +1,55 @@
+#include "raster/polygon_pass.h"
+
+#include <cmath>
+
+#include "clip/depth_clip.h"
+#include "clip/window_clip.h"
+#include "raster/edge_table.h"
+#include "raster/screen.h"
+#include "raster/zbuffer.h"
+#include "scene/numeric.h"
+#include "scene/state.h"
+#include "scene/transform.h"
+#include "shade/intensity.h"
+
+bool PolygonNormal(const Vertex* P, int Size, PlaneNormal& N) {
+  // Depth clipping can put a duplicated corner first (a corner on the near
+  // plane next to its own intersection); the plane is then taken from the
+  // next triple that spans an area.
+  for (int k = 1; k + 1 < Size; ++k) {
+    const Vertex &P0 = P[0], &P1 = P[k], &P2 = P[k + 1];
+    const double A = Determ(P0.Y, P0.Z, 1, P1.Y, P1.Z, 1, P2.Y, P2.Z, 1);
+    const double B = -Determ(P0.X, P0.Z, 1, P1.X, P1.Z, 1, P2.X, P2.Z, 1);
+    const double C = Determ(P0.X, P0.Y, 1, P1.X, P1.Y, 1, P2.X, P2.Y, 1);
+    const double D = std::sqrt(A * A + B * B + C * C);
+    if (D > 0) {
+      N = {A / D, B / D, C / D};
+      return true;
+    }
+  }
+  return false;
+}
+
+void PolygonPass() {
+  Pixel Vertex1[kListSlots];
+  for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
+    const Vertex* P = NewPg[CntPg].P;
+    const int CntL = static_cast<int>(P[28].X);
+    const int Size = static_cast<int>(P[29].X);
+    PlaneNormal N;
+    if (!PolygonNormal(P, Size, N)) continue;  // no area: nothing to draw
+    for (int i = 0; i < Size; ++i) Vertex1[i] = Perspective(P[i]);
+    if (!ClipPolygon(Vertex1, Size)) continue;
+    FormTR(Vertex1);
+    ScanPolygon([&](int X, int Y, std::uint16_t Index, double H, double V, double Xst) {
+      if (!TestZBuffer(X, Y, Index, H)) return;
+      // The eye-space point back from the pixel: unrounded x, integer row.
+      const double Ze = KA / (H + KB);
+      const double Xe = (Xst - 160) * Ze / Fokus;
+      const double Ye = -(Y - 100) * Ze / Fokus;
+      const int colour = Intensity(Xe, Ye, Ze, OkrSim(V), N.A, N.B, N.C, CntL);
+      SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
+      WriteZBuffer(Index, H);
+    });
+  }
+}

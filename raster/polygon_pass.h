@@ -1,0 +1,12 @@
+// Every polygon of the view, filled and shaded, into the image window.
+#pragma once
+
+// The unit normal of a polygon's plane in eye coordinates, from corners 0,
+// 1, 2, or, where those coincide or line up, from 0, k, k + 1 for the
+// smallest k that spans an area. False when no such triple exists.
+struct PlaneNormal {
+  double A, B, C;
+};
+bool PolygonNormal(const struct Vertex* P, int Size, PlaneNormal& N);
+
+void PolygonPass();

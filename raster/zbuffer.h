@@ -1,0 +1,45 @@
+// The screen depth buffer and its lenient visibility test.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/numeric.h"
+#include "scene/records.h"
+
+// 320x200 depth codes, larger nearer; 0 means nothing drawn in this view.
+extern std::uint16_t ZBuffer[kScreenCells];
+
+inline constexpr double kDepthTolerance = 2000;
+
+void InitZBuffer();
+
+// True if a point at (X, Y) with depth code H is to be drawn: it must lie
+// less than 2000 codes behind what its own cell holds, and in front of
+// something in its 3x3 neighbourhood. So a surface just behind another one
+// still shows along that one's outline.
+inline bool TestZBuffer(int X, int Y, std::uint16_t Index, double H) {
+  const std::uint16_t T = OkrSimU(H + kDepthTolerance);
+  const std::uint16_t U = OkrSimU(H);
+  const std::uint16_t* Z = ZBuffer;
+  if (Z[Index] >= T) return false;
+  if (Z[Index] < U) return true;
+  if (X > 0 && Z[Index - 1] < U) return true;
+  if (X < 319 && Z[Index + 1] < U) return true;
+  if (Y > 0) {
+    if (X > 0 && Z[Index - 321] < U) return true;
+    if (Z[Index - 320] < U) return true;
+    if (X < 319 && Z[Index - 319] < U) return true;
+  }
+  if (Y < 199) {
+    if (X > 0 && Z[Index + 319] < U) return true;
+    if (Z[Index + 320] < U) return true;
+    if (X < 319 && Z[Index + 321] < U) return true;
+  }
+  return false;
+}
+
+// A cell never moves farther away within a view.
+inline void WriteZBuffer(std::uint16_t Index, double H) {
+  const std::uint16_t U = OkrSimU(H);
+  if (ZBuffer[Index] < U) ZBuffer[Index] = U;
+}

@@ -1,0 +1,37 @@
+#include "shade/intensity.h"
+
+#include <cmath>
+
+#include "scene/numeric.h"
+#include "scene/state.h"
+#include "shade/light_buffer.h"
+
+int Intensity(double Xe, double Ye, double Ze, int Color, double A, double B, double C, int Cnt) {
+  const int RGB = (Color / 64) * 64;
+  int level = Color - RGB;
+  const double De = std::sqrt(Xe * Xe + Ye * Ye + Ze * Ze);
+  level = OkrSim(level * (100000 / (De * De + 100000)));
+  if (Light == 0) return RGB + level;
+
+  const double Xl = Xe * EtoL[0][0] + Ye * EtoL[1][0] + Ze * EtoL[2][0] + EtoL[3][0];
+  const double Yl = Xe * EtoL[0][1] + Ye * EtoL[1][1] + Ze * EtoL[2][1] + EtoL[3][1];
+  const double Zl = Xe * EtoL[0][2] + Ye * EtoL[1][2] + Ze * EtoL[2][2] + EtoL[3][2];
+  const int X = OkrSim(FokusL * Xl / Zl + 150);
+  const int Y = OkrSim(-FokusL * Yl / Zl + 150);
+
+  const double DX = Xe - XeLight, DY = Ye - YeLight, DZ = Ze - ZeLight;
+  const double Dl = std::sqrt(DX * DX + DY * DY + DZ * DZ);
+
+  double F = 1;
+  if (Cnt != kEdgePoint) {
+    const double CosL = (A * DX + B * DY + C * DZ) / Dl;
+    F = CosL < 0 ? 0 : CosL;
+  }
+
+  // The outermost ring of cells is never consulted, and neither is a point
+  // outside the light's depth range: both count as lit.
+  const bool Shadow = X > 0 && X < 299 && Y > 0 && Y < 299 && Zl >= ICSLmin && Zl <= ICSLmax &&
+                      LBuffer[Y * 300 + X] >= OkrSimU(KLA / Zl - KLB + 2000);
+  if (!Shadow) level = level + OkrSim(((63 - level) * F * 500000) / (Dl * Dl + 500000));
+  return RGB + level;
+}

@@ -1,0 +1,15 @@
+// The light buffer: the figure's depth as the point light sees it, built
+// once at start-up and read by the shadow test.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/records.h"
+
+// 300x300 light depth codes, larger nearer the light; 0 lights everything.
+extern std::uint16_t LBuffer[kLightCells];
+
+void InitLBuffer();
+// Sets KLA and KLB, then renders the figure from the light keeping the
+// nearest code per cell. Uses NewPg as its work list.
+void FormLBuffer();

@@ -30,6 +30,11 @@ bool PolygonNormal(const Vertex* P, int Size, PlaneNormal& N) {
   return false;
 }
 
+EyePoint ReconstructEyePoint(double Xst, int Y, double H) {
+  const double Ze = KA / (H + KB);
+  return {(Xst - 160) * Ze / Fokus, -(Y - 100) * Ze / Fokus, Ze};
+}
+
 void PolygonPass() {
   Pixel Vertex1[kListSlots];
   for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
@@ -43,11 +48,8 @@ void PolygonPass() {
     FormTR(Vertex1);
     ScanPolygon([&](int X, int Y, std::uint16_t Index, double H, double V, double Xst) {
       if (!TestZBuffer(X, Y, Index, H)) return;
-      // The eye-space point back from the pixel: unrounded x, integer row.
-      const double Ze = KA / (H + KB);
-      const double Xe = (Xst - 160) * Ze / Fokus;
-      const double Ye = -(Y - 100) * Ze / Fokus;
-      const int colour = Intensity(Xe, Ye, Ze, OkrSim(V), N.A, N.B, N.C, CntL);
+      const EyePoint E = ReconstructEyePoint(Xst, Y, H);
+      const int colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), N.A, N.B, N.C, CntL);
       SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
       WriteZBuffer(Index, H);
     });

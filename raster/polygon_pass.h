@@ -9,4 +9,11 @@ struct PlaneNormal {
 };
 bool PolygonNormal(const struct Vertex* P, int Size, PlaneNormal& N);
 
+// The eye-space point of a pixel, inverting the projection: Xst is the
+// unrounded column, Y the integer row, H the depth code.
+struct EyePoint {
+  double Xe, Ye, Ze;
+};
+EyePoint ReconstructEyePoint(double Xst, int Y, double H);
+
 void PolygonPass();

@@ -26,11 +26,6 @@ void FormLBuffer() {
     // The clip leaves its corner count in Vertex1[29].Color for FormTR.
     if (!ClipPolygonL(Vertex1, Size)) continue;
     FormTR(Vertex1);
-    // No tolerance here: the nearest surface wins, an equal code changes
-    // nothing. The shadow test adds the tolerance when it looks up.
-    ScanPolygonL([](int, int, std::int32_t Index, double H) {
-      const std::uint16_t u = OkrSimU(H);
-      if (LBuffer[Index] < u) LBuffer[Index] = u;
-    });
+    ScanPolygonL([](int, int, std::int32_t Index, double H) { WriteLBuffer(Index, H); });
   }
 }

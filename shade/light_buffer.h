@@ -4,12 +4,21 @@
 
 #include <cstdint>
 
+#include "scene/numeric.h"
 #include "scene/records.h"
 
 // 300x300 light depth codes, larger nearer the light; 0 lights everything.
 extern std::uint16_t LBuffer[kLightCells];
 
 void InitLBuffer();
+
+// Keeps the nearest surface per cell, with no tolerance: an equal code
+// changes nothing. The shadow test adds the tolerance when it looks up.
+inline void WriteLBuffer(std::int32_t Index, double H) {
+  const std::uint16_t u = OkrSimU(H);
+  if (LBuffer[Index] < u) LBuffer[Index] = u;
+}
+
 // Sets KLA and KLB, then renders the figure from the light keeping the
 // nearest code per cell. Uses NewPg as its work list.
 void FormLBuffer();

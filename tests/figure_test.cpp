@@ -1,0 +1,142 @@
+#include "scene/figure.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "scene/state.h"
+#include "support.h"
+
+namespace {
+
+constexpr double kTiny = 1e-13;
+
+TEST(Rotate, QuarterTurnsFollowTheRightHandRule) {
+  struct Case {
+    Vertex In;
+    int Axis;
+    Vertex Out;
+  } const cases[] = {
+      {{1, 0, 0, 7}, 3, {0, 1, 0, 7}},
+      {{0, 1, 0, 7}, 1, {0, 0, 1, 7}},
+      {{0, 0, 1, 7}, 2, {1, 0, 0, 7}},
+      {{0, 1, 0, 7}, 3, {-1, 0, 0, 7}},
+  };
+  for (const auto& c : cases) {
+    const Vertex r = Rotate(c.In, c.Axis, kPi / 2);
+    EXPECT_NEAR(r.X, c.Out.X, 1e-16);
+    EXPECT_NEAR(r.Y, c.Out.Y, 1e-16);
+    EXPECT_NEAR(r.Z, c.Out.Z, 1e-16);
+    EXPECT_EQ(r.Color, 7);
+  }
+}
+
+TEST(Rotate, UsesTheOldCoordinatesForEveryNewOne) {
+  // A quarter turn about Z of (1, 2, 3): a rotation that reused the new X
+  // for Y would give Y = 1 - 2 * ... instead of 1.
+  const Vertex r = Rotate({1, 2, 3, 0}, 3, kPi / 2);
+  EXPECT_NEAR(r.X, -2, kTiny);
+  EXPECT_NEAR(r.Y, 1, kTiny);
+  EXPECT_EQ(r.Z, 3);
+}
+
+TEST(Rotate, OtherAxesLeaveTheVertex) {
+  for (const int Axis : {0, 4, -1}) {
+    const Vertex r = Rotate({1, 2, 3, 9}, Axis, 1.0);
+    EXPECT_EQ(r.X, 1);
+    EXPECT_EQ(r.Y, 2);
+    EXPECT_EQ(r.Z, 3);
+    EXPECT_EQ(r.Color, 9);
+  }
+}
+
+TEST(Transport, MovesAndKeepsColour) {
+  const Vertex g{1.5, -2, 3, 42};
+  const Vertex same = Transport(g, 0, 0, 0);
+  EXPECT_EQ(same.X, 1.5);
+  EXPECT_EQ(same.Y, -2);
+  EXPECT_EQ(same.Z, 3);
+  const Vertex moved = Transport(g, -70, 100, 0.5);
+  EXPECT_EQ(moved.X, -68.5);
+  EXPECT_EQ(moved.Y, 98);
+  EXPECT_EQ(moved.Z, 3.5);
+  EXPECT_EQ(moved.Color, 42);
+}
+
+class FigureTest : public Fresh {
+ protected:
+  void SetUp() override {
+    Fresh::SetUp();
+    FormPoligons();
+    FormEdges();
+  }
+};
+
+TEST_F(FigureTest, CornerTableColoursAndCounts) {
+  struct Row {
+    int Color;
+    int Corners;
+    double P[4][3];
+  };
+  const Row table[19] = {
+      {105, 4, {{50, -50, -50}, {50, 50, -50}, {50, 50, 50}, {50, -50, 50}}},
+      {105, 4, {{50, 50, -50}, {-50, 50, -50}, {-50, 50, 50}, {50, 50, 50}}},
+      {105, 4, {{-50, 50, -50}, {-50, -50, -50}, {-50, -50, 50}, {-50, 50, 50}}},
+      {105, 4, {{-50, -50, -50}, {50, -50, -50}, {50, -50, 50}, {-50, -50, 50}}},
+      {105, 4, {{50, 50, 50}, {-50, 50, 50}, {-50, -50, 50}, {50, -50, 50}}},
+      {105, 4, {{50, -50, -50}, {-50, -50, -50}, {-50, 50, -50}, {50, 50, -50}}},
+      {145, 3, {{0, 0, -70}, {0, 70, 0}, {70, 0, 0}}},
+      {145, 3, {{0, 0, -70}, {-70, 0, 0}, {0, 70, 0}}},
+      {145, 3, {{0, 0, -70}, {0, -70, 0}, {-70, 0, 0}}},
+      {145, 3, {{0, 0, -70}, {70, 0, 0}, {0, -70, 0}}},
+      {145, 3, {{70, 0, 0}, {0, 70, 0}, {0, 0, 70}}},
+      {145, 3, {{0, 70, 0}, {-70, 0, 0}, {0, 0, 70}}},
+      {145, 3, {{-70, 0, 0}, {0, -70, 0}, {0, 0, 70}}},
+      {145, 3, {{0, -70, 0}, {70, 0, 0}, {0, 0, 70}}},
+      {235, 3, {{-70, 100, 85}, {-10, 100, 0}, {-100, 152, 0}}},
+      {235, 3, {{-70, 100, 85}, {-100, 152, 0}, {-100, 48, 0}}},
+      {235, 3, {{-70, 100, 85}, {-100, 48, 0}, {-10, 100, 0}}},
+      {235, 3, {{-10, 100, 0}, {-100, 48, 0}, {-100, 152, 0}}},
+      {63, 4, {{150, 250, -50}, {-250, 250, -50}, {-250, -200, -50}, {150, -200, -50}}},
+  };
+  EXPECT_EQ(Poligon[49].P[0].X, 19);
+  EXPECT_EQ(Edge[29].P.Color, 0);
+  for (int k = 0; k < 19; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(Poligon[k].P[29].X, table[k].Corners);
+    EXPECT_EQ(Poligon[k].P[28].X, 0);
+    for (int i = 0; i < table[k].Corners; ++i) {
+      EXPECT_NEAR(Poligon[k].P[i].X, table[k].P[i][0], kTiny);
+      EXPECT_NEAR(Poligon[k].P[i].Y, table[k].P[i][1], kTiny);
+      EXPECT_NEAR(Poligon[k].P[i].Z, table[k].P[i][2], kTiny);
+      EXPECT_EQ(Poligon[k].P[i].Color, table[k].Color);
+    }
+  }
+}
+
+TEST_F(FigureTest, EveryFaceTurnsItsCornersCounterClockwiseFromOutside) {
+  // Centres of the solids; the floor faces up.
+  const double cube[3] = {0, 0, 0}, pyramid[3] = {-70, 100, 85.0 / 4};
+  for (int k = 0; k < 19; ++k) {
+    SCOPED_TRACE(k);
+    const Vertex* P = Poligon[k].P;
+    const double ux = P[1].X - P[0].X, uy = P[1].Y - P[0].Y, uz = P[1].Z - P[0].Z;
+    const double vx = P[2].X - P[0].X, vy = P[2].Y - P[0].Y, vz = P[2].Z - P[0].Z;
+    const double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+    const double* c = k >= 14 && k <= 17 ? pyramid : cube;
+    const double out[3] = {P[0].X - c[0], P[0].Y - c[1], P[0].Z - c[2]};
+    if (k == 18) {
+      EXPECT_GT(n[2], 0);
+    } else {
+      EXPECT_GT(n[0] * out[0] + n[1] * out[1] + n[2] * out[2], 0);
+    }
+    if (k < 6) {
+      EXPECT_NEAR(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 10000, 1e-9);
+    }
+    if (k >= 6 && k < 14) {
+      for (const double x : n) EXPECT_NEAR(std::abs(x), 4900, 1e-9);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/keylist.h"
+#include "platform/options.h"
+#include "scene/state.h"
+#include "scene/transform.h"
+#include "support.h"
+
+namespace {
+
+class KeyTable : public Fresh {
+ protected:
+  void SetUp() override {
+    Fresh::SetUp();
+    InitE();
+  }
+};
+
+TEST_F(KeyTable, FocalLengthStepsAndStopsAtFive) {
+  std::vector<double> seen;
+  for (int i = 0; i < 16; ++i) {
+    ApplyKey(45);
+    seen.push_back(Fokus);
+  }
+  const std::vector<double> expected = {135, 125, 115, 105, 95, 85, 75, 65,
+                                        55,  45,  35,  25,  15, 5,  5,  5};
+  EXPECT_EQ(seen, expected);
+  Fokus = 10;
+  ApplyKey(45);
+  EXPECT_EQ(Fokus, 10);  // not greater than 10: kept
+  ApplyKey(43);
+  EXPECT_EQ(Fokus, 20);
+}
+
+TEST_F(KeyTable, DistanceStopsAtTenAndGrowsWithoutBound) {
+  for (int i = 0; i < 40; ++i) ApplyKey(72);
+  EXPECT_EQ(Ro, 10);
+  for (int i = 0; i < 1000; ++i) ApplyKey(80);
+  EXPECT_EQ(Ro, 10010);
+}
+
+TEST_F(KeyTable, RightArrowPassesAHairBelowZeroThenWraps) {
+  constexpr double deg = 0.017453292519943295;
+  ApplyKey(77);
+  EXPECT_NEAR(Tetta, 20 * deg, 1e-15);
+  ApplyKey(77);
+  ApplyKey(77);
+  EXPECT_LT(Tetta, 0);
+  EXPECT_NEAR(Tetta, -5.55e-17, 1e-18);
+  ApplyKey(77);
+  EXPECT_EQ(Tetta, kWrapHigh);
+}
+
+TEST_F(KeyTable, LeftArrowPassesAHairBelowFullTurnThenWrapsToTenDegrees) {
+  for (int i = 0; i < 32; ++i) ApplyKey(75);  // 40 .. 350 degrees
+  ApplyKey(75);
+  EXPECT_NEAR(Tetta, 6.283185307179582, 1e-15);
+  EXPECT_LT(Tetta, kFullTurn);
+  ApplyKey(75);
+  EXPECT_GT(Tetta, kFullTurn);  // about 370 degrees
+  ApplyKey(75);
+  EXPECT_EQ(Tetta, kStepAngle);
+}
+
+TEST_F(KeyTable, PageUpAndPageDownWrapThePolarAngle) {
+  for (int i = 0; i < 5; ++i) ApplyKey(73);
+  EXPECT_GT(Phi, 0);
+  ApplyKey(73);
+  EXPECT_LT(Phi, 0);
+  EXPECT_NEAR(Phi, -1.67e-16, 1e-17);
+  ApplyKey(73);
+  EXPECT_EQ(Phi, kWrapHigh);
+  InitE();
+  for (int i = 0; i < 100; ++i) ApplyKey(81);
+  EXPECT_GE(Phi, 0);
+  EXPECT_LE(Phi, kFullTurn + kStepAngle);
+}
+
+TEST_F(KeyTable, LettersActLikeTheirScanCodesAndOthersDoNothing) {
+  const double ro = Ro, tetta = Tetta, phi = Phi, fokus = Fokus;
+  for (const int c : {0, 27, int{'h'}, int{'k'}, int{'m'}, int{'p'}, int{'q'}, int{'i'}, int{'A'}, 1, 255, 44, 74}) ApplyKey(c);
+  EXPECT_EQ(Ro, ro);
+  EXPECT_EQ(Tetta, tetta);
+  EXPECT_EQ(Phi, phi);
+  EXPECT_EQ(Fokus, fokus);
+  ApplyKey('H');
+  EXPECT_EQ(Ro, ro - 10);
+  ApplyKey('P');
+  EXPECT_EQ(Ro, ro);
+  ApplyKey('K');
+  EXPECT_EQ(Tetta, tetta + kStepAngle);
+}
+
+TEST_F(KeyTable, EnterRestoresTheViewButNotTheFocalLength) {
+  ApplyKey(43);
+  ApplyKey(72);
+  ApplyKey(75);
+  ApplyKey(73);
+  ApplyKey(13);
+  EXPECT_EQ(Ro, 300);
+  EXPECT_EQ(Tetta, 0.5235987755982988);
+  EXPECT_EQ(Phi, 1.0471975511965976);
+  EXPECT_EQ(Fokus, 155);
+}
+
+TEST(KeyList, NamesCodesAndRepeats) {
+  const struct {
+    const char* List;
+    std::vector<int> Codes;
+  } cases[] = {
+      {"Left", {0, 75}},
+      {"right,UP,down", {0, 77, 0, 72, 0, 80}},
+      {"PageUp,pagedown", {0, 73, 0, 81}},
+      {"Enter,Esc,Plus,Minus", {13, 27, 43, 45}},
+      {"0,255,72", {0, 255, 72}},
+      {"Left*2,Plus*3", {0, 75, 0, 75, 43, 43, 43}},
+      {"65*1", {65}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(KeyCodes(c.List), c.Codes) << c.List;
+  EXPECT_EQ(KeyCodes("Esc*100000").size(), 100000u);
+}
+
+TEST(KeyList, BadItemsAreNamed) {
+  const struct {
+    const char* List;
+    const char* Named;
+  } cases[] = {
+      {"Lefty", "Lefty"},  {"256", "256"},         {"Left*0", "Left*0"},
+      {"Up*100001", "Up*100001"}, {"Left,,Up", "empty"}, {"-1", "-1"},
+      {"Left*", "Left*"},  {"Left*x", "Left*x"},   {"1.5", "1.5"},
+      {",", "empty"},      {"Up*-2", "Up*-2"},     {"99999999999", "99999999999"},
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyItem> Items;
+    std::string Error;
+    EXPECT_FALSE(ParseKeyList(c.List, Items, Error)) << c.List;
+    EXPECT_NE(Error.find(c.Named), std::string::npos) << Error;
+  }
+}
+
+TEST(CommandLine, AcceptsEveryOption) {
+  const char* argv[] = {"shadowcube", "--headless", "--keys", "Left*2", "--frames=out",
+                        "--screenshot", "last.png", "--aspect", "square", "--scale=2"};
+  Options O;
+  std::string Error;
+  ASSERT_TRUE(ParseOptions(10, argv, O, Error)) << Error;
+  EXPECT_EQ(O.Backend, BackendChoice::Headless);
+  EXPECT_TRUE(O.HasKeys);
+  ASSERT_EQ(O.Keys.size(), 1u);
+  EXPECT_EQ(O.Keys[0].Repeat, 2u);
+  EXPECT_EQ(O.FramesDir, "out");
+  EXPECT_EQ(O.ScreenshotFile, "last.png");
+  EXPECT_EQ(O.Aspect, PixelAspect::Square);
+  EXPECT_EQ(O.Scale, 2);
+}
+
+TEST(CommandLine, ErrorsNameTheProblem) {
+  const struct {
+    std::vector<const char*> Args;
+    const char* Named;
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--keys"}, "--keys"},
+      {{"--keys", "Nope"}, "Nope"},
+      {{"--keys", "Left*0"}, "Left*0"},
+      {{"--frames"}, "--frames"},
+      {{"--frames="}, "--frames"},
+      {{"--screenshot"}, "--screenshot"},
+      {{"--aspect", "round"}, "round"},
+      {{"--scale", "0"}, "0"},
+      {{"--scale", "2x"}, "2x"},
+      {{"--headless", "--window"}, "only one"},
+      {{"--help=yes"}, "--help"},
+      {{"extra"}, "extra"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"shadowcube"};
+    argv.insert(argv.end(), c.Args.begin(), c.Args.end());
+    Options O;
+    std::string Error;
+    EXPECT_FALSE(ParseOptions(static_cast<int>(argv.size()), argv.data(), O, Error)) << c.Args[0];
+    EXPECT_NE(Error.find(c.Named), std::string::npos) << Error;
+    EXPECT_EQ(Error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace

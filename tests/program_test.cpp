@@ -1,0 +1,121 @@
+// The program end to end, as a user runs it: command line, key list, PNG
+// files and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "platform/png_writer.h"
+#include "platform/recorder.h"
+#include "support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int Status;
+  std::string Err;
+};
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() /
+          ("shadowcube-test-" + std::to_string(::getpid()) + "-" +
+           testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+
+  Result Run(const std::string& Args) {
+    const std::string err = (Dir / "stderr.txt").string();
+    const std::string cmd = ProgramPath() + " " + Args + " 2>" + err + " </dev/null";
+    const int raw = std::system(cmd.c_str());
+    Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}};
+    if (FILE* f = std::fopen(err.c_str(), "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, f)) r.Err += buf;
+      std::fclose(f);
+    }
+    fs::remove(err);
+    return r;
+  }
+  fs::path Dir;
+};
+
+TEST_F(ProgramTest, WritesOneDecodablePngPerView) {
+  const fs::path frames = Dir / "new" / "frames";
+  const Result r = Run("--headless --keys Left,Plus --frames " + frames.string());
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(r.Err, "");
+  // Left is two codes, Plus one, then Esc: four views.
+  int count = 0;
+  for (const auto& e : fs::directory_iterator(frames)) {
+    (void)e;
+    ++count;
+  }
+  EXPECT_EQ(count, 4);
+  unsigned char pixels[64000], palette[256][3];
+  std::string error;
+  for (int n = 0; n < 4; ++n) {
+    ASSERT_TRUE(ReadFramePng(FrameFileName(frames.string(), n), pixels, palette, error)) << error;
+    EXPECT_EQ(pixels[7 * 320 + 15], 96);      // the frame's corner
+    EXPECT_EQ(pixels[192 * 320 + 304], 96);
+    EXPECT_EQ(pixels[0], 0);                  // outside the frame
+    EXPECT_EQ(pixels[16 + 8 * 320], 0);       // the window's corner: floor does not reach it
+    EXPECT_EQ(palette[0][0], 63);             // register 0 is white
+    EXPECT_EQ(palette[96][0], 46);
+  }
+}
+
+TEST_F(ProgramTest, ScreenshotIsTheLastViewAndMatchesTheFrames) {
+  const fs::path shot = Dir / "last.png", frames = Dir / "f";
+  ASSERT_EQ(Run("--headless --keys Right*3 --frames " + frames.string() + " --screenshot " +
+                shot.string()).Status, 0);
+  unsigned char a[64000], b[64000], pa[256][3], pb[256][3];
+  std::string error;
+  ASSERT_TRUE(ReadFramePng(shot.string(), a, pa, error)) << error;
+  ASSERT_TRUE(ReadFramePng(FrameFileName(frames.string(), 6), b, pb, error)) << error;
+  EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+  EXPECT_FALSE(fs::exists(FrameFileName(frames.string(), 7)));
+}
+
+TEST_F(ProgramTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
+  const std::string frames = (Dir / "frames").string(), shot = (Dir / "x.png").string();
+  const struct {
+    std::string Args, Named;
+  } cases[] = {
+      {"--bogus", "--bogus"},
+      {"--headless --keys Left,Nope --frames " + frames, "Nope"},
+      {"--headless --keys Left*100001 --screenshot " + shot, "Left*100001"},
+      {"--headless --screenshot " + (Dir / "missing" / "x.png").string(), "missing"},
+      {"--headless --screenshot " + Dir.string(), "directory"},
+      {"--headless --frames /proc/version/x --screenshot " + shot, "/proc/version/x"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.Args);
+    EXPECT_EQ(r.Status, 2) << c.Args;
+    EXPECT_NE(r.Err.find(c.Named), std::string::npos) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    EXPECT_FALSE(fs::exists(frames)) << c.Args;
+    EXPECT_FALSE(fs::exists(shot)) << c.Args;
+  }
+  // Nothing else was left in the folder either (no temporary files).
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(Dir)) left += e.path().filename() != "stderr.txt";
+  EXPECT_EQ(left, 0);
+}
+
+TEST_F(ProgramTest, HelpAndVersion) {
+  EXPECT_EQ(Run("--help >/dev/null").Status, 0);
+  EXPECT_EQ(Run("--version >/dev/null").Status, 0);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Shared pieces of the tests: a fixture that starts every test from the
+// program's initial state, and a way to reach the view after some keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "app/reset.h"
+#include "platform/keylist.h"
+
+class Fresh : public testing::Test {
+ protected:
+  void SetUp() override { ResetAllState(); }
+  void TearDown() override { ResetAllState(); }
+};
+
+// The codes of a --keys list.
+inline std::vector<int> KeyCodes(const std::string& List) {
+  std::vector<KeyItem> Items;
+  std::string Error;
+  EXPECT_TRUE(ParseKeyList(List, Items, Error)) << Error;
+  KeyCursor Cursor(Items);
+  std::vector<int> Codes;
+  for (int c; (c = Cursor.Next()) >= 0;) Codes.push_back(c);
+  return Codes;
+}
+
+// Start-up, then one turn per key code, then the next view drawn: the frame
+// buffer then holds what getch would show after those keys.
+inline void DrawViewAfter(const std::vector<int>& Codes) {
+  StartUp();
+  for (const int Ch : Codes) {
+    DrawView();
+    ApplyKey(Ch);
+    BlankWindow();
+  }
+  DrawView();
+}
+
+inline std::string ProgramPath() { return SHADOWCUBE_PROGRAM; }

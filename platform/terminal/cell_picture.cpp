@@ -35,10 +35,11 @@ PictureFit FitPicture(int TermCols, int TermRows) {
   TermRows = std::max(TermRows, 0);
   if (TermCols >= kFullCols && TermRows >= kFullRows)
     return {kFullCols, kFullRows, (TermCols - kFullCols) / 2, (TermRows - kFullRows) / 2};
-  // Rows of two pixels: 2 Rows tall by 4/3 of that wide, never larger than
-  // the frame itself.
-  const int Rows = std::min({TermRows, kFullRows, 3 * TermCols / 8});
-  const int Cols = (16 * Rows + 3) / 6;  // 8 Rows / 3, rounded
+  // Rows of two pixels: 2 Rows tall by 4/3 of that wide, 8 Rows / 3 rounded
+  // half up, never larger than the frame itself. That width fits while
+  // 16 Rows < 6 TermCols + 3.
+  const int Rows = std::min({TermRows, kFullRows, (6 * TermCols + 2) / 16});
+  const int Cols = (16 * Rows + 3) / 6;
   if (Rows <= 0 || Cols <= 0) return {0, 0, 0, 0};
   return {Cols, Rows, (TermCols - Cols) / 2, (TermRows - Rows) / 2};
 }

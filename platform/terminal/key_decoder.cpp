@@ -7,7 +7,7 @@ constexpr std::uint8_t kEsc = 27, kEnter = 13, kCtrlC = 3, kLineFeed = 10;
 // Scan codes of the PC keyboard for the keys a terminal sends as sequences.
 constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPageUp = 73, kPageDown = 81;
 constexpr int kHome = 71, kEnd = 79, kInsert = 82, kDelete = 83;
-constexpr int kF1 = 59, kF6 = 64, kF11 = 133, kF12 = 134;
+constexpr int kF1 = 59, kF6 = 64, kF11 = 133, kF12 = 134, kBackTab = 15;
 
 // The final letter shared by CSI and SS3 forms (ESC [ A and ESC O A).
 int LetterKey(std::uint8_t Final) {
@@ -22,6 +22,7 @@ int LetterKey(std::uint8_t Final) {
     case 'Q': return kF1 + 1;
     case 'R': return kF1 + 2;
     case 'S': return kF1 + 3;
+    case 'Z': return kBackTab;  // Shift+Tab
     default: return -1;
   }
 }

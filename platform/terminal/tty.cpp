@@ -111,7 +111,12 @@ void OnResize(int) {
 
 void AtExit() { RestoreBlocked(); }
 
-bool Install(std::size_t Slot, int Sig, void (*Handler)(int), int Flags, std::string& Error) {
+// A signal that was ignored when the program started (SIGHUP under nohup,
+// SIGINT in the background) stays ignored.
+bool Install(std::size_t Slot, int Sig, void (*Handler)(int), int Flags, bool KeepIgnored,
+             std::string& Error) {
+  struct sigaction Old {};
+  if (KeepIgnored && ::sigaction(Sig, nullptr, &Old) == 0 && Old.sa_handler == SIG_IGN) return true;
   struct sigaction A {};
   A.sa_handler = Handler;
   sigemptyset(&A.sa_mask);
@@ -160,10 +165,10 @@ bool TtyOpen(std::string& Error) {
   }
   std::size_t Slot = 0;
   bool Ok = true;
-  for (int Sig : kEndSignals) Ok = Ok && Install(Slot++, Sig, OnEndSignal, SA_RESTART, Error);
+  for (int Sig : kEndSignals) Ok = Ok && Install(Slot++, Sig, OnEndSignal, SA_RESTART, true, Error);
   for (int Sig : kCrashSignals)
-    Ok = Ok && Install(Slot++, Sig, OnCrash, SA_RESTART | SA_RESETHAND, Error);
-  Ok = Ok && Install(Slot++, SIGWINCH, OnResize, SA_RESTART, Error);
+    Ok = Ok && Install(Slot++, Sig, OnCrash, SA_RESTART | SA_RESETHAND, false, Error);
+  Ok = Ok && Install(Slot++, SIGWINCH, OnResize, SA_RESTART, false, Error);
   if (!Ok) {
     Uninstall();
     CloseWake();

@@ -37,8 +37,9 @@ struct Ran {
   std::string Out;
 };
 
-// Runs Argv, waits for it and returns its exit status and standard output.
-Ran RunCommand(const std::vector<std::string>& Argv) {
+// Runs Argv, waits for it and returns its exit status and standard output;
+// its standard error goes to ErrFile when one is named.
+Ran RunCommand(const std::vector<std::string>& Argv, const char* ErrFile = nullptr) {
   int Pipe[2];
   if (::pipe(Pipe) != 0) return {};
   const pid_t Child = ::fork();
@@ -46,6 +47,7 @@ Ran RunCommand(const std::vector<std::string>& Argv) {
     ::dup2(Pipe[1], 1);
     ::close(Pipe[0]);
     ::close(Pipe[1]);
+    if (ErrFile) ::dup2(::open(ErrFile, O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     const int Null = ::open("/dev/null", O_RDWR);
     ::dup2(Null, 0);
     std::vector<char*> Args;
@@ -258,6 +260,8 @@ struct WayOut {
   int Status;
 };
 
+void PrintTo(const WayOut& W, std::ostream* Os) { *Os << W.Name; }
+
 class EveryWayOut : public TerminalInTmux, public ::testing::WithParamInterface<WayOut> {};
 
 TEST_P(EveryWayOut, GivesTheTerminalBack) {
@@ -282,6 +286,30 @@ INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut,
                                            WayOut{"Sighup", nullptr, SIGHUP, 128 + SIGHUP},
                                            WayOut{"Sigint", nullptr, SIGINT, 128 + SIGINT}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(TerminalInTmux, WithoutOptionsAndNoDisplayTheTerminalIsTheDefault) {
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  const KeptFrame First = HeadlessView(P.Dir(), "");
+  const std::string Line = Launch(P, "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SHADOWCUBE_BIN));
+  EXPECT_EQ(WaitForFrame(P, First), "");
+  P.Keys({"Escape"});
+  ExpectTerminalGivenBack(P, Line, 0);
+}
+
+TEST(TerminalOption, NeedsATerminalOnStandardOutput) {
+  char Template[] = "/tmp/shadowcube-err-XXXXXX";
+  const int Fd = ::mkstemp(Template);
+  ASSERT_GE(Fd, 0);
+  ::close(Fd);
+  const Ran R = RunCommand({SHADOWCUBE_BIN, "--terminal"}, Template);
+  const std::string Err = ReadFile(Template);
+  ::unlink(Template);
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_EQ(R.Out, "");
+  EXPECT_TRUE(Err.starts_with("shadowcube: standard output is not a terminal")) << Err;
+  EXPECT_EQ(Lines(Err).size(), 1u) << Err;
+}
 
 TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {
   TmuxPane P(330, 110);

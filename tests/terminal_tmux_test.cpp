@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -91,14 +90,14 @@ std::vector<std::string> Lines(const std::string& Text) {
   return L;
 }
 
-// One tmux server with one pane running sh, removed with everything it made.
+// One tmux server with one pane running sh, on a socket in a folder of its
+// own; both go with everything the test made there.
 class TmuxPane {
  public:
   TmuxPane(int Cols, int Rows) {
-    static std::atomic<int> Count{0};
-    Socket_ = "shadowcube-test-" + std::to_string(::getpid()) + "-" + std::to_string(Count++);
     char Template[] = "/tmp/shadowcube-tmux-XXXXXX";
     Dir_ = ::mkdtemp(Template);
+    Socket_ = (Dir_ / "socket").string();  // a server of its own, gone with the folder
     Started_ = Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(Cols), "-y", std::to_string(Rows),
                      "env -u ENV PS1='$ ' sh"}).Status == 0;
   }
@@ -112,7 +111,7 @@ class TmuxPane {
   const fs::path& Dir() const { return Dir_; }
 
   Ran Tmux(std::vector<std::string> Args) const {
-    Args.insert(Args.begin(), {"env", "-u", "TMUX", "tmux", "-L", Socket_, "-f", "/dev/null"});
+    Args.insert(Args.begin(), {"env", "-u", "TMUX", "tmux", "-S", Socket_, "-f", "/dev/null"});
     return RunCommand(Args);
   }
   void Keys(std::vector<std::string> Names) const {

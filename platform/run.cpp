@@ -1,5 +1,7 @@
 #include "platform/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "platform/options.h"
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
+#include "platform/terminal/terminal_backend.h"
 
 namespace {
 
@@ -28,11 +31,12 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
       Error = "this build has no window back end; run headless: shadowcube --headless --keys LIST --screenshot FILE";
       return nullptr;
     case BackendChoice::Terminal:
-      Error = "this build has no terminal back end; run headless: shadowcube --headless --keys LIST --screenshot FILE";
-      return nullptr;
+      return TerminalBackend::Open(Error);
     case BackendChoice::Auto:
       break;
   }
+  // No window: the terminal, when the program runs in one.
+  if (isatty(STDOUT_FILENO)) return TerminalBackend::Open(Error);
   Error = "no display back end is available; run headless: shadowcube --headless --keys LIST --screenshot FILE";
   return nullptr;
 }

@@ -1,0 +1,39 @@
+// Turns the bytes a terminal sends into the key codes of the PC console: a
+// key without a character (arrows, Page Up, Page Down, Home, F1, ...) comes
+// as 0 and then its scan code, Enter as 13, a lone Esc as 27, other bytes as
+// themselves. It only decodes; the terminal handling around it decides how
+// long to wait before a pending Esc counts as a key of its own.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+class KeyDecoder {
+ public:
+  // One byte read from the terminal.
+  void Feed(std::uint8_t Byte);
+  // The short wait after a started sequence ran out with no byte: an Esc on
+  // its own becomes the Esc key, a sequence cut off later is dropped.
+  void Expire();
+  // True while a sequence is started and not finished: the reader should
+  // wait only a short time for its next byte.
+  bool Waiting() const { return State_ != State::Ground; }
+  // The next decoded key code (0..255), or -1 when none is ready.
+  int Take();
+
+ private:
+  enum class State { Ground, Escape, Csi, Ss3, LinuxFunction };
+  void Ground(std::uint8_t Byte);
+  void FinishCsi(std::uint8_t Final);
+  void FinishSs3(std::uint8_t Final);
+  void Scan(int Code);
+
+  State State_ = State::Ground;
+  // The first number of a CSI sequence and whether any other parameter
+  // bytes (a second number, a private marker) came with it.
+  int FirstNumber_ = 0;
+  bool InFirstNumber_ = true;
+  bool Private_ = false;
+  bool Started_ = false;
+  std::deque<std::uint8_t> Codes_;
+};

@@ -1,0 +1,39 @@
+// The terminal the program runs in: standard output must be one; keys are
+// read from standard input, in raw mode when that is a terminal too. While
+// the picture is up the terminal shows its alternate screen with the cursor
+// hidden; it is given back as it was on every way out: the normal end, exit
+// from anywhere, SIGTERM, SIGHUP, SIGINT, SIGQUIT and a crash. A resize
+// (SIGWINCH) wakes the wait for a key.
+//
+// There is one terminal per process, so this is a set of free functions
+// around one hidden state that the signal handlers share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Checks that standard output is a terminal, saves the settings of the
+// input and installs the signal handlers. Changes nothing on screen.
+bool TtyOpen(std::string& Error);
+// Raw keys, the alternate screen and the hidden cursor. Once only.
+void TtyEnter();
+// Gives the terminal back as it was and removes the handlers.
+void TtyClose();
+
+// The size in cells (80x24 when the terminal will not say).
+void TtySize(int& Cols, int& Rows);
+
+// Writes all of Bytes to the terminal in one go. A terminating signal that
+// arrives meanwhile waits until the last byte is out, so the terminal is
+// never left in the middle of a sequence; the program then ends by it.
+bool TtyWrite(const std::string& Bytes, std::string& Error);
+
+enum class TtyEvent { Input, Timeout, Resized };
+// Waits for input, a resize, or TimeoutMs milliseconds (-1: no limit).
+TtyEvent TtyWait(int TimeoutMs);
+// True once after each resize.
+bool TtyTakeResize();
+// Reads what input there is: the byte count, or 0 at the end of the input
+// (the terminal hung up or the pipe closed).
+std::size_t TtyRead(std::uint8_t* Buffer, std::size_t Size);

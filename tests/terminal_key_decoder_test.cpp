@@ -1,0 +1,99 @@
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWait = -1;  // in an input: the short wait runs out here
+
+struct KeyCase {
+  const char* Name;
+  std::vector<int> In;  // bytes, and kWait
+  std::vector<int> Out;
+};
+
+std::vector<int> Bytes(std::string_view S) {
+  std::vector<int> B;
+  for (char c : S) B.push_back(static_cast<unsigned char>(c));
+  return B;
+}
+
+std::vector<int> Join(std::initializer_list<std::vector<int>> Parts) {
+  std::vector<int> All;
+  for (const auto& P : Parts) All.insert(All.end(), P.begin(), P.end());
+  return All;
+}
+
+std::vector<int> Decode(const std::vector<int>& In) {
+  KeyDecoder D;
+  std::vector<int> Out;
+  for (int b : In) {
+    if (b == kWait)
+      D.Expire();
+    else
+      D.Feed(static_cast<std::uint8_t>(b));
+    for (int c; (c = D.Take()) >= 0;) Out.push_back(c);
+  }
+  return Out;
+}
+
+TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeyCodes) {
+  const std::vector<int> W{kWait};
+  const KeyCase Cases[] = {
+      {"characters are their own codes", Bytes("aH+-Q~ "), {97, 72, 43, 45, 81, 126, 32}},
+      {"Enter as CR or LF", Bytes("\r\n"), {13, 13}},
+      {"Ctrl-C ends as Esc does", {3}, {27}},
+      {"other control bytes and DEL pass", {1, 8, 9, 26, 127}, {1, 8, 9, 26, 127}},
+      {"bytes above 127 pass", {0xC3, 0xA9, 0xFF}, {0xC3, 0xA9, 0xFF}},
+      {"a lone Esc once the wait runs out", {27, kWait}, {27}},
+      {"a lone Esc is held until then", {27}, {}},
+      {"two Escs", {27, 27, kWait}, {27, 27}},
+      {"Esc then a character (Alt)", Bytes("\x1bx"), {27, 120}},
+      {"arrows, xterm form", Bytes("\x1b[A\x1b[B\x1b[C\x1b[D"), {0, 72, 0, 80, 0, 77, 0, 75}},
+      {"arrows, application form", Bytes("\x1bOA\x1bOB\x1bOC\x1bOD"), {0, 72, 0, 80, 0, 77, 0, 75}},
+      {"Page Up and Page Down", Bytes("\x1b[5~\x1b[6~"), {0, 73, 0, 81}},
+      {"modifiers are ignored", Bytes("\x1b[1;5A\x1b[1;2D\x1b[5;3~\x1b[6;5~"), {0, 72, 0, 75, 0, 73, 0, 81}},
+      {"Home and End in every form", Bytes("\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~"),
+       {0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79}},
+      {"Insert and Delete", Bytes("\x1b[2~\x1b[3~"), {0, 82, 0, 83}},
+      {"function keys", Bytes("\x1bOP\x1bOS\x1b[15~\x1b[17~\x1b[21~\x1b[24~\x1b[1;2Q\x1b[[A\x1b[[E"),
+       {0, 59, 0, 62, 0, 63, 0, 64, 0, 68, 0, 134, 0, 60, 0, 59, 0, 63}},
+      {"Shift+Tab", Bytes("\x1b[Z"), {0, 15}},
+      {"unknown sequences are swallowed whole",
+       Bytes("\x1b[200~\x1b[?1;2c\x1b[<0;10;5M\x1b[I\x1b[99~\x1bOx\x1b[ q"), {}},
+      {"a long number does not overflow", Bytes("\x1b[99999999999999999999~a"), {97}},
+      {"keys back to back", Bytes("\x1b[Aq\x1b[6~\r\x1b"), {0, 72, 113, 0, 81, 13}},
+      {"a cut-off sequence is dropped at the wait", Join({Bytes("\x1b[5"), W, Bytes("~a")}), {126, 97}},
+      {"Esc [ cut off is dropped too", Join({Bytes("\x1b["), W, Bytes("A")}), {65}},
+      {"Esc O cut off is dropped too", Join({Bytes("\x1bO"), W}), {}},
+      {"a control byte ends a sequence and counts", Bytes("\x1b[5\r\x1bO\x03"), {13, 27}},
+      {"an Esc inside a sequence starts a new one", Bytes("\x1b[1;\x1b[B"), {0, 80}},
+      {"Esc, then a late [A, is three keys", Join({{27}, W, Bytes("[A")}), {27, 91, 65}},
+      {"the wait does nothing between keys", Join({Bytes("a"), W, W, Bytes("\x1b[D"), W}), {97, 0, 75}},
+  };
+  for (const KeyCase& C : Cases) EXPECT_EQ(Decode(C.In), C.Out) << C.Name;
+}
+
+TEST(KeyDecoder, WaitsOnlyInsideASequence) {
+  KeyDecoder D;
+  EXPECT_FALSE(D.Waiting());
+  for (char c : std::string("\x1b[1;5")) {
+    D.Feed(static_cast<std::uint8_t>(c));
+    EXPECT_TRUE(D.Waiting());
+  }
+  D.Feed('A');
+  EXPECT_FALSE(D.Waiting());
+  D.Feed(0x1b);
+  D.Feed('O');
+  EXPECT_TRUE(D.Waiting());
+  D.Expire();
+  EXPECT_FALSE(D.Waiting());
+  EXPECT_EQ(D.Take(), 0);
+  EXPECT_EQ(D.Take(), 72);
+  EXPECT_EQ(D.Take(), -1);
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Runs the terminal back end on its own, for the tmux tests: shows the test
+// picture of terminal_probe_frame.h, step N after N key codes, and writes
+// every key code it reads to LOG, one a line, until Esc.
+#include <cstdio>
+#include <string>
+
+#include "platform/terminal/terminal_backend.h"
+#include "terminal_probe_frame.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: terminal_probe LOG\n");
+    return 2;
+  }
+  std::FILE* Log = std::fopen(argv[1], "w");
+  if (!Log) {
+    std::perror(argv[1]);
+    return 2;
+  }
+  std::string Error;
+  auto Terminal = TerminalBackend::Open(Error);
+  if (!Terminal) {
+    std::fprintf(stderr, "terminal_probe: %s\n", Error.c_str());
+    return 2;
+  }
+  static std::uint8_t Pixels[64000], Palette[256][3];
+  for (int Step = 0;; ++Step) {
+    ProbeFrame(Step, Pixels, Palette);
+    Terminal->Show(Frame{Pixels, Palette});
+    const int Key = Terminal->NextKey();
+    std::fprintf(Log, "%d\n", Key);
+    std::fflush(Log);
+    if (Key == 27) break;
+  }
+  Terminal.reset();
+  return std::fclose(Log) == 0 ? 0 : 1;
+}

@@ -1,0 +1,51 @@
+// A small model of a terminal screen for the tests of the terminal back end:
+// it takes the bytes the back end writes (cursor moves, 24-bit colours, the
+// clear, half blocks and spaces), and also tmux's capture-pane -e output
+// (lines of colours and characters), and keeps what every cell shows.
+// Anything else is an error, so stray bytes are caught.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/terminal/cell_picture.h"
+
+struct ModelCell {
+  enum Glyph { Blank, Space, UpperHalf, Mark } G = Blank;  // Mark: set by a test only
+  std::optional<Rgb> Fg, Bg;
+};
+
+class ScreenModel {
+ public:
+  ScreenModel(int Cols, int Rows);
+
+  // Applies Bytes from the current state; false with a message on a byte or
+  // sequence the model does not know, or a write outside the screen.
+  bool Apply(std::string_view Bytes, std::string& Error);
+
+  ModelCell& At(int Col, int Row);
+  // What a cell shows as two pixels: the upper half block in its colours,
+  // or a space or a clear in a set background. Nothing for a cell in the
+  // terminal's own colours or a mark.
+  std::optional<CellColours> Colours(int Col, int Row) const;
+
+  int Cols() const { return Cols_; }
+  int Rows() const { return Rows_; }
+
+ private:
+  bool Csi(std::string_view Params, char Final, std::string& Error);
+  bool Put(ModelCell::Glyph G, std::string& Error);
+
+  int Cols_, Rows_;
+  std::vector<ModelCell> Cells_;
+  int Row_ = 0, Col_ = 0;
+  std::optional<Rgb> Fg_, Bg_;
+};
+
+// Compares the cells of Screen with Cells placed at Fit, and every cell
+// outside Fit with the terminal's own colours. Returns "" when all match,
+// else the number of wrong cells and the first of them.
+std::string CompareScreen(const ScreenModel& Screen, const PictureFit& Fit,
+                          const std::vector<CellColours>& Cells);

@@ -1,0 +1,352 @@
+// The terminal back end end to end: the program runs in a tmux pane that the
+// test starts on a socket of its own; keys go in with send-keys, and the
+// pane's cells come back with capture-pane -e, parsed into colours and
+// compared cell for cell with the headless view of the same keys.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/png_writer.h"
+#include "platform/terminal/cell_picture.h"
+#include "terminal_probe_frame.h"
+#include "terminal_screen_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 30s;  // the sanitizer build draws slowly
+
+struct Ran {
+  int Status = -1;
+  std::string Out;
+};
+
+// Runs Argv, waits for it and returns its exit status and standard output;
+// its standard error goes to ErrFile when one is named.
+Ran RunCommand(const std::vector<std::string>& Argv, const char* ErrFile = nullptr) {
+  int Pipe[2];
+  if (::pipe(Pipe) != 0) return {};
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    ::dup2(Pipe[1], 1);
+    ::close(Pipe[0]);
+    ::close(Pipe[1]);
+    if (ErrFile) ::dup2(::open(ErrFile, O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+    const int Null = ::open("/dev/null", O_RDWR);
+    ::dup2(Null, 0);
+    std::vector<char*> Args;
+    for (const auto& A : Argv) Args.push_back(const_cast<char*>(A.c_str()));
+    Args.push_back(nullptr);
+    ::execvp(Args[0], Args.data());
+    ::_exit(127);
+  }
+  ::close(Pipe[1]);
+  Ran R;
+  char Buf[4096];
+  for (ssize_t n; (n = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) R.Out.append(Buf, static_cast<std::size_t>(n));
+  ::close(Pipe[0]);
+  int Status = 0;
+  ::waitpid(Child, &Status, 0);
+  R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
+  return R;
+}
+
+bool WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Limit = kPatience) {
+  const auto End = std::chrono::steady_clock::now() + Limit;
+  while (!Done()) {
+    if (std::chrono::steady_clock::now() > End) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+std::string ReadFile(const fs::path& P) {
+  std::ifstream In(P, std::ios::binary);
+  std::stringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+std::vector<std::string> Lines(const std::string& Text) {
+  std::vector<std::string> L;
+  std::stringstream S(Text);
+  for (std::string Line; std::getline(S, Line);) L.push_back(Line);
+  while (!L.empty() && L.back().empty()) L.pop_back();
+  return L;
+}
+
+// One tmux server with one pane running sh, on a socket in a folder of its
+// own; both go with everything the test made there.
+class TmuxPane {
+ public:
+  TmuxPane(int Cols, int Rows) {
+    char Template[] = "/tmp/shadowcube-tmux-XXXXXX";
+    Dir_ = ::mkdtemp(Template);
+    Socket_ = (Dir_ / "socket").string();  // a server of its own, gone with the folder
+    Started_ = Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(Cols), "-y", std::to_string(Rows),
+                     "env -u ENV PS1='$ ' sh"}).Status == 0;
+  }
+  ~TmuxPane() {
+    Tmux({"kill-server"});
+    std::error_code Ignored;
+    fs::remove_all(Dir_, Ignored);
+  }
+
+  bool Started() const { return Started_; }
+  const fs::path& Dir() const { return Dir_; }
+
+  Ran Tmux(std::vector<std::string> Args) const {
+    Args.insert(Args.begin(), {"env", "-u", "TMUX", "tmux", "-S", Socket_, "-f", "/dev/null"});
+    return RunCommand(Args);
+  }
+  void Keys(std::vector<std::string> Names) const {
+    Names.insert(Names.begin(), {"send-keys", "-t", "t"});
+    Tmux(Names);
+  }
+  void Type(const std::string& Line) const {
+    Tmux({"send-keys", "-t", "t", "-l", Line});
+    Keys({"Enter"});
+  }
+  std::string Var(const std::string& Format) const {
+    std::string V = Tmux({"display-message", "-p", "-t", "t", Format}).Out;
+    while (!V.empty() && V.back() == '\n') V.pop_back();
+    return V;
+  }
+  std::vector<std::string> Text() const { return Lines(Tmux({"capture-pane", "-p", "-t", "t"}).Out); }
+  void Resize(int Cols, int Rows) const {
+    Tmux({"resize-window", "-t", "t", "-x", std::to_string(Cols), "-y", std::to_string(Rows)});
+  }
+  int Cols() const { return std::atoi(Var("#{pane_width}").c_str()); }
+  int Rows() const { return std::atoi(Var("#{pane_height}").c_str()); }
+
+ private:
+  std::string Socket_;
+  fs::path Dir_;
+  bool Started_ = false;
+};
+
+// A 320x200 frame kept as its own pixels and palette.
+struct KeptFrame {
+  std::uint8_t Pixels[64000] = {};
+  std::uint8_t Palette[256][3] = {};
+};
+
+std::vector<CellColours> CellsOf(const KeptFrame& K, const PictureFit& Fit) {
+  std::vector<CellColours> Cells;
+  ScaleFrame(Frame{K.Pixels, K.Palette}, Fit.Cols, Fit.Rows, Cells);
+  return Cells;
+}
+
+std::string ShowsFrame(const TmuxPane& P, const KeptFrame& K) {
+  const int C = P.Cols(), R = P.Rows();
+  const PictureFit Fit = FitPicture(C, R);
+  ScreenModel Screen(C, R);
+  std::string Error;
+  if (!Screen.Apply(P.Tmux({"capture-pane", "-e", "-p", "-N", "-t", "t"}).Out, Error)) return Error;
+  return CompareScreen(Screen, Fit, CellsOf(K, Fit));
+}
+
+// Waits until the pane shows K; the last difference otherwise.
+std::string WaitForFrame(const TmuxPane& P, const KeptFrame& K) {
+  std::string Last;
+  WaitFor([&] { return (Last = ShowsFrame(P, K)).empty(); });
+  return Last;
+}
+
+// The view headless shadowcube shows when it reads Esc after Keys.
+KeptFrame HeadlessView(const fs::path& Dir, const std::string& Keys) {
+  KeptFrame K;
+  const std::string Png = (Dir / "headless.png").string();
+  std::vector<std::string> Argv{SHADOWCUBE_BIN, "--headless", "--screenshot", Png};
+  if (!Keys.empty()) Argv.insert(Argv.end(), {"--keys", Keys});
+  const Ran R = RunCommand(Argv);
+  std::string Error;
+  EXPECT_EQ(R.Status, 0) << "headless run with --keys '" << Keys << "'";
+  EXPECT_TRUE(ReadFramePng(Png, K.Pixels, K.Palette, Error)) << Error;
+  return K;
+}
+
+KeptFrame ProbeView(int Step) {
+  KeptFrame K;
+  ProbeFrame(Step, K.Pixels, K.Palette);
+  return K;
+}
+
+// Starts Program (a shell command line) in the pane after noting the
+// terminal's settings. A script runs it, with its standard error kept apart
+// from the shell's own reports, writes its process id and echoes its exit
+// status; the settings are noted again after it. Returns the typed line.
+std::string Launch(const TmuxPane& P, const std::string& Program) {
+  const std::string D = P.Dir().string();
+  std::ofstream(P.Dir() / "run.sh") << "sh -c 'echo $$ > " << D << "/pid; exec " << Program << " 2>" << D
+                                    << "/err' 2>" << D << "/shell-report\necho status=$?\n";
+  P.Type("stty -g > " + D + "/stty.before; clear");
+  EXPECT_TRUE(WaitFor([&] { return P.Text() == std::vector<std::string>{"$"}; })) << "no clean prompt";
+  const std::string Line = "sh " + D + "/run.sh; stty -g > " + D + "/stty.after";
+  P.Type(Line);
+  EXPECT_TRUE(WaitFor([&] { return P.Var("#{alternate_on}") == "1"; })) << "no alternate screen";
+  return Line;
+}
+
+// After the program: the shell's own screen, exactly the command line, the
+// status and a fresh prompt, in the terminal's settings of before, with the
+// cursor shown and nothing written to standard error.
+void ExpectTerminalGivenBack(const TmuxPane& P, const std::string& Line, int Status) {
+  const std::vector<std::string> Want{"$ " + Line, "status=" + std::to_string(Status), "$"};
+  std::vector<std::string> Got;
+  EXPECT_TRUE(WaitFor([&] { return (Got = P.Text()) == Want; }))
+      << "pane shows:\n" << ::testing::PrintToString(Got);
+  EXPECT_EQ(P.Var("#{alternate_on}"), "0");
+  EXPECT_EQ(P.Var("#{cursor_flag}"), "1");
+  const std::string Before = ReadFile(P.Dir() / "stty.before");
+  EXPECT_FALSE(Before.empty());
+  EXPECT_EQ(ReadFile(P.Dir() / "stty.after"), Before) << "terminal settings changed";
+  EXPECT_EQ(ReadFile(P.Dir() / "err"), "");
+}
+
+class TerminalInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunCommand({"tmux", "-V"}).Status, 0) << "tmux is needed (scripts/deps installs it)";
+  }
+};
+
+TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  ASSERT_EQ(P.Cols(), 330);
+  ASSERT_EQ(P.Rows(), 110);
+  const std::string Line = Launch(P, std::string(SHADOWCUBE_BIN) + " --terminal");
+  struct Step {
+    std::vector<std::string> TmuxKeys;
+    std::string KeysSoFar;
+  };
+  const Step Steps[] = {
+      {{}, ""},
+      {{"Left", "Left", "PPage", "+"}, "Left,Left,PageUp,Plus"},
+      {{"Down", "Down", "-", "Right", "Right", "Right", "NPage", "Up"},
+       "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up"},
+      {{"Enter"}, "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up,Enter"},
+  };
+  for (const Step& S : Steps) {
+    if (!S.TmuxKeys.empty()) P.Keys(S.TmuxKeys);
+    const KeptFrame Want = HeadlessView(P.Dir(), S.KeysSoFar);
+    EXPECT_EQ(WaitForFrame(P, Want), "") << "after keys '" << S.KeysSoFar << "'";
+  }
+  P.Keys({"Escape"});
+  ExpectTerminalGivenBack(P, Line, 0);
+}
+
+struct WayOut {
+  const char* Name;
+  const char* Key;  // or
+  int Signal;
+  int Status;
+};
+
+void PrintTo(const WayOut& W, std::ostream* Os) { *Os << W.Name; }
+
+class EveryWayOut : public TerminalInTmux, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(EveryWayOut, GivesTheTerminalBack) {
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  const KeptFrame First = HeadlessView(P.Dir(), "");
+  const std::string Line = Launch(P, std::string(SHADOWCUBE_BIN) + " --terminal");
+  ASSERT_EQ(WaitForFrame(P, First), "");
+  if (GetParam().Key) {
+    P.Keys({GetParam().Key});
+  } else {
+    const pid_t Pid = std::atoi(ReadFile(P.Dir() / "pid").c_str());
+    ASSERT_GT(Pid, 0);
+    ASSERT_EQ(::kill(Pid, GetParam().Signal), 0);
+  }
+  ExpectTerminalGivenBack(P, Line, GetParam().Status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut,
+                         ::testing::Values(WayOut{"Esc", "Escape", 0, 0}, WayOut{"CtrlC", "C-c", 0, 0},
+                                           WayOut{"Sigterm", nullptr, SIGTERM, 128 + SIGTERM},
+                                           WayOut{"Sighup", nullptr, SIGHUP, 128 + SIGHUP},
+                                           WayOut{"Sigint", nullptr, SIGINT, 128 + SIGINT}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(TerminalInTmux, WithoutOptionsAndNoDisplayTheTerminalIsTheDefault) {
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  const KeptFrame First = HeadlessView(P.Dir(), "");
+  const std::string Line = Launch(P, "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SHADOWCUBE_BIN));
+  EXPECT_EQ(WaitForFrame(P, First), "");
+  P.Keys({"Escape"});
+  ExpectTerminalGivenBack(P, Line, 0);
+}
+
+TEST(TerminalOption, NeedsATerminalOnStandardOutput) {
+  char Template[] = "/tmp/shadowcube-err-XXXXXX";
+  const int Fd = ::mkstemp(Template);
+  ASSERT_GE(Fd, 0);
+  ::close(Fd);
+  const Ran R = RunCommand({SHADOWCUBE_BIN, "--terminal"}, Template);
+  const std::string Err = ReadFile(Template);
+  ::unlink(Template);
+  EXPECT_EQ(R.Status, 2);
+  EXPECT_EQ(R.Out, "");
+  EXPECT_TRUE(Err.starts_with("shadowcube: standard output is not a terminal")) << Err;
+  EXPECT_EQ(Lines(Err).size(), 1u) << Err;
+}
+
+TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  const std::string Log = (P.Dir() / "keys").string();
+  const std::string Line = Launch(P, std::string(TERMINAL_PROBE_BIN) + " " + Log);
+  ASSERT_EQ(WaitForFrame(P, ProbeView(0)), "");
+  P.Keys({"Left", "Right", "Up", "Down"});
+  P.Keys({"PPage", "NPage", "Home", "End", "F1"});
+  P.Keys({"Enter", "C-j", "a", "H", "+"});
+  const std::vector<int> Want{0, 75, 0, 77, 0, 72, 0, 80, 0, 73, 0, 81, 0, 71, 0, 79, 0, 59, 13, 13, 97, 72, 43};
+  // Each code is one step of the picture: once it shows the last step,
+  // every code has been read.
+  EXPECT_EQ(WaitForFrame(P, ProbeView(static_cast<int>(Want.size()))), "");
+  P.Keys({"Escape"});
+  ExpectTerminalGivenBack(P, Line, 0);
+  std::vector<int> Got;
+  for (const std::string& L : Lines(ReadFile(Log))) Got.push_back(std::atoi(L.c_str()));
+  std::vector<int> WantAll = Want;
+  WantAll.push_back(27);
+  EXPECT_EQ(Got, WantAll);
+}
+
+TEST_F(TerminalInTmux, ResizeRedrawsAtOnceScaledToFit) {
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  const std::string Line = Launch(P, std::string(TERMINAL_PROBE_BIN) + " " + (P.Dir() / "keys").string());
+  ASSERT_EQ(WaitForFrame(P, ProbeView(0)), "");
+  P.Resize(100, 40);
+  EXPECT_EQ(WaitForFrame(P, ProbeView(0)), "") << "at 100x40, no key";
+  P.Keys({"a"});  // the next step, drawn as changed cells at the small size
+  EXPECT_EQ(WaitForFrame(P, ProbeView(1)), "") << "at 100x40 after a key";
+  P.Resize(57, 13);
+  EXPECT_EQ(WaitForFrame(P, ProbeView(1)), "") << "at 57x13";
+  P.Resize(330, 110);
+  EXPECT_EQ(WaitForFrame(P, ProbeView(1)), "") << "back at 330x110";
+  P.Keys({"Escape"});
+  ExpectTerminalGivenBack(P, Line, 0);
+}
+
+}  // namespace

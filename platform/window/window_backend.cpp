@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,7 +66,6 @@ class WindowBackend final : public Backend {
   bool DropText_ = false;
   bool Dirty_ = false;
   bool Closed_ = false;
-  bool Fullscreen_ = false;
 };
 
 WindowBackend::~WindowBackend() {
@@ -197,6 +195,7 @@ void WindowBackend::Draw() {
         EnlargedW_ = Enlarged_ ? kWidth * Kx : 0;
         EnlargedH_ = Enlarged_ ? kHeight * Ky : 0;
       }
+      SDL_SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
       if (Enlarged_ && SDL_SetRenderTarget(Renderer_, Enlarged_) == 0) {
         SDL_RenderCopy(Renderer_, Source_, nullptr, nullptr);
         SDL_SetRenderTarget(Renderer_, nullptr);
@@ -311,12 +310,10 @@ void WindowBackend::Close() {
 }
 
 void WindowBackend::ToggleFullscreen() {
-  const Uint32 Mode = Fullscreen_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-  if (SDL_SetWindowFullscreen(Window_, Mode) == 0) {
-    Fullscreen_ = !Fullscreen_;
-  } else {
+  // Asked of the window each time: the desktop may have changed it.
+  const bool Fullscreen = (SDL_GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(Window_, Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", SDL_GetError());
-  }
   Dirty_ = true;
 }
 
@@ -355,8 +352,10 @@ std::string FreeScreenshotName(const std::string& Dir) {
     char Name[32];
     std::snprintf(Name, sizeof Name, "shadowcube-%04d.png", n);
     const std::string Path = Dir + "/" + Name;
+    // Any name that cannot be looked at is tried, so that the write
+    // reports why it fails.
     struct stat St {};
-    if (lstat(Path.c_str(), &St) != 0 && errno == ENOENT) return Dir == "." ? std::string(Name) : Path;
+    if (lstat(Path.c_str(), &St) != 0) return Dir == "." ? std::string(Name) : Path;
   }
   return {};
 }

@@ -337,6 +337,9 @@ def probe_test(session, probe, work):
             return bars and error < 6
         wait_until("an 800x300 window to show the picture between black bars", letterboxed)
 
+        # Smaller than the frame, then back: the enlargement must be sharp again.
+        session.tool("xdotool", "windowsize", wid, "300", "180")
+        session.wait_geometry(wid, (300, 180))
         session.tool("xdotool", "windowsize", wid, "640", "400")
         session.wait_geometry(wid, small)
         expect_window_shows(session, wid, small, card(step), "probe-resized-back")

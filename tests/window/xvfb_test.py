@@ -116,7 +116,10 @@ class Session:
         self.work = work
 
     def tool(self, *args, timeout=20):
-        done = subprocess.run(list(args), env=self.env, capture_output=True, timeout=timeout)
+        try:
+            done = subprocess.run(list(args), env=self.env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s did not finish in %d s" % (" ".join(args), timeout))
         if done.returncode != 0:
             raise Failure("%s failed (%d): %s" % (" ".join(args), done.returncode,
                                                  done.stderr.decode(errors="replace").strip()))

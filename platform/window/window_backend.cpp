@@ -25,7 +25,7 @@ constexpr std::size_t kTypeAhead = 32;
 constexpr const char* kHeadlessHint =
     "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
 
-bool Set(const char* Name) {
+bool HasEnv(const char* Name) {
   const char* Value = std::getenv(Name);
   return Value && *Value;
 }
@@ -90,10 +90,10 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
   }
   // Only the desktop's own drivers: SDL would otherwise go on to drivers
   // that show nothing or take over the console. SDL_VIDEODRIVER overrides.
-  const bool X = Set("DISPLAY"), Wayland = Set("WAYLAND_DISPLAY");
+  const bool X = HasEnv("DISPLAY"), Wayland = HasEnv("WAYLAND_DISPLAY");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, X && Wayland ? "x11,wayland" : X ? "x11" : "wayland");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (Set("SDL_VIDEODRIVER"))
+    if (HasEnv("SDL_VIDEODRIVER"))
       Error = std::string("cannot open a window: ") + SDL_GetError();
     else if (X)
       Error = std::string("cannot open a window: cannot connect to display '") +
@@ -301,8 +301,8 @@ void WindowBackend::Push(const std::uint8_t* Codes, int Count) {
   Pending_.insert(Pending_.end(), Codes, Codes + Count);
 }
 
-// Closing the window is Esc: the program ends in its own order, after the
-// keys that were typed before are thrown away.
+// Closing the window reads as Esc, so that the program ends in its own
+// order; keys typed and not yet read are dropped.
 void WindowBackend::Close() {
   if (Closed_) return;
   Closed_ = true;
@@ -338,7 +338,7 @@ void WindowBackend::SaveScreenshot() {
 }  // namespace
 
 bool DesktopSessionPresent() {
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("SDL_VIDEODRIVER");
+  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("SDL_VIDEODRIVER");
 }
 
 std::unique_ptr<Backend> OpenWindowBackend(PixelAspect Aspect, int Scale, std::string& Error) {

@@ -83,6 +83,9 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
   // saver run, and leave the desktop's compositor alone.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Signals end the program as they do without a window; SDL would turn
+  // SIGINT and SIGTERM into a quit event that reads as Esc.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!DesktopSessionPresent()) {
     Error = std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
             kHeadlessHint;

@@ -424,11 +424,12 @@ def choice_test(session, program, work):
                 proc.kill()
                 proc.wait()
 
-    # Interrupted from the terminal, the program ends as on Esc.
+    # Interrupted from the terminal, the program ends at once, as headless.
     proc = subprocess.Popen([program, "--window", "--scale", "1"], env=session.window_env, cwd=work)
     session.window_of(proc.pid)
     proc.send_signal(signal.SIGINT)
-    check(proc.wait(15) == 0, "the program did not end with status 0 on SIGINT")
+    status = proc.wait(15)
+    check(status == -signal.SIGINT, "SIGINT ended the program with status %d" % status)
 
     no_display = {k: v for k, v in session.window_env.items() if k != "DISPLAY"}
     bad_display = dict(session.window_env, DISPLAY=":%d" % 60000)

@@ -13,6 +13,9 @@
 #include "platform/png_writer.h"
 #include "platform/recorder.h"
 #include "platform/terminal/terminal_backend.h"
+#ifdef SHADOWCUBE_HAVE_WINDOW
+#include "platform/window/window_backend.h"
+#endif
 
 namespace {
 
@@ -28,16 +31,27 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
     case BackendChoice::Headless:
       return std::make_unique<HeadlessBackend>();
     case BackendChoice::Window:
+#ifdef SHADOWCUBE_HAVE_WINDOW
+      return OpenWindowBackend(O.Aspect, O.Scale, Error);
+#else
       Error = "this build has no window back end; run headless: shadowcube --headless --keys LIST --screenshot FILE";
       return nullptr;
+#endif
     case BackendChoice::Terminal:
       return TerminalBackend::Open(Error);
     case BackendChoice::Auto:
       break;
   }
+#ifdef SHADOWCUBE_HAVE_WINDOW
+  // A window when there is a desktop to put it on.
+  if (DesktopSessionPresent())
+    if (auto Window = OpenWindowBackend(O.Aspect, O.Scale, Error)) return Window;
+#endif
   // No window: the terminal, when the program runs in one.
   if (isatty(STDOUT_FILENO)) return TerminalBackend::Open(Error);
-  Error = "no display back end is available; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+  // Error keeps the reason a window could not be opened, if one was tried.
+  if (Error.empty())
+    Error = "no display back end is available; run headless: shadowcube --headless --keys LIST --screenshot FILE";
   return nullptr;
 }
 

@@ -1,0 +1,40 @@
+// What a key pressed in the window means to the program: the key codes a PC
+// keyboard gives for it through the DOS console read, or one of the
+// window's own keys (F11 and Alt+Enter fullscreen, F12 screenshot), which
+// the program never sees. Pure functions of SDL's key data, so that they are
+// tested without a display.
+#pragma once
+
+#include <SDL_keycode.h>
+#include <SDL_scancode.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+enum class KeyRole {
+  Deliver,     // Codes[0..Count) go to the program (Count may be 0)
+  Text,        // nothing now: the character comes as text input
+  Fullscreen,  // F11, Alt+Enter
+  Screenshot,  // F12
+};
+
+struct KeyAction {
+  KeyRole Role = KeyRole::Text;
+  std::uint8_t Codes[2] = {0, 0};  // a key without a character: 0, scan code
+  std::uint8_t Count = 0;
+  // The press may also produce text input (a keypad digit, Alt+letter) that
+  // must not be delivered a second time.
+  bool DropText = false;
+};
+
+// A key press: SDL's physical key, the layout's key and the modifier state
+// (KMOD_*, Num Lock included).
+KeyAction MapKeyDown(SDL_Scancode Scan, SDL_Keycode Sym, std::uint16_t Mod);
+
+// Text input (UTF-8) as PC character codes: ASCII as is, other characters
+// through code page 437; characters that page lacks are dropped.
+std::vector<std::uint8_t> TextToCodes(std::string_view Utf8);
+
+// The code page 437 code of a Unicode character, or -1.
+int CodePage437(char32_t C);

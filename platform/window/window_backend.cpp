@@ -1,0 +1,364 @@
+#include "platform/window/window_backend.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+
+#include "platform/png_writer.h"
+#include "platform/vga.h"
+#include "platform/window/key_map.h"
+#include "platform/window/layout.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kEsc = 27;
+// Codes typed ahead of the program are kept up to this many; keys beyond
+// are dropped, as the PC's 15-key buffer did, so that a held key does not
+// run on for long after it is let go.
+constexpr std::size_t kTypeAhead = 32;
+constexpr const char* kHeadlessHint =
+    "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+
+bool HasEnv(const char* Name) {
+  const char* Value = std::getenv(Name);
+  return Value && *Value;
+}
+
+class WindowBackend final : public Backend {
+ public:
+  ~WindowBackend() override;
+  bool Open(PixelAspect Aspect, int Scale, std::string& Error);
+  void Show(const Frame& F) override;
+  int NextKey() override;
+
+ private:
+  bool MakeTextures();
+  void Draw();
+  void Handle(const SDL_Event& E);
+  void HandleKey(const SDL_KeyboardEvent& K);
+  void Push(const std::uint8_t* Codes, int Count);
+  void Close();
+  void ToggleFullscreen();
+  void SaveScreenshot();
+
+  PixelAspect Aspect_ = PixelAspect::Vga;
+  bool VideoUp_ = false;
+  SDL_Window* Window_ = nullptr;
+  SDL_Renderer* Renderer_ = nullptr;
+  SDL_Texture* Source_ = nullptr;  // the frame, 320x200, through the palette
+  SDL_Texture* Enlarged_ = nullptr;  // the frame enlarged by whole numbers
+  int EnlargedW_ = 0, EnlargedH_ = 0;
+  int MaxTextureW_ = 0, MaxTextureH_ = 0;
+  bool HaveTargets_ = false;
+
+  bool HaveFrame_ = false;
+  std::uint8_t Pixels_[kFrameBytes] = {};
+  std::uint8_t Palette_[256][3] = {};
+  std::uint32_t Colors_[kFrameBytes] = {};
+
+  std::deque<std::uint8_t> Pending_;
+  bool DropText_ = false;
+  bool Dirty_ = false;
+  bool Closed_ = false;
+};
+
+WindowBackend::~WindowBackend() {
+  if (Enlarged_) SDL_DestroyTexture(Enlarged_);
+  if (Source_) SDL_DestroyTexture(Source_);
+  if (Renderer_) SDL_DestroyRenderer(Renderer_);
+  if (Window_) SDL_DestroyWindow(Window_);
+  if (VideoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
+  Aspect_ = Aspect;
+  // The program sits waiting for keys most of the time: let the screen
+  // saver run, and leave the desktop's compositor alone.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Signals end the program as they do without a window; SDL would turn
+  // SIGINT and SIGTERM into a quit event that reads as Esc.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (!DesktopSessionPresent()) {
+    Error = std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
+            kHeadlessHint;
+    return false;
+  }
+  // Only the desktop's own drivers: SDL would otherwise go on to drivers
+  // that show nothing or take over the console. SDL_VIDEODRIVER overrides.
+  const bool X = HasEnv("DISPLAY"), Wayland = HasEnv("WAYLAND_DISPLAY");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, X && Wayland ? "x11,wayland" : X ? "x11" : "wayland");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (HasEnv("SDL_VIDEODRIVER"))
+      Error = std::string("cannot open a window: ") + SDL_GetError();
+    else if (X)
+      Error = std::string("cannot open a window: cannot connect to display '") +
+              std::getenv("DISPLAY") + "'";
+    else
+      Error = std::string("cannot open a window: cannot connect to Wayland display '") +
+              std::getenv("WAYLAND_DISPLAY") + "'";
+    Error += kHeadlessHint;
+    return false;
+  }
+  VideoUp_ = true;
+  const std::string Driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (Driver == "offscreen" || Driver == "dummy") {
+    Error = "cannot open a window: no display (SDL video driver '" + Driver + "' shows nothing)";
+    Error += kHeadlessHint;
+    return false;
+  }
+
+  if (Scale <= 0) {
+    SDL_Rect Desktop{};
+    if (SDL_GetDisplayUsableBounds(0, &Desktop) == 0)
+      Scale = DefaultScale(Desktop.w, Desktop.h, Aspect);
+    else
+      Scale = DefaultScale(0, 0, Aspect);
+  }
+  int W = 0, H = 0;
+  WindowSizeAt(Scale, Aspect, W, H);
+  Window_ = SDL_CreateWindow("shadowcube", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+                             SDL_WINDOW_RESIZABLE);
+  if (!Window_) {
+    Error = std::string("cannot open a window: ") + SDL_GetError() + kHeadlessHint;
+    return false;
+  }
+  SDL_SetWindowMinimumSize(Window_, kWidth / 4, kHeight / 4);
+  Renderer_ = SDL_CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!Renderer_) Renderer_ = SDL_CreateRenderer(Window_, -1, 0);
+  if (!Renderer_) {
+    Error = std::string("cannot draw in the window: ") + SDL_GetError() + kHeadlessHint;
+    return false;
+  }
+  SDL_RendererInfo Info{};
+  SDL_GetRendererInfo(Renderer_, &Info);
+  MaxTextureW_ = Info.max_texture_width > 0 ? Info.max_texture_width : 16384;
+  MaxTextureH_ = Info.max_texture_height > 0 ? Info.max_texture_height : 16384;
+  HaveTargets_ = SDL_RenderTargetSupported(Renderer_) == SDL_TRUE;
+  if (!MakeTextures()) {
+    Error = std::string("cannot draw in the window: ") + SDL_GetError() + kHeadlessHint;
+    return false;
+  }
+  SDL_StartTextInput();
+  Dirty_ = true;
+  return true;
+}
+
+bool WindowBackend::MakeTextures() {
+  if (Enlarged_) SDL_DestroyTexture(Enlarged_);
+  if (Source_) SDL_DestroyTexture(Source_);
+  Enlarged_ = nullptr;
+  EnlargedW_ = EnlargedH_ = 0;
+  Source_ = SDL_CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kWidth, kHeight);
+  if (!Source_) return false;
+  SDL_SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
+  if (HaveFrame_) SDL_UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  return true;
+}
+
+void WindowBackend::Show(const Frame& F) {
+  std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
+  std::memcpy(Palette_, F.Palette, sizeof Palette_);
+  std::uint32_t Lookup[256];
+  for (int i = 0; i < 256; ++i)
+    Lookup[i] = 0xFF000000u | std::uint32_t{Expand6(Palette_[i][0])} << 16 |
+                std::uint32_t{Expand6(Palette_[i][1])} << 8 | Expand6(Palette_[i][2]);
+  for (int i = 0; i < kFrameBytes; ++i) Colors_[i] = Lookup[Pixels_[i]];
+  SDL_UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  HaveFrame_ = true;
+  Draw();
+}
+
+// Nearest-neighbour enlargement by whole numbers into Enlarged_, then one
+// smooth scaling to the picture's place; where the two sizes agree the
+// second copy is exact.
+void WindowBackend::Draw() {
+  Dirty_ = false;
+  int OutW = 0, OutH = 0;
+  SDL_GetRendererOutputSize(Renderer_, &OutW, &OutH);
+  SDL_Texture* Picture = Source_;
+  PictureRect Dest{0, 0, 0, 0};
+  if (HaveFrame_ && OutW > 0 && OutH > 0) {
+    Dest = FitPicture(OutW, OutH, Aspect_);
+    int Kx = 1, Ky = 1;
+    PrescaleFactors(Dest, MaxTextureW_, MaxTextureH_, Kx, Ky);
+    if (HaveTargets_ && (Kx > 1 || Ky > 1)) {
+      if (EnlargedW_ != kWidth * Kx || EnlargedH_ != kHeight * Ky) {
+        if (Enlarged_) SDL_DestroyTexture(Enlarged_);
+        Enlarged_ = SDL_CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_TARGET, kWidth * Kx, kHeight * Ky);
+        EnlargedW_ = Enlarged_ ? kWidth * Kx : 0;
+        EnlargedH_ = Enlarged_ ? kHeight * Ky : 0;
+      }
+      SDL_SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
+      if (Enlarged_ && SDL_SetRenderTarget(Renderer_, Enlarged_) == 0) {
+        SDL_RenderCopy(Renderer_, Source_, nullptr, nullptr);
+        SDL_SetRenderTarget(Renderer_, nullptr);
+        Picture = Enlarged_;
+      }
+    }
+    int PictureW = 0, PictureH = 0;
+    SDL_QueryTexture(Picture, nullptr, nullptr, &PictureW, &PictureH);
+    const bool Exact = PictureW == Dest.W && PictureH == Dest.H;
+    SDL_SetTextureScaleMode(Picture, Exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderDrawColor(Renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer_);
+  if (Dest.W > 0 && Dest.H > 0) {
+    const SDL_Rect To{Dest.X, Dest.Y, Dest.W, Dest.H};
+    SDL_RenderCopy(Renderer_, Picture, nullptr, &To);
+  }
+  SDL_RenderPresent(Renderer_);
+}
+
+int WindowBackend::NextKey() {
+  SDL_Event E;
+  for (;;) {
+    while (SDL_PollEvent(&E)) Handle(E);
+    if (Dirty_) Draw();
+    if (!Pending_.empty()) {
+      const int Code = Pending_.front();
+      Pending_.pop_front();
+      return Code;
+    }
+    if (Closed_) return kEsc;
+    // Sleeps until the desktop has something for us.
+    if (!SDL_WaitEvent(&E)) {
+      std::fprintf(stderr, "shadowcube: lost the window: %s\n", SDL_GetError());
+      Close();
+      continue;
+    }
+    Handle(E);
+  }
+}
+
+void WindowBackend::Handle(const SDL_Event& E) {
+  switch (E.type) {
+    case SDL_QUIT:
+      Close();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (E.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          Close();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      HandleKey(E.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (DropText_) {
+        DropText_ = false;
+      } else if (!Closed_) {
+        const auto Codes = TextToCodes(E.text.text);
+        for (const std::uint8_t Code : Codes) Push(&Code, 1);
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      Dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      MakeTextures();
+      Dirty_ = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
+  const KeyAction A = MapKeyDown(K.keysym.scancode, K.keysym.sym, K.keysym.mod);
+  DropText_ = A.DropText;
+  switch (A.Role) {
+    case KeyRole::Deliver:
+      if (!Closed_ && A.Count > 0) Push(A.Codes, A.Count);
+      break;
+    case KeyRole::Text:
+      break;
+    case KeyRole::Fullscreen:
+      if (!K.repeat) ToggleFullscreen();
+      break;
+    case KeyRole::Screenshot:
+      if (!K.repeat) SaveScreenshot();
+      break;
+  }
+}
+
+void WindowBackend::Push(const std::uint8_t* Codes, int Count) {
+  if (Pending_.size() + static_cast<std::size_t>(Count) > kTypeAhead) return;
+  Pending_.insert(Pending_.end(), Codes, Codes + Count);
+}
+
+// Closing the window reads as Esc, so that the program ends in its own
+// order; keys typed and not yet read are dropped.
+void WindowBackend::Close() {
+  if (Closed_) return;
+  Closed_ = true;
+  Pending_.assign(1, kEsc);
+}
+
+void WindowBackend::ToggleFullscreen() {
+  // Asked of the window each time: the desktop may have changed it.
+  const bool Fullscreen = (SDL_GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(Window_, Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", SDL_GetError());
+  Dirty_ = true;
+}
+
+void WindowBackend::SaveScreenshot() {
+  if (!HaveFrame_) return;
+  const std::string Name = FreeScreenshotName(".");
+  if (Name.empty()) {
+    std::fprintf(stderr, "shadowcube: no free screenshot name: shadowcube-0000.png to -9999.png all exist\n");
+    return;
+  }
+  std::string Error;
+  if (!WriteFramePng(Name, Frame{Pixels_, Palette_}, Error)) {
+    std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
+    return;
+  }
+  std::error_code ec;
+  const auto Path = std::filesystem::absolute(Name, ec);
+  std::printf("%s\n", ec ? Name.c_str() : Path.lexically_normal().c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+bool DesktopSessionPresent() {
+  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("SDL_VIDEODRIVER");
+}
+
+std::unique_ptr<Backend> OpenWindowBackend(PixelAspect Aspect, int Scale, std::string& Error) {
+  auto B = std::make_unique<WindowBackend>();
+  if (!B->Open(Aspect, Scale, Error)) return nullptr;
+  return B;
+}
+
+std::string FreeScreenshotName(const std::string& Dir) {
+  for (int n = 0; n <= 9999; ++n) {
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "shadowcube-%04d.png", n);
+    const std::string Path = Dir + "/" + Name;
+    // Any name that cannot be looked at is tried, so that the write
+    // reports why it fails.
+    struct stat St {};
+    if (lstat(Path.c_str(), &St) != 0) return Dir == "." ? std::string(Name) : Path;
+  }
+  return {};
+}

@@ -1,0 +1,79 @@
+#include "platform/window/layout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr PixelAspect Sq = PixelAspect::Square, Vga = PixelAspect::Vga;
+
+TEST(FitPicture, FillsTheLargestRectOfThePictureShapeCentred) {
+  const struct {
+    int W, H;
+    PixelAspect Aspect;
+    PictureRect Want;
+  } cases[] = {
+      {640, 400, Sq, {0, 0, 640, 400}},
+      {960, 720, Vga, {0, 0, 960, 720}},
+      {320, 240, Vga, {0, 0, 320, 240}},
+      {800, 300, Sq, {160, 0, 480, 300}},      // bars left and right
+      {640, 1000, Sq, {0, 300, 640, 400}},     // bars above and below
+      {1000, 400, Vga, {233, 0, 533, 400}},
+      {1280, 1024, Sq, {0, 112, 1280, 800}},
+      {1280, 1024, Vga, {0, 32, 1280, 960}},
+      {641, 400, Sq, {0, 0, 640, 400}},
+      {1, 1, Sq, {0, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const PictureRect Got = FitPicture(c.W, c.H, c.Aspect);
+    EXPECT_EQ(Got, c.Want) << c.W << "x" << c.H << " -> " << Got.X << "," << Got.Y << " "
+                           << Got.W << "x" << Got.H;
+  }
+}
+
+TEST(WindowSizeAt, IsTheScaledVgaScreenOrTheSquarePicture) {
+  int W = 0, H = 0;
+  WindowSizeAt(2, Sq, W, H);
+  EXPECT_EQ(W, 640);
+  EXPECT_EQ(H, 400);
+  WindowSizeAt(3, Vga, W, H);
+  EXPECT_EQ(W, 960);
+  EXPECT_EQ(H, 720);
+}
+
+TEST(DefaultScale, IsTheLargestThatFitsTheDesktop) {
+  const struct {
+    int W, H;
+    PixelAspect Aspect;
+    int Want;
+  } cases[] = {
+      {1920, 1080, Vga, 4},  {1920, 1080, Sq, 5},   {1280, 1024, Vga, 4}, {1279, 1024, Vga, 3},
+      {2560, 1440, Vga, 6},  {300, 200, Sq, 1},     {0, 0, Vga, 3},       {-1, 800, Sq, 3},
+      {20000, 20000, Sq, 16},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DefaultScale(c.W, c.H, c.Aspect), c.Want) << c.W << "x" << c.H;
+}
+
+TEST(PrescaleFactors, ReachTheDestinationWithinTheTextureLimit) {
+  const struct {
+    PictureRect Dest;
+    int Max;
+    int Kx, Ky;
+  } cases[] = {
+      {{0, 0, 640, 400}, 16384, 2, 2},      // exact: the smooth pass copies 1:1
+      {{0, 0, 960, 720}, 16384, 3, 4},      // VGA shape: the rows are shrunk smoothly
+      {{160, 0, 480, 300}, 16384, 2, 2},
+      {{0, 0, 320, 200}, 16384, 1, 1},
+      {{0, 0, 100, 62}, 16384, 1, 1},       // smaller than the frame
+      {{0, 0, 2880, 2160}, 16384, 9, 11},
+      {{0, 0, 2880, 2160}, 2048, 6, 10},    // held within the renderer's limit
+  };
+  for (const auto& c : cases) {
+    int Kx = 0, Ky = 0;
+    PrescaleFactors(c.Dest, c.Max, c.Max, Kx, Ky);
+    EXPECT_EQ(Kx, c.Kx) << c.Dest.W << "x" << c.Dest.H;
+    EXPECT_EQ(Ky, c.Ky) << c.Dest.W << "x" << c.Dest.H;
+  }
+}
+
+}  // namespace

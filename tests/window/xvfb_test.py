@@ -1,0 +1,484 @@
+#!/usr/bin/env python3
+"""The window back end in real windows, on an Xvfb server of its own.
+
+A window manager (openbox) runs on it, as on a desktop, for fullscreen.
+A probe (a test card that prints every key code it reads) checks the keys as
+xdotool types them, F11, F12, Alt+Enter, resizing and the close button; then
+the program itself runs in a window with keys from --keys and from xdotool,
+and its window is compared pixel for pixel with the headless views of the
+same keys, scaled by 2. Exits 77 when Xvfb is not installed.
+"""
+
+import argparse
+import os
+import queue
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+SKIP = 77
+TOOLS = ["openbox", "xprop", "xdotool", "import", "convert"]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, timeout=10.0, interval=0.05):
+    """Calls probe until it returns something true; fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Xvfb:
+    """An X server on the first free display number, with a 1280x1024 screen."""
+
+    def __init__(self, log_path):
+        read_end, write_end = os.pipe()
+        self.log = open(log_path, "wb")
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=self.log, stderr=self.log)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([read_end], [], [], max(left, 0))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                os.close(read_end)
+                self.stop()
+                raise Failure("Xvfb did not start (see %s)" % log_path)
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+
+    def start_window_manager(self, work):
+        env = dict(os.environ, DISPLAY=self.display, XDG_CONFIG_HOME=os.path.join(work, "config"))
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=self.log, stderr=self.log)
+        # openbox is up once it has announced itself on the root window
+        wait_until("openbox to start", lambda: b"window id" in subprocess.run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+            capture_output=True).stdout)
+
+    def stop(self):
+        wm = getattr(self, "wm", None)
+        if wm and wm.poll() is None:
+            wm.terminate()
+            wm.wait(5)
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+class Session:
+    """Tools run against the Xvfb display."""
+
+    def __init__(self, display, close_tool, work, sanitized):
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+            self.env.pop(name, None)
+        self.env["DISPLAY"] = display
+        # A process that started SDL's video ends with memory that
+        # LeakSanitizer counts as lost but that is not ours: libdbus keeps a
+        # read buffer of the connection SDL opens, and the GL driver's
+        # allocations are referenced only from the driver, which is unloaded
+        # before the check runs. Address and undefined-behaviour checks stay
+        # on; headless runs keep the leak check.
+        self.window_env = dict(self.env)
+        if sanitized:
+            options = self.env.get("ASAN_OPTIONS", "")
+            self.window_env["ASAN_OPTIONS"] = (options + ":" if options else "") + "detect_leaks=0"
+        self.close_tool = close_tool
+        self.work = work
+
+    def tool(self, *args, timeout=20):
+        try:
+            done = subprocess.run(list(args), env=self.env, capture_output=True, timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s did not finish in %d s" % (" ".join(args), timeout))
+        if done.returncode != 0:
+            raise Failure("%s failed (%d): %s" % (" ".join(args), done.returncode,
+                                                 done.stderr.decode(errors="replace").strip()))
+        return done.stdout
+
+    def window_of(self, pid):
+        out = self.tool("xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid))
+        return out.split()[0].decode()
+
+    def geometry(self, wid):
+        out = self.tool("xdotool", "getwindowgeometry", "--shell", wid).decode()
+        fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+    def wait_geometry(self, wid, size):
+        wait_until("window size %dx%d" % size, lambda: self.geometry(wid) == size)
+
+    def grab(self, wid, size):
+        """The window's pixels as 8-bit RGB rows."""
+        data = self.tool("import", "-silent", "-window", wid, "-depth", "8", "rgb:-")
+        return data if len(data) == size[0] * size[1] * 3 else None
+
+    def focus_and_type(self, wid, *keys):
+        self.tool("xdotool", "windowfocus", "--sync", wid)
+        self.tool("xdotool", "key", "--delay", "20", *keys)
+
+    def close(self, wid):
+        self.tool(self.close_tool, wid)
+
+
+def rgb_of(png, size):
+    """A PNG enlarged to size with nearest-neighbour sampling, as RGB rows."""
+    return subprocess.run(
+        ["convert", png, "-sample", "%dx%d!" % size, "-depth", "8", "rgb:-"],
+        check=True, capture_output=True).stdout
+
+
+def save_rgb(data, size, path):
+    subprocess.run(["convert", "-size", "%dx%d" % size, "-depth", "8", "rgb:-", path],
+                   input=data, check=True)
+
+
+def first_difference(a, b, width):
+    for i in range(0, min(len(a), len(b)), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            p = i // 3
+            return "first at (%d, %d): shown %s, expected %s" % (
+                p % width, p // width, tuple(a[i:i + 3]), tuple(b[i:i + 3]))
+    return "sizes differ"
+
+
+def expect_window_shows(session, wid, size, expected, name, timeout=10.0):
+    """Waits until the window shows exactly expected (RGB rows of size);
+    on failure leaves NAME-shown.png and NAME-expected.png in the work dir."""
+    last = [None]
+
+    def matches():
+        last[0] = session.grab(wid, size)
+        return last[0] == expected
+
+    try:
+        wait_until(name, matches, timeout)
+    except Failure:
+        shown = os.path.join(session.work, name + "-shown.png")
+        wanted = os.path.join(session.work, name + "-expected.png")
+        save_rgb(expected, size, wanted)
+        if last[0]:
+            save_rgb(last[0], size, shown)
+            raise Failure("%s: the window differs (%s); see %s" % (
+                name, first_difference(last[0], expected, size[0]), shown))
+        raise Failure("%s: no screenshot of the window" % name)
+
+
+class Lines:
+    """Reads a process's stdout lines in the background."""
+
+    def __init__(self, stream):
+        self.queue = queue.Queue()
+        threading.Thread(target=self._pump, args=(stream,), daemon=True).start()
+
+    def _pump(self, stream):
+        for line in stream:
+            self.queue.put(line.decode(errors="replace").rstrip("\n"))
+
+    def take(self, count, timeout=10.0):
+        got = []
+        deadline = time.monotonic() + timeout
+        while len(got) < count:
+            try:
+                got.append(self.queue.get(timeout=max(deadline - time.monotonic(), 0.01)))
+            except queue.Empty:
+                raise Failure("expected %d more output lines, got %r" % (count, got))
+        return got
+
+    def idle(self, seconds):
+        """Fails if a line arrives within seconds."""
+        try:
+            line = self.queue.get(timeout=seconds)
+        except queue.Empty:
+            return
+        raise Failure("unexpected output %r" % line)
+
+
+def cpu_ticks(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime
+
+
+def finish(proc, session, wid, what):
+    session.close(wid)
+    try:
+        status = proc.wait(15)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        raise Failure("%s did not end after its window was closed" % what)
+    check(status == 0, "%s ended with status %d after the window was closed" % (what, status))
+
+
+# Keys typed into the probe with xdotool and the codes the program must read.
+PROBE_KEYS = [
+    ("Left", [0, 75]), ("Right", [0, 77]), ("Up", [0, 72]), ("Down", [0, 80]),
+    ("Prior", [0, 73]), ("Next", [0, 81]),
+    # the keypad with Num Lock off
+    ("KP_Left", [0, 75]), ("KP_Right", [0, 77]), ("KP_Up", [0, 72]), ("KP_Down", [0, 80]),
+    ("KP_Prior", [0, 73]), ("KP_Next", [0, 81]), ("KP_Begin", []),
+    ("Return", [13]), ("KP_Enter", [13]),
+    ("plus", [43]), ("minus", [45]), ("KP_Add", [43]), ("KP_Subtract", [45]),
+    ("H", [72]), ("K", [75]), ("P", [80]), ("h", [104]),
+    ("F1", [0, 59]), ("ctrl+a", [1]), ("alt+x", [0, 45]), ("Home", [0, 71]),
+    ("BackSpace", [8]), ("eacute", [130]),
+    # the keypad with Num Lock on; its keys are named by their cursor keysyms
+    # so that xdotool presses no Num Lock of its own to reach the digits
+    ("Num_Lock", []), ("KP_Left", [52]), ("KP_Home", [55]), ("KP_Add", [43]),
+    ("Num_Lock", []), ("KP_Left", [0, 75]),
+]
+
+
+def probe_test(session, probe, work):
+    cards = os.path.join(work, "probe")
+    os.makedirs(cards)
+    # The screenshot must take the first free number, not overwrite.
+    with open(os.path.join(cards, "shadowcube-0000.png"), "wb") as f:
+        f.write(b"taken")
+    proc = subprocess.Popen([probe, cards, "--aspect", "square", "--scale", "2"], cwd=cards,
+                            env=session.window_env, stdout=subprocess.PIPE)
+    try:
+        out = Lines(proc.stdout)
+        wid = session.window_of(proc.pid)
+        small = (640, 400)
+        check(session.geometry(wid) == small,
+              "--scale 2 --aspect square: window is %dx%d, not 640x400" % session.geometry(wid))
+        step = 0
+
+        def card(n, size=small):
+            return rgb_of(os.path.join(cards, "card-%d.png" % n), size)
+
+        expect_window_shows(session, wid, small, card(0), "probe-start")
+
+        # Waiting for a key costs no CPU: a busy loop would take about 100 ticks.
+        before = cpu_ticks(proc.pid)
+        time.sleep(1.0)
+        idle = cpu_ticks(proc.pid) - before
+        check(idle <= 10, "waiting for a key took %d CPU ticks in one second" % idle)
+
+        for key, codes in PROBE_KEYS:
+            session.focus_and_type(wid, key)
+            if not codes:
+                out.idle(0.3)
+                continue
+            got = out.take(len(codes))
+            check(got == ["key %d" % c for c in codes],
+                  "xdotool key %s: read %r, expected codes %r" % (key, got, codes))
+            step += len(codes)
+        expect_window_shows(session, wid, small, card(step), "probe-after-keys")
+
+        # F12 writes the view as it is, under the first free name.
+        session.focus_and_type(wid, "F12")
+        written = os.path.join(cards, "shadowcube-0001.png")
+        line = out.take(1)[0]
+        check(line == written, "F12 printed %r, expected %r" % (line, written))
+        with open(written, "rb") as a, open(os.path.join(cards, "card-%d.png" % step), "rb") as b:
+            check(a.read() == b.read(), "F12's PNG differs from the view shown")
+
+        # Fullscreen: the whole 1280x1024 screen, the picture 4 times, bars above and below.
+        screen = (1280, 1024)
+        for toggle in ("F11", "alt+Return"):
+            session.focus_and_type(wid, toggle)
+            session.wait_geometry(wid, screen)
+            bar = bytes(1280 * 112 * 3)
+            expect_window_shows(session, wid, screen, bar + card(step, (1280, 800)) + bar,
+                                "probe-fullscreen-" + toggle)
+            session.focus_and_type(wid, toggle)
+            session.wait_geometry(wid, small)
+            expect_window_shows(session, wid, small, card(step), "probe-back-from-" + toggle)
+        out.idle(0.3)  # F11, F12 and Alt+Enter reach no program
+
+        # A resized window: 3 times exactly, then letterboxed with smoothing.
+        session.tool("xdotool", "windowsize", wid, "960", "600")
+        session.wait_geometry(wid, (960, 600))
+        expect_window_shows(session, wid, (960, 600), card(step, (960, 600)), "probe-resized-3x")
+        wide = (800, 300)
+        session.tool("xdotool", "windowsize", wid, str(wide[0]), str(wide[1]))
+        session.wait_geometry(wid, wide)
+        smooth = subprocess.run(
+            ["convert", os.path.join(cards, "card-%d.png" % step), "-sample", "640x400!",
+             "-filter", "Triangle", "-resize", "480x300!", "-depth", "8", "rgb:-"],
+            check=True, capture_output=True).stdout
+
+        def letterboxed():
+            shot = session.grab(wid, wide)
+            if not shot:
+                return False
+            rows = [shot[y * 2400:(y + 1) * 2400] for y in range(300)]
+            bars = all(r[:160 * 3] == bytes(480) and r[640 * 3:] == bytes(480) for r in rows)
+            picture = b"".join(r[160 * 3:640 * 3] for r in rows)
+            error = sum(abs(a - b) for a, b in zip(picture, smooth)) / len(smooth)
+            return bars and error < 6
+        wait_until("an 800x300 window to show the picture between black bars", letterboxed)
+
+        # Smaller than the frame, then back: the enlargement must be sharp again.
+        session.tool("xdotool", "windowsize", wid, "300", "180")
+        session.wait_geometry(wid, (300, 180))
+        session.tool("xdotool", "windowsize", wid, "640", "400")
+        session.wait_geometry(wid, small)
+        expect_window_shows(session, wid, small, card(step), "probe-resized-back")
+
+        finish(proc, session, wid, "the probe")
+        check(out.take(1) == ["key 27"], "closing the window did not read as Esc")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
+# The program: keys from --keys first, then typed ones; the headless run of
+# the same codes must give the same views.
+PRE_KEYS = "Left*2,Plus"
+PRE_CODES = 5
+LIVE = [("Right", "Right", 2), ("KP_Up", "Up", 2), ("plus", "Plus", 1), ("Return", "Enter", 1),
+        ("H", "72", 1), ("KP_Prior", "PageUp", 2), ("minus", "Minus", 1), ("KP_Add", "Plus", 1)]
+
+
+def frames_in(folder):
+    return sorted(n for n in os.listdir(folder) if n.startswith("frame-"))
+
+
+def program_test(session, program, work):
+    headless = os.path.join(work, "headless")
+    windowed = os.path.join(work, "window")
+    keys = ",".join([PRE_KEYS] + [name for _, name, _ in LIVE])
+    subprocess.run([program, "--headless", "--keys", keys, "--frames", headless],
+                   check=True, env=session.env)
+    views = frames_in(headless)
+    total = PRE_CODES + sum(n for _, _, n in LIVE) + 1
+    check(len(views) == total, "headless wrote %d views, expected %d" % (len(views), total))
+
+    size = (640, 400)
+
+    def view(n):
+        return rgb_of(os.path.join(headless, views[n]), size)
+
+    proc = subprocess.Popen([program, "--window", "--aspect", "square", "--scale", "2",
+                             "--keys", PRE_KEYS, "--frames", windowed], env=session.window_env)
+    try:
+        wid = session.window_of(proc.pid)
+        check(session.geometry(wid) == size,
+              "--scale 2 --aspect square: window is %dx%d, not 640x400" % session.geometry(wid))
+        count = PRE_CODES
+        expect_window_shows(session, wid, size, view(count), "program-after-key-list")
+        for key, _, codes in LIVE:
+            session.focus_and_type(wid, key)
+            count += codes
+            # a view is written as each code is read
+            wait_until("%d views after xdotool key %s" % (count, key),
+                       lambda: len(frames_in(windowed)) == count)
+        expect_window_shows(session, wid, size, view(count), "program-after-typed-keys")
+        finish(proc, session, wid, "the program")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    shown = frames_in(windowed)
+    check(shown == views, "the window run wrote %d views, headless %d" % (len(shown), len(views)))
+    for name in views:
+        with open(os.path.join(headless, name), "rb") as a, open(os.path.join(windowed, name), "rb") as b:
+            check(a.read() == b.read(), "view %s differs between window and headless" % name)
+
+
+def choice_test(session, program, work):
+    """Which back end the program takes, and its window size by default."""
+    for args, size in ((["--scale", "1"], (320, 240)), ([], (1280, 960))):
+        proc = subprocess.Popen([program] + args, env=session.window_env, cwd=work)
+        try:
+            wid = session.window_of(proc.pid)
+            got = session.geometry(wid)
+            check(got == size, "shadowcube %s: window is %dx%d, expected %dx%d"
+                  % (" ".join(args), got[0], got[1], size[0], size[1]))
+            finish(proc, session, wid, "shadowcube " + " ".join(args))
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+    # Interrupted from the terminal, the program ends at once, as headless.
+    proc = subprocess.Popen([program, "--window", "--scale", "1"], env=session.window_env, cwd=work)
+    session.window_of(proc.pid)
+    proc.send_signal(signal.SIGINT)
+    status = proc.wait(15)
+    check(status == -signal.SIGINT, "SIGINT ended the program with status %d" % status)
+
+    no_display = {k: v for k, v in session.window_env.items() if k != "DISPLAY"}
+    bad_display = dict(session.window_env, DISPLAY=":%d" % 60000)
+    for env, args, wanted in ((no_display, ["--window"], "cannot open a window: no display"),
+                              (bad_display, ["--window"], "cannot open a window"),
+                              (no_display, [], "no display back end")):
+        done = subprocess.run([program] + args, env=env, capture_output=True, cwd=work)
+        err = done.stderr.decode()
+        check(done.returncode == 2 and wanted in err and err.count("\n") == 1
+              and err.startswith("shadowcube: "),
+              "shadowcube %s without a display: status %d, stderr %r"
+              % (" ".join(args), done.returncode, err))
+    check(not [n for n in os.listdir(work) if n.startswith("shadowcube-")],
+          "a failed start left files behind")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--close", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--sanitized", action="store_true")
+    args = parser.parse_args()
+    if not shutil.which("Xvfb"):
+        print("Xvfb is not installed (scripts/deps installs it); skipping")
+        return SKIP
+    missing = [t for t in TOOLS if not shutil.which(t)]
+    if missing:
+        print("missing tools: " + " ".join(missing) + " (scripts/deps installs them)")
+        return 1
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    server = Xvfb(os.path.join(args.work, "xvfb.log"))
+    try:
+        server.start_window_manager(args.work)
+        session = Session(server.display, args.close, args.work, args.sanitized)
+        for name, test in (("probe", lambda: probe_test(session, args.probe, args.work)),
+                           ("program", lambda: program_test(session, args.program, args.work)),
+                           ("choice", lambda: choice_test(session, args.program, args.work))):
+            test()
+            print("ok:", name)
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    finally:
+        server.stop()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

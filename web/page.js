@@ -125,12 +125,15 @@ function start() {
   createShadowcube({
     shadowcubePage: page,
     onAbort(what) {
-      fail(`the program stopped: ${what}`);
+      const loading = document.body.dataset.state === "loading";
+      fail(`the program ${loading ? "could not be loaded" : "stopped"}: ${what}`);
     },
   }).catch((error) => fail(`the program could not be loaded: ${error}`));
 }
 
+// Says what went wrong; the first message is the one that counts.
 function fail(message) {
+  if (document.body.dataset.state === "failed") return;
   if (run) run.ended = true;
   for (const b of keyButtons) b.disabled = true;
   statusLine.textContent = `shadowcube: ${message}`;

@@ -3,7 +3,11 @@
 // same keys, pixel for pixel.
 
 import assert from "node:assert/strict";
+import { copyFile, mkdtemp, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
 import { after, before, describe, test } from "node:test";
+import { pathToFileURL } from "node:url";
 
 import {
   canvasPixels,
@@ -13,8 +17,10 @@ import {
   openBrowser,
   openPage,
   waitForFrames,
+  webDir,
   WIDTH,
 } from "./harness.mjs";
+import { serveFolder } from "../serve.mjs";
 
 let session;
 before(async () => {
@@ -242,5 +248,34 @@ describe("canvas", () => {
     assert.ok(wide.box.keysBottom <= wide.viewport.height, "the picture and its keys fit a wide window");
     assert.ok(Math.abs(tall.box.width - tall.viewport.width) < 1, "the full width of a tall window");
     assert.ok(wide.box.width > small.box.width * 1.5, "the picture grows with the window");
+  });
+});
+
+describe("failures", () => {
+  test("a page without its module says that the program could not be loaded", async () => {
+    const dir = await mkdtemp(path.join(tmpdir(), "shadowcube-page-"));
+    for (const file of ["index.html", "page.js", "shadowcube.js"]) {
+      await copyFile(path.join(webDir, file), path.join(dir, file));
+    }
+    const server = await serveFolder(dir, 0);
+    try {
+      const page = await session.browser.newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.waitForFunction(() => document.body.dataset.state === "failed");
+      assert.match(await page.textContent("#status"), /^shadowcube: the program could not be loaded: .*wasm/);
+      assert.ok(await page.isDisabled('#keys button[data-key="ArrowUp"]'));
+      await page.close();
+    } finally {
+      await new Promise((resolve) => server.close(resolve));
+      await rm(dir, { recursive: true, force: true });
+    }
+  });
+
+  test("opened as a file, the page says how to serve it", async () => {
+    const page = await session.browser.newPage();
+    await page.goto(pathToFileURL(path.join(webDir, "index.html")).href);
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "failed");
+    assert.match(await page.textContent("#status"), /served over HTTP: run scripts\/serve-web/);
+    await page.close();
   });
 });

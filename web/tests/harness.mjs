@@ -105,12 +105,17 @@ export async function waitForFrames(page, count) {
 
 // The canvas's pixels, RGBA, as the page shows them.
 export async function canvasPixels(page) {
+  // As base64: a quarter of a million numbers in JSON are slow to pass.
   const data = await page.evaluate(() => {
     const canvas = document.getElementById("screen");
     const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    return Array.from(pixels);
+    let text = "";
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
   });
-  return Uint8Array.from(data);
+  return new Uint8Array(Buffer.from(data, "base64"));
 }
 
 // Reads an 8-bit indexed-colour PNG as the native program writes its views,

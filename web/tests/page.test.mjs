@@ -22,6 +22,9 @@ import {
 } from "./harness.mjs";
 import { serveFolder } from "../serve.mjs";
 
+// A page that stops answering fails its test instead of hanging the run.
+const LIMIT = { timeout: 120_000 };
+
 let session;
 before(async () => {
   session = await openBrowser();
@@ -53,7 +56,7 @@ async function checkSteps(page, steps, keyList) {
 }
 
 describe("keyboard", () => {
-  test("every key gives the native program's view of the same key codes", async () => {
+  test("every key gives the native program's view of the same key codes", LIMIT, async () => {
     const page = await openPage(session);
     // [page key, native key item, codes]; letters go by character, so
     // upper-case H, K, I, Q, M, P act as the navigation keys and "h" does not.
@@ -81,7 +84,7 @@ describe("keyboard", () => {
     { keys: ["ArrowRight", "PageDown", "+", "Enter", "ArrowUp", "K"], list: "Right,PageDown,Plus,Enter,Up,75", read: 6 },
     { keys: Array(20).fill("+"), list: "Plus*16", read: 16 },
   ]) {
-    test(`a burst of ${keys.length} keys: the first ${read} are read, in order`, async () => {
+    test(`a burst of ${keys.length} keys: the first ${read} are read, in order`, LIMIT, async () => {
       const page = await openPage(session);
       // All in one task: the program gets the first key at once, and the
       // others arrive before it has drawn its view.
@@ -101,7 +104,7 @@ describe("keyboard", () => {
     });
   }
 
-  test("the page does not scroll under the program's keys", async () => {
+  test("the page does not scroll under the program's keys", LIMIT, async () => {
     // A window too small for the page, so that it could scroll.
     const page = await openPage(session, { width: 360, height: 260 });
     const scrollable = await page.evaluate(
@@ -144,7 +147,7 @@ describe("angles where the C libraries differ", () => {
     ["PageDown*6,PageUp*11", "Phi 10 degrees"],
     ["PageDown*17,PageUp*14", "Phi just above 90 degrees"],
   ]) {
-    test(`${what}: ${list}`, async () => {
+    test(`${what}: ${list}`, LIMIT, async () => {
       const page = await openPage(session);
       const keys = list.split(",").flatMap((item) => {
         const [name, count] = item.split("*");
@@ -171,7 +174,7 @@ describe("angles where the C libraries differ", () => {
 });
 
 describe("buttons", () => {
-  test("each button under the canvas acts as its key", async () => {
+  test("each button under the canvas acts as its key", LIMIT, async () => {
     const page = await openPage(session);
     const buttons = [
       ["PageUp", "PageUp", 2], ["ArrowUp", "Up", 2], ["PageDown", "PageDown", 2],
@@ -187,7 +190,7 @@ describe("buttons", () => {
 });
 
 describe("end and start again", () => {
-  test("after Esc the page says so, ignores keys, and starts afresh on request", async () => {
+  test("after Esc the page says so, ignores keys, and starts afresh on request", LIMIT, async () => {
     const page = await openPage(session);
     const first = await canvasPixels(page);
     // Leave a changed focal length and view behind.
@@ -222,7 +225,7 @@ describe("end and start again", () => {
 });
 
 describe("canvas", () => {
-  test("the 320x200 frame fills a 4:3 box scaled to the window, pixelated", async () => {
+  test("the 320x200 frame fills a 4:3 box scaled to the window, pixelated", LIMIT, async () => {
     const boxes = [];
     for (const viewport of [{ width: 1280, height: 960 }, { width: 800, height: 1000 }, { width: 640, height: 400 }]) {
       const page = await openPage(session, viewport);
@@ -252,7 +255,7 @@ describe("canvas", () => {
 });
 
 describe("failures", () => {
-  test("a page without its module says that the program could not be loaded", async () => {
+  test("a page without its module says that the program could not be loaded", LIMIT, async () => {
     const dir = await mkdtemp(path.join(tmpdir(), "shadowcube-page-"));
     for (const file of ["index.html", "page.js", "shadowcube.js"]) {
       await copyFile(path.join(webDir, file), path.join(dir, file));
@@ -271,7 +274,7 @@ describe("failures", () => {
     }
   });
 
-  test("opened as a file, the page says how to serve it", async () => {
+  test("opened as a file, the page says how to serve it", LIMIT, async () => {
     const page = await session.browser.newPage();
     await page.goto(pathToFileURL(path.join(webDir, "index.html")).href);
     assert.equal(await page.evaluate(() => document.body.dataset.state), "failed");

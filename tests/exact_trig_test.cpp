@@ -1,6 +1,6 @@
-// The web build's sine and cosine: correctly rounded, so that they give the
-// values the native build gets from its C library at the angles of the
-// views.
+// The web build's sine and cosine: correctly rounded at every angle the
+// keys reach and wherever else they are used, so that they give the values
+// the native build gets from glibc at all but two of the view angles.
 
 #include "platform/web/exact_trig.h"
 

@@ -1,10 +1,12 @@
 // Sine and cosine rounded correctly to the nearest double.
 //
-// The native build takes sin and cos from glibc, which rounds them correctly
-// at every angle the program reaches; the C library of the WebAssembly build
-// (musl) is off by one unit in the last place at some of them (cos of
-// 140 degrees), and one such bit is enough to move a pixel. The web build
-// routes sin and cos through these, so that both builds see the same values.
+// The native build takes sin and cos from glibc; the WebAssembly build's C
+// library (musl) differs from it by one unit in the last place at 6 of the
+// 121 angles the keys can reach (cos of 140 degrees, for one), and one such
+// bit can move a pixel. The web build routes sin and cos through these,
+// which agree with glibc at all of those angles but two, where glibc itself
+// is one unit off: sin of the 10 degrees reached by Left*9,Right*11 and cos
+// of the hair above 90 degrees reached by Left*20,Right*14.
 // They work in double-double arithmetic, without fused multiply-add.
 #pragma once
 

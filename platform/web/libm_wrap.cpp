@@ -1,6 +1,7 @@
 // The web build links with --wrap=sin and --wrap=cos (see CMakeLists.txt):
 // every call of sin or cos in the program, std::sin included, lands here and
-// gets the correctly rounded value the native build gets from glibc.
+// gets the correctly rounded value (see exact_trig.h for how that compares
+// with the native build's glibc).
 #include <cmath>
 
 #include "platform/web/exact_trig.h"

@@ -1,0 +1,221 @@
+// What the browser tests share: the page served from the web build tree,
+// headless Chromium, the native program's views of the same keys, and a
+// reader for the PNG files it writes.
+//
+// SHADOWCUBE_WEB_DIR (default build/web) is the page; SHADOWCUBE_NATIVE
+// (default build/release/shadowcube) is the native program.
+
+import { execFile } from "node:child_process";
+import { access, constants, mkdtemp, readFile, readdir, rm } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { promisify } from "node:util";
+import { inflateSync } from "node:zlib";
+
+import { chromium } from "playwright-core";
+
+import { serveFolder } from "../serve.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
+export const webDir = path.resolve(process.env.SHADOWCUBE_WEB_DIR ?? path.join(root, "build", "web"));
+export const nativeProgram = path.resolve(
+  process.env.SHADOWCUBE_NATIVE ?? path.join(root, "build", "release", "shadowcube"));
+
+export const WIDTH = 320;
+export const HEIGHT = 200;
+
+async function findOnPath(names) {
+  for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir || ".", name);
+      try {
+        await access(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+// The served page and a headless Chromium; close() stops both.
+export async function openBrowser() {
+  for (const [file, hint] of [
+    [path.join(webDir, "index.html"), "cmake --preset web && cmake --build --preset web"],
+    [path.join(webDir, "shadowcube.wasm"), "cmake --preset web && cmake --build --preset web"],
+    [nativeProgram, "cmake --preset release && cmake --build --preset release"],
+  ]) {
+    await access(file).catch(() => {
+      throw new Error(`${file} is missing; build it first: ${hint}`);
+    });
+  }
+  const executablePath = await findOnPath(["chromium", "chromium-browser"]);
+  if (!executablePath) throw new Error("chromium is not on PATH; scripts/deps installs it");
+
+  const server = await serveFolder(webDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  let browser;
+  try {
+    browser = await chromium.launch({ executablePath });
+  } catch (error) {
+    server.close();
+    throw error;
+  }
+  return {
+    url,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// A new page with the program started and waiting for its first key. Page
+// errors are collected in page.errors.
+export async function openPage(session, viewport = { width: 1024, height: 768 }) {
+  const page = await session.browser.newPage({ viewport });
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(error.message));
+  await page.goto(session.url);
+  await waitForFrames(page, 1);
+  return page;
+}
+
+// Waits until the program has shown Count frames since its start and waits
+// for a key; fails if it has shown more.
+export async function waitForFrames(page, count) {
+  const handle = await page.waitForFunction(
+    (n) => {
+      const state = document.body.dataset.state;
+      const frames = Number(document.getElementById("screen").dataset.frames);
+      if (state === "failed" || frames > n) return { state, frames };
+      return state === "waiting" && frames === n ? { state, frames } : null;
+    },
+    count,
+    { timeout: 30000 },
+  );
+  const { state, frames } = await handle.jsonValue();
+  if (state !== "waiting" || frames !== count) {
+    throw new Error(`expected ${count} frames and a wait for a key, got ${frames} frames, state ${state}`);
+  }
+}
+
+// The canvas's pixels, RGBA, as the page shows them.
+export async function canvasPixels(page) {
+  // As base64: a quarter of a million numbers in JSON are slow to pass.
+  const data = await page.evaluate(() => {
+    const canvas = document.getElementById("screen");
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < pixels.length; i += 0x8000) {
+      text += String.fromCharCode(...pixels.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  return new Uint8Array(Buffer.from(data, "base64"));
+}
+
+// Reads an 8-bit indexed-colour PNG as the native program writes its views,
+// and returns its pixels through its palette, RGBA.
+export function decodeViewPng(bytes) {
+  const signature = [137, 80, 78, 71, 13, 10, 26, 10];
+  if (!signature.every((b, i) => bytes[i] === b)) throw new Error("not a PNG file");
+  let width = 0, height = 0, palette = null;
+  const idat = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("latin1", at + 4, at + 8);
+    const data = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[9] !== 3 || data[12] !== 0) {
+        throw new Error("not an 8-bit indexed, non-interlaced PNG");
+      }
+    } else if (type === "PLTE") {
+      palette = data;
+    } else if (type === "IDAT") {
+      idat.push(data);
+    }
+    at += 12 + length;
+  }
+  if (!palette || width === 0) throw new Error("PNG without header or palette");
+  const raw = inflateSync(Buffer.concat(idat));
+  const indices = new Uint8Array(width * height);
+  let previous = new Uint8Array(width);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (width + 1)];
+    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
+    const row = new Uint8Array(width);
+    for (let x = 0; x < width; ++x) {
+      const a = x > 0 ? row[x - 1] : 0, b = previous[x], c = x > 0 ? previous[x - 1] : 0;
+      let predictor;
+      switch (filter) {
+        case 0: predictor = 0; break;
+        case 1: predictor = a; break;
+        case 2: predictor = b; break;
+        case 3: predictor = (a + b) >> 1; break;
+        case 4: {
+          const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+          predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+          break;
+        }
+        default: throw new Error(`bad PNG filter ${filter} in row ${y}`);
+      }
+      row[x] = (line[x] + predictor) & 0xff;
+    }
+    indices.set(row, y * width);
+    previous = row;
+  }
+  const rgba = new Uint8Array(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    const entry = indices[i] * 3;
+    if (entry + 2 >= palette.length) throw new Error(`pixel ${i} uses index ${indices[i]} beyond the palette`);
+    rgba.set([palette[entry], palette[entry + 1], palette[entry + 2], 255], i * 4);
+  }
+  return { width, height, rgba };
+}
+
+const run = promisify(execFile);
+
+// Every view the native program shows for the key list, in order (the last
+// one is on screen when it reads the Esc after the list), as RGBA.
+export async function nativeViews(keyList) {
+  const dir = await mkdtemp(path.join(tmpdir(), "shadowcube-views-"));
+  try {
+    await run(nativeProgram, ["--headless", "--keys", keyList, "--frames", dir]);
+    const names = (await readdir(dir)).filter((n) => n.endsWith(".png")).sort();
+    const views = [];
+    for (const name of names) {
+      const view = decodeViewPng(await readFile(path.join(dir, name)));
+      if (view.width !== WIDTH || view.height !== HEIGHT) {
+        throw new Error(`${name} is ${view.width}x${view.height}, not ${WIDTH}x${HEIGHT}`);
+      }
+      views.push(view.rgba);
+    }
+    return views;
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+// Where two RGBA images first differ, and in how many pixels; null if equal.
+export function firstDifference(actual, expected) {
+  let count = 0, first = -1;
+  for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+    for (let c = 0; c < 4; ++c) {
+      if (actual[i * 4 + c] !== expected[i * 4 + c]) {
+        if (first < 0) first = i;
+        ++count;
+        break;
+      }
+    }
+  }
+  if (count === 0) return null;
+  const at = first * 4;
+  return `${count} pixels differ; the first at (${first % WIDTH}, ${Math.floor(first / WIDTH)}): ` +
+         `page ${Array.from(actual.subarray(at, at + 4))}, native ${Array.from(expected.subarray(at, at + 4))}`;
+}

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/state.h"
+#include "scene/trig.h"
 
 Vertex InitVertex(double X, double Y, double Z, int Color) {
   return Vertex{X, Y, Z, static_cast<std::int16_t>(Color)};
@@ -16,8 +17,8 @@ Vertex Transport(Vertex G, double DX, double DY, double DZ) {
 }
 
 Vertex Rotate(Vertex V, int Axis, double Angle) {
-  const double c = std::cos(Angle);
-  const double s = std::sin(Angle);
+  const double c = Cos(Angle);
+  const double s = Sin(Angle);
   const double X = V.X, Y = V.Y, Z = V.Z;
   switch (Axis) {
     case 1:

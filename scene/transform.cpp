@@ -4,6 +4,7 @@
 
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/trig.h"
 
 void InitE() {
   Ro = 300;
@@ -12,8 +13,8 @@ void InitE() {
 }
 
 void FormWtoE() {
-  const double CosA = std::cos(Tetta), SinA = std::sin(Tetta);
-  const double CosB = std::cos(Phi), SinB = std::sin(Phi);
+  const double CosA = Cos(Tetta), SinA = Sin(Tetta);
+  const double CosB = Cos(Phi), SinB = Sin(Phi);
 
   WtoE[0][0] = -SinA;
   WtoE[0][1] = -CosA * CosB;

@@ -1,4 +1,4 @@
-#include "platform/web/exact_trig.h"
+#include "scene/trig.h"
 
 #include <cmath>
 
@@ -141,3 +141,6 @@ double ExactCos(double X) {
     default: return SinOf(A.R).Hi;
   }
 }
+
+double Sin(double X) { return std::fabs(X) <= kExactTrigLimit ? ExactSin(X) : std::sin(X); }
+double Cos(double X) { return std::fabs(X) <= kExactTrigLimit ? ExactCos(X) : std::cos(X); }

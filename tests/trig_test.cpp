@@ -1,8 +1,8 @@
-// The web build's sine and cosine: correctly rounded at every angle the
-// keys reach and wherever else they are used, so that they give the values
-// the native build gets from glibc at all but two of the view angles.
+// The renderer's sine and cosine: correctly rounded at every angle the keys
+// reach and wherever else they are used, so that every build, native or
+// WebAssembly, computes the same view matrices.
 
-#include "platform/web/exact_trig.h"
+#include "scene/trig.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/quote.h"
 #include "platform/vga.h"
 
 namespace {
@@ -94,13 +95,13 @@ bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) 
   std::string Temp = FolderOf(Path) + "/.shadowcube-XXXXXX";
   const int fd = mkstemp(Temp.data());
   if (fd < 0) {
-    Error = "cannot write '" + Path + "': " + Reason();
+    Error = "cannot write " + Quote(Path) + ": " + Reason();
     return false;
   }
   fchmod(fd, 0644);
   std::FILE* File = fdopen(fd, "wb");
   if (!File) {
-    Error = "cannot write '" + Path + "': " + Reason();
+    Error = "cannot write " + Quote(Path) + ": " + Reason();
     close(fd);
     unlink(Temp.c_str());
     return false;
@@ -117,7 +118,7 @@ bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) 
   }
   if (ok) return true;
   unlink(Temp.c_str());
-  Error = "cannot write '" + Path + "': " + (err ? std::strerror(err) : "write failed");
+  Error = "cannot write " + Quote(Path) + ": " + (err ? std::strerror(err) : "write failed");
   return false;
 }
 
@@ -125,12 +126,12 @@ bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[64000],
                   unsigned char (&Palette)[256][3], std::string& Error) {
   std::FILE* File = std::fopen(Path.c_str(), "rb");
   if (!File) {
-    Error = "cannot read '" + Path + "': " + Reason();
+    Error = "cannot read " + Quote(Path) + ": " + Reason();
     return false;
   }
   const bool ok = DecodePng(File, Pixels, Palette);
   std::fclose(File);
-  if (!ok) Error = "'" + Path + "' is not a 320x200 indexed PNG of 256 colours";
+  if (!ok) Error = Quote(Path) + " is not a 320x200 indexed PNG of 256 colours";
   return ok;
 }
 
@@ -157,10 +158,10 @@ bool CheckWritableFile(const std::string& Path, std::string& Error) {
     return false;
   }
   if (stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    Error = "cannot write '" + Path + "': it is a directory";
+    Error = "cannot write " + Quote(Path) + ": it is a directory";
     return false;
   }
-  return FolderTakesFiles(FolderOf(Path), "'" + Path + "'", Error);
+  return FolderTakesFiles(FolderOf(Path), Quote(Path), Error);
 }
 
 bool PrepareDirectory(const std::string& Dir, std::string& Error) {
@@ -171,9 +172,9 @@ bool PrepareDirectory(const std::string& Dir, std::string& Error) {
   std::error_code ec;
   std::filesystem::create_directories(Dir, ec);
   if (ec || !std::filesystem::is_directory(Dir)) {
-    Error = "cannot create frames directory '" + Dir + "': " +
+    Error = "cannot create frames directory " + Quote(Dir) + ": " +
             (ec ? ec.message() : std::string("not a directory"));
     return false;
   }
-  return FolderTakesFiles(Dir, "into frames directory '" + Dir + "'", Error);
+  return FolderTakesFiles(Dir, "into frames directory " + Quote(Dir), Error);
 }

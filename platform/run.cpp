@@ -8,6 +8,7 @@
 
 #include "app/program.h"
 #include "platform/console.h"
+#include "platform/exit_signals.h"
 #include "platform/headless.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
@@ -55,7 +56,11 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
   return nullptr;
 }
 
-int KeysFromCursor(void* Context) { return static_cast<KeyCursor*>(Context)->Next(); }
+// After Ctrl-C, SIGTERM or SIGHUP the next key is Esc, ahead of the list.
+int KeysFromCursor(void* Context) {
+  if (PendingExitSignal() != 0) return 27;
+  return static_cast<KeyCursor*>(Context)->Next();
+}
 
 }  // namespace
 
@@ -71,6 +76,7 @@ int RunShadowcube(int argc, const char* const* argv) {
     std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
     return kOk;
   }
+  InstallExitSignals();
   if (!O.ScreenshotFile.empty() && !CheckWritableFile(O.ScreenshotFile, Error))
     return Fail(Error, kBadSetup);
 
@@ -90,5 +96,7 @@ int RunShadowcube(int argc, const char* const* argv) {
   ResetConsole();
   Shown.reset();
   if (!Views.Error.empty()) return Fail(Views.Error, kWriteFailed);
+  // Ended by a signal: the status a shell gives it (main raises it again).
+  if (const int Signal = PendingExitSignal(); Signal != 0) return 128 + Signal;
   return kOk;
 }

@@ -5,6 +5,7 @@
 // every pixel visited lies inside the image window (or the light-buffer
 // square) and inside the outline that went in, and no table overflows.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,6 +54,60 @@ struct Extent {
   }
 };
 
+// Distance from P to the nearest side of the closed outline (or, with
+// Closed false, to the one segment Outline[0]-Outline[1]).
+double DistanceToOutline(const Pixel& P, const Pixel* Outline, int n, bool Closed = true) {
+  double Best = 1e300;
+  for (int i = 0; i < (Closed ? n : 1); ++i) {
+    const Pixel& A = Outline[i];
+    const Pixel& B = Outline[(i + 1) % n];
+    const double DX = B.X - A.X, DY = B.Y - A.Y, PX = P.X - A.X, PY = P.Y - A.Y;
+    const double Length2 = DX * DX + DY * DY;
+    double t = Length2 > 0 ? (PX * DX + PY * DY) / Length2 : 0;
+    t = t < 0 ? 0 : t > 1 ? 1 : t;
+    const double EX = PX - t * DX, EY = PY - t * DY;
+    Best = std::min(Best, std::sqrt(EX * EX + EY * EY));
+  }
+  return Best;
+}
+
+// Each of the four passes rounds the moved coordinate of a new corner to a
+// whole pixel, measured along a side whose ends carry the rounding of the
+// passes before: at most half a pixel per pass.
+constexpr double kClipSlack = 2.0 + 1e-6;
+
+long Cross(const Pixel& O, const Pixel& A, const Pixel& B) {
+  return static_cast<long>(A.X - O.X) * (B.Y - O.Y) - static_cast<long>(A.Y - O.Y) * (B.X - O.X);
+}
+
+// The convex hull of the corners, counter-clockwise in x-right, y-down
+// terms as Cross counts it, without collinear corners; returns its size.
+int ConvexHull(Pixel* Corners, int n) {
+  std::sort(Corners, Corners + n, [](const Pixel& a, const Pixel& b) {
+    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+  });
+  Pixel Hull[2 * kListSlots];
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    while (k >= 2 && Cross(Hull[k - 2], Hull[k - 1], Corners[i]) <= 0) --k;
+    Hull[k++] = Corners[i];
+  }
+  for (int i = n - 2, Lower = k + 1; i >= 0; --i) {
+    while (k >= Lower && Cross(Hull[k - 2], Hull[k - 1], Corners[i]) <= 0) --k;
+    Hull[k++] = Corners[i];
+  }
+  const int Size = k > 1 ? k - 1 : k;  // the last point repeats the first
+  std::copy(Hull, Hull + Size, Corners);
+  return Size;
+}
+
+// Inside a convex outline made by ConvexHull, or on it.
+bool InsideConvex(const Pixel& P, const Pixel* Hull, int n) {
+  for (int i = 0; i < n; ++i)
+    if (Cross(Hull[i], Hull[(i + 1) % n], P) < 0) return false;
+  return true;
+}
+
 Pixel ReadCorner(Reader& R) {
   Pixel P;
   P.X = R.Int16();
@@ -76,16 +131,22 @@ void CheckTables(const Pixel* List, int Size) {
   Require(TR[29].Ymin == Top && TR[29].Ymax == Bottom, "TR[29] holds the first and last rows");
 }
 
+// Convex: the corners are replaced by their convex hull, as a projected
+// face of the figure is; the clipped polygon must then be the part of it
+// inside the target, up to rounding. Any outline at all (crossing itself,
+// folded, with repeated corners) must still stay inside the target.
 template <bool Light>
-void PolygonCase(Reader& R) {
+void PolygonCase(Reader& R, bool Convex) {
   const Box Target = Light ? Box{0, 299, 0, 299} : Box{ICXmin, ICXmax, ICYmin, ICYmax};
-  const int n = 3 + static_cast<int>(R.Byte() % 27);
+  int n = 3 + static_cast<int>(R.Byte() % 27);
   Pixel List[kListSlots];
   Pixel Original[kListSlots];
+  for (int i = 0; i < n; ++i) Original[i] = ReadCorner(R);
+  if (Convex && (n = ConvexHull(Original, n)) < 3) return;
   Extent In;
   bool AllInside = true;
   for (int i = 0; i < n; ++i) {
-    List[i] = Original[i] = ReadCorner(R);
+    List[i] = Original[i];
     In.Add(List[i]);
     AllInside = AllInside && Target.Holds(List[i].X, List[i].Y);
   }
@@ -105,7 +166,10 @@ void PolygonCase(Reader& R) {
   Extent Out;
   for (int i = 0; i < Size; ++i) {
     Require(Target.Holds(List[i].X, List[i].Y), "every clipped corner inside the target");
-    Require(In.Holds(List[i]), "every clipped corner on the outline that went in");
+    Require(In.Holds(List[i]), "every clipped corner within the extent of what went in");
+    if (Convex)
+      Require(InsideConvex(List[i], Original, n) || DistanceToOutline(List[i], Original, n) <= kClipSlack,
+              "every clipped corner inside the convex outline that went in, up to rounding");
     Out.Add(List[i]);
   }
 
@@ -144,7 +208,10 @@ void SegmentCase(Reader& R) {
   if (PIn || QIn) Require(Kept, "a segment with an end inside is kept");
   if (!Kept) return;
   Require(Window.Holds(P.X, P.Y) && Window.Holds(Q.X, Q.Y), "both clipped ends inside the window");
-  Require(In.Holds(P) && In.Holds(Q), "both clipped ends on the segment that went in");
+  Require(In.Holds(P) && In.Holds(Q), "both clipped ends within the extent of the segment");
+  const Pixel Ends[2] = {P0, Q0};
+  Require(DistanceToOutline(P, Ends, 2, false) <= kClipSlack && DistanceToOutline(Q, Ends, 2, false) <= kClipSlack,
+          "both clipped ends on the segment that went in, up to rounding");
   if (PIn) Require(P.X == P0.X && P.Y == P0.Y && P.H == P0.H && P.Color == P0.Color, "an inside end stays");
   if (QIn) Require(Q.X == Q0.X && Q.Y == Q0.Y && Q.H == Q0.H && Q.Color == Q0.Color, "an inside end stays");
 }
@@ -153,15 +220,21 @@ void SegmentCase(Reader& R) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   Reader R{Data, Size};
-  switch (R.Byte() % 3) {
+  switch (R.Byte() % 5) {
     case 0:
-      PolygonCase<false>(R);
+      PolygonCase<false>(R, false);
       break;
     case 1:
-      PolygonCase<true>(R);
+      PolygonCase<true>(R, false);
+      break;
+    case 2:
+      SegmentCase(R);
+      break;
+    case 3:
+      PolygonCase<false>(R, true);
       break;
     default:
-      SegmentCase(R);
+      PolygonCase<true>(R, true);
       break;
   }
   return 0;

@@ -105,16 +105,24 @@ TEST(Soak, RandomKeysEndNormallyDrawInsideTheWindowAndDoNotGrow) {
   EXPECT_EQ(VideoMode, kModeText);
   EXPECT_EQ(invariants::OutsideWindowFault(), "");
   EXPECT_EQ(Allocated, 0) << "the frame loop allocated";
-  if (S.PagesAfterWarmUp > 0) {
-    // Everything the loop touches is static: a few pages of slack for the
-    // stack and the sanitizers' own books.
-    EXPECT_LE(S.PagesAtEnd - S.PagesAfterWarmUp, 64)
-        << "resident size grew from " << S.PagesAfterWarmUp << " to " << S.PagesAtEnd << " pages";
-  }
+#ifndef __SANITIZE_ADDRESS__
+  // Everything the loop touches is static, so the resident size stays put
+  // (a few pages of slack). Under AddressSanitizer it does not: the fake
+  // stacks that catch use after return are touched a little more,
+  // view after view, up to a bound; there the count of allocations above
+  // is the check.
+  ASSERT_GT(S.PagesAfterWarmUp, 0);
+  EXPECT_LE(S.PagesAtEnd - S.PagesAfterWarmUp, 16)
+      << "resident size grew from " << S.PagesAfterWarmUp << " to " << S.PagesAtEnd << " pages";
+#endif
 }
 
 }  // namespace
 
+// Counting replacements of the global allocation functions. GCC takes the
+// free() in a replaced operator delete for a mismatch; it is not one.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t Size) {
   ++Allocations;
   if (void* p = std::malloc(Size ? Size : 1)) return p;
@@ -129,6 +137,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

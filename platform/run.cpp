@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -68,12 +70,14 @@ int RunShadowcube(int argc, const char* const* argv) {
   Options O;
   std::string Error;
   if (!ParseOptions(argc, argv, O, Error)) return Fail(Error, kBadSetup);
-  if (O.Help) {
-    std::fputs(kUsage, stdout);
-    return kOk;
-  }
-  if (O.Version) {
-    std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
+  if (O.Help || O.Version) {
+    if (O.Help)
+      std::fputs(kUsage, stdout);
+    else
+      std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
+    // A full disk or a closed pipe must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      return Fail(std::string("cannot write to standard output: ") + std::strerror(errno), kWriteFailed);
     return kOk;
   }
   InstallExitSignals();

@@ -57,17 +57,19 @@ class ExitTest : public ::testing::Test {
     fs::remove_all(Dir, ec);
   }
 
-  // Runs the program in Dir with Args. WhileRunning is called again and
-  // again while it runs and returns the signal to send it, or 0.
+  // Runs the program in Dir with Args, its standard output going to Output.
+  // WhileRunning is called again and again while it runs and returns the
+  // signal to send it, or 0.
   Outcome Run(const std::vector<std::string>& Args, std::function<int()> WhileRunning = {},
-              rlim_t FileSizeLimit = RLIM_INFINITY) {
+              rlim_t FileSizeLimit = RLIM_INFINITY, const char* Output = "/dev/null") {
     const fs::path ErrFile = Dir / "stderr.txt";
     const pid_t Child = fork();
     if (Child == 0) {
       const int Err = open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int Null = open("/dev/null", O_RDWR);
+      const int Null = open("/dev/null", O_RDONLY);
+      const int Out = open(Output, O_WRONLY);
       dup2(Null, 0);
-      dup2(Null, 1);
+      dup2(Out, 1);
       dup2(Err, 2);
       if (chdir(Dir.c_str()) != 0) _exit(120);
       // The default actions, whatever the test runner left; a file past the
@@ -211,6 +213,17 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
   if (Device) {
     EXPECT_TRUE(fs::is_character_file(Dir / "null"));
+  }
+}
+
+TEST_F(ExitTest, HelpOrVersionThatCannotBeWrittenGetsOneLineAndStatusOne) {
+  for (const char* Flag : {"--help", "--version"}) {
+    SCOPED_TRACE(Flag);
+    EXPECT_EQ(Run({Flag}).Status, 0);
+    const Outcome O = Run({Flag}, {}, RLIM_INFINITY, "/dev/full");
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 1);
+    EXPECT_EQ(O.Err, "shadowcube: cannot write to standard output: No space left on device\n");
   }
 }
 

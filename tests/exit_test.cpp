@@ -7,10 +7,14 @@
 // temporary file is left behind.
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <utmp.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -38,7 +42,16 @@ struct Outcome {
   bool Exited = false;
   int Status = -1;  // exit status, or the signal that ended it
   std::string Err;  // everything written to stderr
+  // On a terminal: the settings after the end equal those before, and the
+  // last thing written gives the normal screen and the cursor back.
+  bool TerminalGivenBack = true;
 };
+
+// Where the program shows its views in a run.
+enum class Shown { Headless, Terminal, Window };
+
+// The sequence with which the terminal back end leaves its screen.
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 std::string ReadAll(const fs::path& P) {
   std::ifstream In(P, std::ios::binary);
@@ -59,18 +72,43 @@ class ExitTest : public ::testing::Test {
 
   // Runs the program in Dir with Args, its standard output going to Output.
   // WhileRunning is called again and again while it runs and returns the
-  // signal to send it, or 0.
+  // signal to send it, or 0. With Mode Terminal the program runs on a
+  // pseudo-terminal of its own (standard error still goes to a file); with
+  // Window it gets the Xvfb display of the suite.
   Outcome Run(const std::vector<std::string>& Args, std::function<int()> WhileRunning = {},
               rlim_t FileSizeLimit = RLIM_INFINITY, const char* Output = "/dev/null") {
     const fs::path ErrFile = Dir / "stderr.txt";
+    int Master = -1, Slave = -1;
+    termios Before{};
+    if (Mode == Shown::Terminal) {
+      winsize Size{};
+      Size.ws_col = 160;
+      Size.ws_row = 50;
+      if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return {};
+      fcntl(Master, F_SETFL, O_NONBLOCK);
+      tcgetattr(Slave, &Before);
+    }
     const pid_t Child = fork();
     if (Child == 0) {
       const int Err = open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      const int Null = open("/dev/null", O_RDONLY);
-      const int Out = open(Output, O_WRONLY);
-      dup2(Null, 0);
-      dup2(Out, 1);
+      if (Mode == Shown::Terminal) {
+        close(Master);
+        login_tty(Slave);
+      } else {
+        const int Null = open("/dev/null", O_RDONLY);
+        const int Out = open(Output, O_WRONLY);
+        dup2(Null, 0);
+        dup2(Out, 1);
+      }
       dup2(Err, 2);
+      if (Mode == Shown::Window) {
+        setenv("DISPLAY", Display.c_str(), 1);
+#ifdef __SANITIZE_ADDRESS__
+        // The desktop libraries keep memory to the end of the process.
+        const char* Options = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(Options ? Options : "") + ":detect_leaks=0").c_str(), 1);
+#endif
+      }
       if (chdir(Dir.c_str()) != 0) _exit(120);
       // The default actions, whatever the test runner left; a file past the
       // size limit then fails with EFBIG instead of raising SIGXFSZ.
@@ -89,22 +127,55 @@ class ExitTest : public ::testing::Test {
     }
     int Raw = 0;
     bool Sent = false;
+    std::string Tail;  // the last of what went to the terminal
+    const auto Drain = [&] {
+      char Buffer[65536];
+      for (ssize_t n; (n = read(Master, Buffer, sizeof Buffer)) > 0;) {
+        Tail.append(Buffer, static_cast<std::size_t>(n));
+        if (Tail.size() > 4096) Tail.erase(0, Tail.size() - 4096);
+      }
+    };
+    // Every run here ends by itself within seconds, sanitizers or not; one
+    // that does not is a failure, not a hang.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (true) {
       const pid_t Done = waitpid(Child, &Raw, WNOHANG);
       if (Done == Child) break;
+      if (std::chrono::steady_clock::now() > Deadline) {
+        ADD_FAILURE() << "the program did not end within 90 seconds";
+        kill(Child, SIGKILL);
+      }
       if (!Sent && WhileRunning) {
         if (const int Signal = WhileRunning(); Signal != 0) {
           kill(Child, Signal);
           Sent = true;
         }
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (Master >= 0) {
+        pollfd Out{Master, POLLIN, 0};
+        poll(&Out, 1, 1);
+        Drain();
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
     }
     Outcome O;
     O.Exited = WIFEXITED(Raw);
     O.Status = O.Exited ? WEXITSTATUS(Raw) : WTERMSIG(Raw);
     O.Err = ReadAll(ErrFile);
     fs::remove(ErrFile);
+    if (Master >= 0) {
+      Drain();
+      termios After{};
+      tcgetattr(Slave, &After);
+      O.TerminalGivenBack = After.c_iflag == Before.c_iflag && After.c_oflag == Before.c_oflag &&
+                            After.c_lflag == Before.c_lflag && After.c_cflag == Before.c_cflag &&
+                            Tail.size() >= sizeof kLeaveScreen - 1 &&
+                            Tail.compare(Tail.size() - (sizeof kLeaveScreen - 1), std::string::npos,
+                                         kLeaveScreen) == 0;
+      close(Master);
+      close(Slave);
+    }
     return O;
   }
 
@@ -130,6 +201,8 @@ class ExitTest : public ::testing::Test {
   }
 
   fs::path Dir;
+  Shown Mode = Shown::Headless;
+  static inline std::string Display;  // the suite's Xvfb, ":N"
 };
 
 // True while a view is being written into Folder: its temporary file is there.
@@ -238,35 +311,6 @@ TEST_F(ExitTest, AScreenshotThroughASymbolicLinkReplacesTheFileItNames) {
   EXPECT_TRUE(ReadFramePng(Dir / "target.png", Pixels, Palette, Error)) << Error;
 }
 
-// The first views are written, then one is refused: the size limit sits just
-// above the largest of the views before the first that outgrows them all.
-TEST_F(ExitTest, AWriteErrorInMidRunGetsOneLineAndStatusOne) {
-  const std::vector<std::string> Args{"--headless", "--keys", "Plus*12", "--frames"};
-  std::vector<std::string> Reference = Args;
-  Reference.push_back("all");
-  ASSERT_EQ(Run(Reference).Status, 0);
-  const auto All = WholeFrames(Dir / "all");
-  ASSERT_EQ(All.size(), 13u);
-  std::uintmax_t Largest = fs::file_size(Dir / "all" / All[0]);
-  std::size_t Refused = 1;
-  while (Refused < All.size() && fs::file_size(Dir / "all" / All[Refused]) <= Largest)
-    Largest = std::max(Largest, fs::file_size(Dir / "all" / All[Refused++]));
-  ASSERT_LT(Refused, All.size()) << "no view outgrows the ones before it";
-
-  std::vector<std::string> Limited = Args;
-  Limited.push_back("some");
-  const Outcome O = Run(Limited, {}, Largest);
-  EXPECT_TRUE(O.Exited);
-  EXPECT_EQ(O.Status, 1);
-  EXPECT_TRUE(OneLine(O.Err)) << O.Err;
-  EXPECT_EQ(O.Err, "shadowcube: cannot write 'some/" + FrameName(static_cast<int>(Refused)) +
-                       "': File too large\n");
-  const auto Some = WholeFrames(Dir / "some");
-  ASSERT_EQ(Some.size(), Refused);
-  for (std::size_t i = 0; i < Refused; ++i)
-    EXPECT_EQ(ReadAll(Dir / "some" / Some[i]), ReadAll(Dir / "all" / All[i])) << Some[i];
-}
-
 // A full disk for real: a small tmpfs in a mount namespace of its own, which
 // vanishes with it. Needs the right to make one (root, or user namespaces);
 // skipped where that is not given.
@@ -324,7 +368,102 @@ TEST_F(ExitTest, AFramesFolderTakenAwayGetsOneLineAndStatusOne) {
   }
 }
 
-TEST_F(ExitTest, SignalsEndItOrderlyAndByThatSignal) {
+// The ways out that every back end must take in order.
+class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Shown> {
+ protected:
+  static void SetUpTestSuite() {
+#ifdef SHADOWCUBE_TEST_WINDOW
+    // An X server of our own for the window cases, when Xvfb is installed.
+    int Ready[2];
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(Ready) != 0) return;
+    Server = fork();
+    if (Server == 0) {
+      const int Null = open("/dev/null", O_RDWR);
+      dup2(Null, 1);
+      dup2(Null, 2);
+      close(Ready[0]);
+      const std::string Fd = std::to_string(Ready[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(Ready[1]);
+    char Number[16] = {};
+    const ssize_t n = read(Ready[0], Number, sizeof Number - 1);
+    close(Ready[0]);
+    // The display number, one line.
+    if (n > 0) Display = std::string(":") + std::to_string(std::atoi(Number));
+#endif
+  }
+  static void TearDownTestSuite() {
+    if (Server > 0) {
+      kill(Server, SIGTERM);
+      waitpid(Server, nullptr, 0);
+    }
+    Server = -1;
+    Display.clear();
+  }
+  void SetUp() override {
+    Mode = GetParam();
+    if (Mode == Shown::Window && Display.empty()) GTEST_SKIP() << "no window back end or no Xvfb";
+    ExitTest::SetUp();
+  }
+  // Args after the option that picks this back end.
+  std::vector<std::string> With(std::vector<std::string> Args) const {
+    static const char* const kFlags[] = {"--headless", "--terminal", "--window"};
+    Args.insert(Args.begin(), kFlags[static_cast<int>(Mode)]);
+    if (Mode == Shown::Window) Args.insert(Args.begin() + 1, {"--scale", "1"});
+    return Args;
+  }
+  static inline pid_t Server = -1;
+};
+
+TEST_P(ExitByBackEnd, EscEndsItWithStatusZero) {
+  const Outcome O = Run(With({"--keys", "Left,Plus,Esc,Right", "--frames", "f", "--screenshot", "last.png"}));
+  EXPECT_TRUE(O.Exited);
+  EXPECT_EQ(O.Status, 0);
+  EXPECT_EQ(O.Err, "");
+  EXPECT_TRUE(O.TerminalGivenBack);
+  const auto Frames = WholeFrames(Dir / "f");
+  ASSERT_EQ(Frames.size(), 4u);
+  EXPECT_EQ(ReadAll(Dir / "last.png"), ReadAll(Dir / "f" / Frames.back()));
+}
+
+// The first views are written, then one is refused: the size limit sits just
+// above the largest of the views before the first that outgrows them all.
+TEST_P(ExitByBackEnd, AWriteErrorInMidRunGetsOneLineAndStatusOne) {
+  const std::vector<std::string> Args = With({"--keys", "Plus*12", "--frames"});
+  // The same views headless, without a limit, as the reference.
+  Mode = Shown::Headless;
+  ASSERT_EQ(Run(With({"--keys", "Plus*12", "--frames", "all"})).Status, 0);
+  Mode = GetParam();
+  const auto All = WholeFrames(Dir / "all");
+  ASSERT_EQ(All.size(), 13u);
+  std::uintmax_t Largest = fs::file_size(Dir / "all" / All[0]);
+  std::size_t Refused = 1;
+  while (Refused < All.size() && fs::file_size(Dir / "all" / All[Refused]) <= Largest)
+    Largest = std::max(Largest, fs::file_size(Dir / "all" / All[Refused++]));
+  ASSERT_LT(Refused, All.size()) << "no view outgrows the ones before it";
+
+  std::vector<std::string> Limited = Args;
+  Limited.push_back("some");
+  const Outcome O = Run(Limited, {}, Largest);
+  EXPECT_TRUE(O.Exited);
+  EXPECT_EQ(O.Status, 1);
+  EXPECT_TRUE(O.TerminalGivenBack);
+  EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+  EXPECT_EQ(O.Err, "shadowcube: cannot write 'some/" + FrameName(static_cast<int>(Refused)) +
+                       "': File too large\n");
+  const auto Some = WholeFrames(Dir / "some");
+  ASSERT_EQ(Some.size(), Refused);
+  for (std::size_t i = 0; i < Refused; ++i)
+    EXPECT_EQ(ReadAll(Dir / "some" / Some[i]), ReadAll(Dir / "all" / All[i])) << Some[i];
+}
+
+// Ctrl-C, SIGTERM and SIGHUP, at some moment of a run or while a view is
+// being written: the view is finished, nothing more is written, the
+// terminal is given back, and the process ends by that signal.
+TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
   std::mt19937 Random(7);
   for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
     // At a few moments in the run, and twice while a view is being written.
@@ -333,7 +472,7 @@ TEST_F(ExitTest, SignalsEndItOrderlyAndByThatSignal) {
       SCOPED_TRACE(std::string(strsignal(Signal)) + " attempt " + std::to_string(Attempt));
       fs::remove_all(Dir / "f");
       const int After = 2 + static_cast<int>(Random() % 20);
-      const Outcome O = Run({"--headless", "--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"},
+      const Outcome O = Run(With({"--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"}),
                             [&] {
                               if (!fs::exists(Dir / "f" / FrameName(After))) return 0;
                               const bool Now = !MidWrite || WritingInto(Dir / "f") ||
@@ -343,11 +482,20 @@ TEST_F(ExitTest, SignalsEndItOrderlyAndByThatSignal) {
       EXPECT_FALSE(O.Exited);
       EXPECT_EQ(O.Status, Signal);
       EXPECT_EQ(O.Err, "");
+      EXPECT_TRUE(O.TerminalGivenBack);
       EXPECT_GT(WholeFrames(Dir / "f").size(), static_cast<std::size_t>(After));
       // No Esc was read, so there is no screenshot.
       EXPECT_FALSE(fs::exists(Dir / "last.png"));
     }
   }
 }
+
+std::string BackEndName(const ::testing::TestParamInfo<Shown>& Info) {
+  static const char* const kNames[] = {"Headless", "Terminal", "Window"};
+  return kNames[static_cast<int>(Info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, ExitByBackEnd,
+                         ::testing::Values(Shown::Headless, Shown::Terminal, Shown::Window), BackEndName);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/quote.h"
+
 namespace {
 
 struct NamedKey {
@@ -40,7 +42,7 @@ bool ParseItem(std::string_view Item, KeyItem& Out, std::string& Error) {
     Key = Item.substr(0, star);
     const std::string_view Count = Item.substr(star + 1);
     if (!ParseNumber(Count, kMaxRepeat, Out.Repeat) || Out.Repeat < 1) {
-      Error = "bad repeat count in key item '" + std::string(Item) + "' (must be 1 to " +
+      Error = "bad repeat count in key item " + Quote(Item) + " (must be 1 to " +
               std::to_string(kMaxRepeat) + ")";
       return false;
     }
@@ -48,7 +50,7 @@ bool ParseItem(std::string_view Item, KeyItem& Out, std::string& Error) {
   std::uint32_t Code = 0;
   if (!Key.empty() && std::isdigit(static_cast<unsigned char>(Key[0]))) {
     if (!ParseNumber(Key, 255, Code)) {
-      Error = "bad key code in key item '" + std::string(Item) + "' (must be 0 to 255)";
+      Error = "bad key code in key item " + Quote(Item) + " (must be 0 to 255)";
       return false;
     }
     Out.Codes[0] = static_cast<std::uint8_t>(Code);
@@ -65,7 +67,7 @@ bool ParseItem(std::string_view Item, KeyItem& Out, std::string& Error) {
       return true;
     }
   }
-  Error = "unknown key '" + std::string(Key) + "' in key list (use Left, Right, Up, Down, "
+  Error = "unknown key " + Quote(Key) + " in key list (use Left, Right, Up, Down, "
           "PageUp, PageDown, Enter, Esc, Plus, Minus or a code 0 to 255)";
   return false;
 }
@@ -81,7 +83,7 @@ bool ParseKeyList(std::string_view List, std::vector<KeyItem>& Items, std::strin
     const std::string_view Item =
         List.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (Item.empty()) {
-      Error = "empty item in key list '" + std::string(List) + "'";
+      Error = "empty item in key list " + Quote(List);
       return false;
     }
     KeyItem k{};

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/quote.h"
+
 const char kUsage[] =
     "usage: shadowcube [options]\n"
     "Renders a cube pierced by an octahedron, a pyramid and a floor with cast shadows.\n"
@@ -108,7 +110,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       } else if (Value == "square") {
         Out.Aspect = PixelAspect::Square;
       } else {
-        Error = "bad --aspect '" + Value + "' (use vga or square)";
+        Error = "bad --aspect " + Quote(Value) + " (use vga or square)";
         return false;
       }
     } else if (Arg == "--scale") {
@@ -116,12 +118,12 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       int N = 0;
       const auto [end, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), N);
       if (ec != std::errc() || end != Value.data() + Value.size() || N < 1 || N > 16) {
-        Error = "bad --scale '" + Value + "' (use a whole number from 1 to 16)";
+        Error = "bad --scale " + Quote(Value) + " (use a whole number from 1 to 16)";
         return false;
       }
       Out.Scale = N;
     } else {
-      Error = "unknown option '" + std::string(argv[i]) + "' (see --help)";
+      Error = "unknown option " + Quote(argv[i]) + " (see --help)";
       return false;
     }
   }

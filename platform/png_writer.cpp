@@ -1,6 +1,7 @@
 #include "platform/png_writer.h"
 
 #include <png.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,18 +12,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/quote.h"
 #include "platform/vga.h"
 
 namespace {
 
 std::string Reason() { return std::strerror(errno); }
-
-std::string FolderOf(const std::string& Path) {
-  const auto slash = Path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return Path.substr(0, slash);
-}
 
 // libpng reports errors by longjmp; this frame holds only plain values so the
 // jump skips no destructor.
@@ -90,47 +85,104 @@ bool DecodePng(std::FILE* File, unsigned char (&Pixels)[64000], unsigned char (&
 
 }  // namespace
 
+namespace {
+
+// Where the new image for Path goes: the folder and the name in it. A
+// symbolic link is followed, so that the file it names is replaced and the
+// link stays; anything that is there but is not a regular file (a folder, a
+// device such as /dev/null, a pipe) is refused rather than replaced.
+bool ResolveTarget(const std::string& Path, std::string& Folder, std::string& Name,
+                   std::string& Error) {
+  std::string Target = Path;
+  struct stat st {};
+  if (lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char* Real = realpath(Path.c_str(), nullptr);
+    if (!Real) {
+      Error = "cannot write " + Quote(Path) + ": it is a symbolic link to nowhere";
+      return false;
+    }
+    Target = Real;
+    std::free(Real);
+  }
+  if (stat(Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Error = "cannot write " + Quote(Path) + ": " +
+            (S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
+    return false;
+  }
+  const auto slash = Target.rfind('/');
+  Folder = slash == std::string::npos ? "." : slash == 0 ? "/" : Target.substr(0, slash);
+  Name = slash == std::string::npos ? Target : Target.substr(slash + 1);
+  if (Name.empty() || Name == "." || Name == "..") {
+    Error = "cannot write " + Quote(Path) + ": it names no file";
+    return false;
+  }
+  return true;
+}
+
+// A new, empty temporary file in the folder; its name goes to Temp.
+int CreateTemp(int Dir, std::string& Temp) {
+  static unsigned Serial = 0;
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    Temp = ".shadowcube-" + std::to_string(getpid()) + "-" + std::to_string(Serial++);
+    const int fd = openat(Dir, Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) {
-  std::string Temp = FolderOf(Path) + "/.shadowcube-XXXXXX";
-  const int fd = mkstemp(Temp.data());
+  std::string Folder, Name, Temp;
+  if (!ResolveTarget(Path, Folder, Name, Error)) return false;
+  // Everything below works relative to the folder as it was opened, so even
+  // when the folder is moved or removed meanwhile the temporary file is
+  // renamed or removed in it and never left behind.
+  const int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Dir < 0) {
+    Error = "cannot write " + Quote(Path) + ": " + Reason();
+    return false;
+  }
+  const int fd = CreateTemp(Dir, Temp);
   if (fd < 0) {
-    Error = "cannot write '" + Path + "': " + Reason();
+    Error = "cannot write " + Quote(Path) + ": " + Reason();
+    close(Dir);
     return false;
   }
-  fchmod(fd, 0644);
   std::FILE* File = fdopen(fd, "wb");
-  if (!File) {
-    Error = "cannot write '" + Path + "': " + Reason();
-    close(fd);
-    unlink(Temp.c_str());
-    return false;
-  }
-  bool ok = EncodePng(File, F) && std::fflush(File) == 0;
+  bool ok = File != nullptr;
   int err = ok ? 0 : errno;
-  if (std::fclose(File) != 0 && ok) {
+  if (!File) close(fd);
+  if (ok && !(EncodePng(File, F) && std::fflush(File) == 0)) {
     ok = false;
     err = errno;
   }
-  if (ok && std::rename(Temp.c_str(), Path.c_str()) != 0) {
+  if (File && std::fclose(File) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok) return true;
-  unlink(Temp.c_str());
-  Error = "cannot write '" + Path + "': " + (err ? std::strerror(err) : "write failed");
-  return false;
+  if (ok && renameat(Dir, Temp.c_str(), Dir, Name.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlinkat(Dir, Temp.c_str(), 0);
+    Error = "cannot write " + Quote(Path) + ": " + (err ? std::strerror(err) : "write failed");
+  }
+  close(Dir);
+  return ok;
 }
 
 bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[64000],
                   unsigned char (&Palette)[256][3], std::string& Error) {
   std::FILE* File = std::fopen(Path.c_str(), "rb");
   if (!File) {
-    Error = "cannot read '" + Path + "': " + Reason();
+    Error = "cannot read " + Quote(Path) + ": " + Reason();
     return false;
   }
   const bool ok = DecodePng(File, Pixels, Palette);
   std::fclose(File);
-  if (!ok) Error = "'" + Path + "' is not a 320x200 indexed PNG of 256 colours";
+  if (!ok) Error = Quote(Path) + " is not a 320x200 indexed PNG of 256 colours";
   return ok;
 }
 
@@ -151,16 +203,13 @@ bool FolderTakesFiles(const std::string& Folder, const std::string& What, std::s
 }  // namespace
 
 bool CheckWritableFile(const std::string& Path, std::string& Error) {
-  struct stat st {};
   if (Path.empty()) {
     Error = "empty screenshot file name";
     return false;
   }
-  if (stat(Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    Error = "cannot write '" + Path + "': it is a directory";
-    return false;
-  }
-  return FolderTakesFiles(FolderOf(Path), "'" + Path + "'", Error);
+  std::string Folder, Name;
+  if (!ResolveTarget(Path, Folder, Name, Error)) return false;
+  return FolderTakesFiles(Folder, Quote(Path), Error);
 }
 
 bool PrepareDirectory(const std::string& Dir, std::string& Error) {
@@ -171,9 +220,9 @@ bool PrepareDirectory(const std::string& Dir, std::string& Error) {
   std::error_code ec;
   std::filesystem::create_directories(Dir, ec);
   if (ec || !std::filesystem::is_directory(Dir)) {
-    Error = "cannot create frames directory '" + Dir + "': " +
+    Error = "cannot create frames directory " + Quote(Dir) + ": " +
             (ec ? ec.message() : std::string("not a directory"));
     return false;
   }
-  return FolderTakesFiles(Dir, "into frames directory '" + Dir + "'", Error);
+  return FolderTakesFiles(Dir, "into frames directory " + Quote(Dir), Error);
 }

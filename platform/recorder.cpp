@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/exit_signals.h"
 #include "platform/png_writer.h"
 
 std::string FrameFileName(const std::string& Dir, int N) {
@@ -12,6 +13,8 @@ std::string FrameFileName(const std::string& Dir, int N) {
 
 bool RecordFrame(const Frame& F, int Key, void* Context) {
   auto& R = *static_cast<Recorder*>(Context);
+  // Stopped by a signal: the views already written are whole; no more.
+  if (PendingExitSignal() != 0) return true;
   if (!R.FramesDir.empty() && !WriteFramePng(FrameFileName(R.FramesDir, R.NextFrame++), F, R.Error))
     return false;
   // The screenshot is the view on screen when Esc is read.

@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
 #include "app/program.h"
 #include "platform/console.h"
+#include "platform/exit_signals.h"
 #include "platform/headless.h"
 #include "platform/options.h"
 #include "platform/png_writer.h"
@@ -55,7 +58,11 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
   return nullptr;
 }
 
-int KeysFromCursor(void* Context) { return static_cast<KeyCursor*>(Context)->Next(); }
+// After Ctrl-C, SIGTERM or SIGHUP the next key is Esc, ahead of the list.
+int KeysFromCursor(void* Context) {
+  if (PendingExitSignal() != 0) return 27;
+  return static_cast<KeyCursor*>(Context)->Next();
+}
 
 }  // namespace
 
@@ -63,14 +70,17 @@ int RunShadowcube(int argc, const char* const* argv) {
   Options O;
   std::string Error;
   if (!ParseOptions(argc, argv, O, Error)) return Fail(Error, kBadSetup);
-  if (O.Help) {
-    std::fputs(kUsage, stdout);
+  if (O.Help || O.Version) {
+    if (O.Help)
+      std::fputs(kUsage, stdout);
+    else
+      std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
+    // A full disk or a closed pipe must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      return Fail(std::string("cannot write to standard output: ") + std::strerror(errno), kWriteFailed);
     return kOk;
   }
-  if (O.Version) {
-    std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
-    return kOk;
-  }
+  InstallExitSignals();
   if (!O.ScreenshotFile.empty() && !CheckWritableFile(O.ScreenshotFile, Error))
     return Fail(Error, kBadSetup);
 
@@ -90,5 +100,7 @@ int RunShadowcube(int argc, const char* const* argv) {
   ResetConsole();
   Shown.reset();
   if (!Views.Error.empty()) return Fail(Views.Error, kWriteFailed);
+  // Ended by a signal: the status a shell gives it (main raises it again).
+  if (const int Signal = PendingExitSignal(); Signal != 0) return 128 + Signal;
   return kOk;
 }

@@ -63,6 +63,8 @@ int TerminalBackend::NextKey() {
     if (const int Code = Keys_.Take(); Code >= 0) return Code;
     if (InputEnded_) return kEsc;
     switch (TtyWait(Keys_.Waiting() ? kSequenceWaitMs : -1)) {
+      case TtyEvent::Interrupted:
+        return kEsc;
       case TtyEvent::Resized:
         if (Entered_) Draw();  // redraws at the new size at once
         else TtyTakeResize();

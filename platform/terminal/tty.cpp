@@ -46,6 +46,7 @@ volatile std::sig_atomic_t Entered = 0;        // raw mode and alternate screen 
 volatile std::sig_atomic_t Writing = 0;        // a frame is going out
 volatile std::sig_atomic_t DeferredSignal = 0; // an ending signal came during the write
 volatile std::sig_atomic_t Resized = 0;
+volatile std::sig_atomic_t Interrupted = 0;   // an ending signal went to the program
 
 void WriteRaw(const char* Bytes, std::size_t Size) {
   while (Size > 0) {
@@ -94,7 +95,27 @@ void EndBy(int Sig) {
   std::raise(Sig);
 }
 
+// The handler that was there before ours, when it is a function: the
+// program's own (exit_signals.h), which ends it in order at its next key.
+void (*Forward(int Sig))(int) {
+  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
+    if (State.Signals[i] != Sig) continue;
+    const auto H = State.Previous[i].sa_handler;
+    return H == SIG_DFL || H == SIG_IGN || H == SIG_ERR ? nullptr : H;
+  }
+  return nullptr;
+}
+
 void OnEndSignal(int Sig) {
+  // Passed on to the program, which finishes the view it is writing and
+  // reads Esc; the wait for a key wakes for it. The terminal is given back
+  // when the back end closes, before the program ends by the signal.
+  if (const auto Program = Forward(Sig)) {
+    Program(Sig);
+    Interrupted = 1;
+    Wake();
+    return;
+  }
   if (Writing) {
     DeferredSignal = Sig;
     return;
@@ -176,6 +197,7 @@ bool TtyOpen(std::string& Error) {
   }
   if (!State.AtExitSet) State.AtExitSet = std::atexit(AtExit) == 0;
   Resized = 0;
+  Interrupted = 0;
   DeferredSignal = 0;
   State.Open = true;
   return true;
@@ -245,6 +267,7 @@ bool TtyWrite(const std::string& Bytes, std::string& Error) {
 TtyEvent TtyWait(int TimeoutMs) {
   pollfd Fds[2] = {{kIn, POLLIN, 0}, {State.Wake[0], POLLIN, 0}};
   for (;;) {
+    if (Interrupted) return TtyEvent::Interrupted;
     if (Resized) return TtyEvent::Resized;
     const int n = ::poll(Fds, 2, TimeoutMs);
     if (n < 0 && errno == EINTR) continue;

@@ -3,7 +3,9 @@
 // the picture is up the terminal shows its alternate screen with the cursor
 // hidden; it is given back as it was on every way out: the normal end, exit
 // from anywhere, SIGTERM, SIGHUP, SIGINT, SIGQUIT and a crash. A resize
-// (SIGWINCH) wakes the wait for a key.
+// (SIGWINCH) wakes the wait for a key. Where the program has its own
+// handler for SIGTERM, SIGHUP and SIGINT (exit_signals.h), those go to it
+// and wake the wait, and the program ends in order.
 //
 // There is one terminal per process, so this is a set of free functions
 // around one hidden state that the signal handlers share.
@@ -29,8 +31,10 @@ void TtySize(int& Cols, int& Rows);
 // never left in the middle of a sequence; the program then ends by it.
 bool TtyWrite(const std::string& Bytes, std::string& Error);
 
-enum class TtyEvent { Input, Timeout, Resized };
+enum class TtyEvent { Input, Timeout, Resized, Interrupted };
 // Waits for input, a resize, or TimeoutMs milliseconds (-1: no limit).
+// Interrupted: SIGINT, SIGTERM or SIGHUP went to the program's own handler
+// (exit_signals.h), which wants Esc next; it stays so from then on.
 TtyEvent TtyWait(int TimeoutMs);
 // True once after each resize.
 bool TtyTakeResize();

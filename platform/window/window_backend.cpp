@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "platform/exit_signals.h"
 #include "platform/png_writer.h"
 #include "platform/vga.h"
 #include "platform/window/key_map.h"
@@ -22,6 +23,9 @@ constexpr int kEsc = 27;
 // are dropped, as the PC's 15-key buffer did, so that a held key does not
 // run on for long after it is let go.
 constexpr std::size_t kTypeAhead = 32;
+// How long the wait for a key sleeps before it looks for Ctrl-C, SIGTERM
+// or SIGHUP: SDL's wait cannot be woken by a signal.
+constexpr int kSignalLookMs = 100;
 constexpr const char* kHeadlessHint =
     "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
 
@@ -83,8 +87,8 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
   // saver run, and leave the desktop's compositor alone.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Signals end the program as they do without a window; SDL would turn
-  // SIGINT and SIGTERM into a quit event that reads as Esc.
+  // Signals end the program as they do without a window (exit_signals.h),
+  // not as a quit event that would read as Esc.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!DesktopSessionPresent()) {
     Error = std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
@@ -229,9 +233,11 @@ int WindowBackend::NextKey() {
       Pending_.pop_front();
       return Code;
     }
-    if (Closed_) return kEsc;
-    // Sleeps until the desktop has something for us.
-    if (!SDL_WaitEvent(&E)) {
+    if (Closed_ || PendingExitSignal() != 0) return kEsc;
+    // Sleeps until the desktop has something for us, or a signal came.
+    SDL_ClearError();
+    if (!SDL_WaitEventTimeout(&E, kSignalLookMs)) {
+      if (*SDL_GetError() == '\0') continue;  // the time is up, nothing else
       std::fprintf(stderr, "shadowcube: lost the window: %s\n", SDL_GetError());
       Close();
       continue;

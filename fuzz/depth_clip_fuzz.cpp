@@ -1,0 +1,88 @@
+// Arbitrary polygons and edges, given directly in eye coordinates, through
+// the depth clipping and on through both screen passes; the same polygons in
+// light coordinates through the light view's clipping and the light-buffer
+// build. The clipped lists must stay within capacity, every polygon must
+// keep 3 or more corners between the depth limits, and nothing may be drawn
+// outside the image window.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "app/program.h"
+#include "app/reset.h"
+#include "clip/depth_clip.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/invariants.h"
+#include "raster/edge_pass.h"
+#include "raster/polygon_pass.h"
+#include "raster/zbuffer.h"
+#include "scene/state.h"
+#include "scene/transform.h"
+#include "shade/light_buffer.h"
+
+namespace {
+
+struct Reader {
+  const std::uint8_t* Data;
+  std::size_t Size;
+  std::size_t Pos = 0;
+  unsigned Byte() { return Pos < Size ? Data[Pos++] : 0u; }
+  // Coordinates up to about 8 million either way, in steps of 1/256.
+  double Coordinate() {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(Byte()) << (8 * i);
+    return static_cast<std::int32_t>(u) / 256.0;
+  }
+  Vertex Corner() {
+    Vertex V;
+    V.X = Coordinate();
+    V.Y = Coordinate();
+    V.Z = Coordinate();
+    V.Color = static_cast<std::int16_t>(Byte());
+    return V;
+  }
+};
+
+// The identity keeps the input as it is: the "world" figure is already in
+// eye (or light) coordinates.
+void Identity(double (&M)[4][4]) {
+  std::memset(M, 0, sizeof M);
+  for (int i = 0; i < 4; ++i) M[i][i] = 1;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  ResetAllState();
+  StartUp();
+  FormWtoE();  // the light in eye coordinates, for the shading
+
+  Reader R{Data, Size};
+  const int Polygons = static_cast<int>(R.Byte() % 50);
+  const int Edges = static_cast<int>(R.Byte() % 30);
+  for (int k = 0; k < Polygons; ++k) {
+    // 0 to 28 corners: fewer than three is no polygon and must be left out.
+    const int n = static_cast<int>(R.Byte() % 29);
+    for (int i = 0; i < n; ++i) Poligon[k].P[i] = R.Corner();
+    Poligon[k].P[29].X = n;
+  }
+  Poligon[49].P[0].X = Polygons;
+  for (int k = 0; k < Edges; ++k) {
+    Edge[k].P = R.Corner();
+    Edge[k].Q = R.Corner();
+  }
+  Edge[29].P.Color = static_cast<std::int16_t>(Edges);
+
+  Identity(WtoE);
+  FormNewFigur();
+  RequireSound(invariants::DepthClipFault(ICSmin, ICSmax, Polygons));
+  InitZBuffer();
+  PolygonPass();
+  EdgePass();
+  RequireSound(invariants::OutsideWindowFault());
+
+  Identity(WtoL);
+  FormLBuffer();
+  RequireSound(invariants::DepthClipFault(ICSLmin, ICSLmax, Polygons, false));
+  return 0;
+}

@@ -1,0 +1,62 @@
+// The whole frame loop driven by an arbitrary stream of key codes, one code
+// per turn, on the headless back end: after the stream (or at its first Esc)
+// the program reads Esc and ends. At every view nothing may have landed
+// outside the image window and the view's polygon lists must be sound.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/program.h"
+#include "app/reset.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/invariants.h"
+#include "platform/console.h"
+#include "platform/headless.h"
+
+namespace {
+
+// A few hundred turns at most: a longer stream is cut here.
+constexpr std::size_t kMaxTurns = 300;
+
+struct Stream {
+  const std::uint8_t* Data;
+  std::size_t Size;
+  std::size_t Pos;
+  int Views;
+};
+
+int NextCode(void* Context) {
+  auto& S = *static_cast<Stream*>(Context);
+  return S.Pos < S.Size ? S.Data[S.Pos++] : -1;
+}
+
+bool CheckView(const Frame&, int, void* Context) {
+  ++static_cast<Stream*>(Context)->Views;
+  RequireSound(invariants::OutsideWindowFault());
+  RequireSound(invariants::DepthClipFault(ICSmin, ICSmax, 19));
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  Stream S{Data, Size < kMaxTurns ? Size : kMaxTurns, 0, 0};
+  HeadlessBackend Headless;
+  ResetAllState();
+  SetConsoleBackend(&Headless);
+  SetKeySource(NextCode, &S);
+  SetFrameObserver(CheckView, &S);
+  RunProgram();
+  ResetConsole();
+
+  // One view per code before the first Esc, and one more that reads the Esc
+  // (from the stream, or from the back end once the stream is used up).
+  std::size_t Codes = 0;
+  while (Codes < S.Size && Data[Codes] != 27) ++Codes;
+  Require(S.Views == static_cast<int>(Codes) + 1, "one view per key code, ending at the first Esc");
+  Require(VideoMode == 0x03, "text mode after the program ends");
+  RequireSound(invariants::OutsideWindowFault());
+  for (int Y = ICYmin; Y <= ICYmax; ++Y)
+    for (int X = ICXmin; X <= ICXmax; ++X)
+      Require(FrameBuffer[Y * 320 + X] == 0, "the window blanked after the last key");
+  return 0;
+}

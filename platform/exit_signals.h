@@ -1,0 +1,26 @@
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP end the program the same orderly way
+// Esc does: the handler only takes note, the frame loop reads Esc at its next
+// key, the image being written is finished, the back end gives the terminal
+// back, and only then does the process end by the signal it got, so the
+// shell sees what stopped it.
+//
+// A back end that blocks while it waits for a key must wake up for these
+// signals: poll ExitSignalFd() along with its own input (it becomes
+// readable when one arrives), or wait with a short timeout and check
+// PendingExitSignal(); then hand out Esc (27).
+#pragma once
+
+// Installs the handlers, with SA_RESTART: a read or a write in progress is
+// resumed, not failed. A signal that is ignored when the program starts (as
+// under nohup) stays ignored. Safe to call more than once.
+void InstallExitSignals();
+
+// The first of the three signals that has arrived, or 0.
+int PendingExitSignal();
+
+// Readable once one of the signals has arrived; -1 before InstallExitSignals.
+int ExitSignalFd();
+
+// If a signal was caught: puts back its default action and raises it again,
+// ending the process by it. Otherwise returns at once.
+void RaisePendingExitSignal();

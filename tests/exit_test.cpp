@@ -1,0 +1,501 @@
+// Every way out of the program, run as a user runs it: the real binary in a
+// child process. Esc and the end of the key list end it with status 0; a bad
+// command line gets one line and status 2 and creates nothing; a write error
+// in mid-run (a file size limit, a full disk, a folder taken away) gets one
+// line naming the file and status 1; Ctrl-C, SIGTERM and SIGHUP end it by
+// that signal. In every case the PNGs already written stay whole and no
+// temporary file is left behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <utmp.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/png_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  bool Exited = false;
+  int Status = -1;  // exit status, or the signal that ended it
+  std::string Err;  // everything written to stderr
+  // On a terminal: the settings after the end equal those before, and the
+  // last thing written gives the normal screen and the cursor back.
+  bool TerminalGivenBack = true;
+};
+
+// Where the program shows its views in a run.
+enum class Shown { Headless, Terminal, Window };
+
+// The sequence with which the terminal back end leaves its screen.
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+std::string ReadAll(const fs::path& P) {
+  std::ifstream In(P, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(In), {});
+}
+
+class ExitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char Template[] = "/tmp/shadowcube-exit-XXXXXX";
+    ASSERT_NE(mkdtemp(Template), nullptr);
+    Dir = Template;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+  }
+
+  // Runs the program in Dir with Args, its standard output going to Output.
+  // WhileRunning is called again and again while it runs and returns the
+  // signal to send it, or 0. With Mode Terminal the program runs on a
+  // pseudo-terminal of its own (standard error still goes to a file); with
+  // Window it gets the Xvfb display of the suite.
+  Outcome Run(const std::vector<std::string>& Args, std::function<int()> WhileRunning = {},
+              rlim_t FileSizeLimit = RLIM_INFINITY, const char* Output = "/dev/null") {
+    const fs::path ErrFile = Dir / "stderr.txt";
+    int Master = -1, Slave = -1;
+    termios Before{};
+    if (Mode == Shown::Terminal) {
+      winsize Size{};
+      Size.ws_col = 160;
+      Size.ws_row = 50;
+      if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return {};
+      fcntl(Master, F_SETFL, O_NONBLOCK);
+      tcgetattr(Slave, &Before);
+    }
+    const pid_t Child = fork();
+    if (Child == 0) {
+      const int Err = open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (Mode == Shown::Terminal) {
+        close(Master);
+        login_tty(Slave);
+      } else {
+        const int Null = open("/dev/null", O_RDONLY);
+        const int Out = open(Output, O_WRONLY);
+        dup2(Null, 0);
+        dup2(Out, 1);
+      }
+      dup2(Err, 2);
+      if (Mode == Shown::Window) {
+        setenv("DISPLAY", Display.c_str(), 1);
+#ifdef __SANITIZE_ADDRESS__
+        // The desktop libraries keep memory to the end of the process.
+        const char* Options = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS", (std::string(Options ? Options : "") + ":detect_leaks=0").c_str(), 1);
+#endif
+      }
+      if (chdir(Dir.c_str()) != 0) _exit(120);
+      // The default actions, whatever the test runner left; a file past the
+      // size limit then fails with EFBIG instead of raising SIGXFSZ.
+      for (const int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit Limit{FileSizeLimit, FileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &Limit);
+      std::vector<char*> Argv;
+      std::string Program = SHADOWCUBE_PROGRAM;
+      Argv.push_back(Program.data());
+      std::vector<std::string> Copy = Args;
+      for (std::string& a : Copy) Argv.push_back(a.data());
+      Argv.push_back(nullptr);
+      execv(Program.c_str(), Argv.data());
+      _exit(121);
+    }
+    int Raw = 0;
+    bool Sent = false;
+    std::string Tail;  // the last of what went to the terminal
+    const auto Drain = [&] {
+      char Buffer[65536];
+      for (ssize_t n; (n = read(Master, Buffer, sizeof Buffer)) > 0;) {
+        Tail.append(Buffer, static_cast<std::size_t>(n));
+        if (Tail.size() > 4096) Tail.erase(0, Tail.size() - 4096);
+      }
+    };
+    // Every run here ends by itself within seconds, sanitizers or not; one
+    // that does not is a failure, not a hang.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (true) {
+      const pid_t Done = waitpid(Child, &Raw, WNOHANG);
+      if (Done == Child) break;
+      if (std::chrono::steady_clock::now() > Deadline) {
+        ADD_FAILURE() << "the program did not end within 90 seconds";
+        kill(Child, SIGKILL);
+      }
+      if (!Sent && WhileRunning) {
+        if (const int Signal = WhileRunning(); Signal != 0) {
+          kill(Child, Signal);
+          Sent = true;
+        }
+      }
+      if (Master >= 0) {
+        pollfd Out{Master, POLLIN, 0};
+        poll(&Out, 1, 1);
+        Drain();
+      } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    }
+    Outcome O;
+    O.Exited = WIFEXITED(Raw);
+    O.Status = O.Exited ? WEXITSTATUS(Raw) : WTERMSIG(Raw);
+    O.Err = ReadAll(ErrFile);
+    fs::remove(ErrFile);
+    if (Master >= 0) {
+      Drain();
+      termios After{};
+      tcgetattr(Slave, &After);
+      O.TerminalGivenBack = After.c_iflag == Before.c_iflag && After.c_oflag == Before.c_oflag &&
+                            After.c_lflag == Before.c_lflag && After.c_cflag == Before.c_cflag &&
+                            Tail.size() >= sizeof kLeaveScreen - 1 &&
+                            Tail.compare(Tail.size() - (sizeof kLeaveScreen - 1), std::string::npos,
+                                         kLeaveScreen) == 0;
+      close(Master);
+      close(Slave);
+    }
+    return O;
+  }
+
+  // The PNGs in Folder by name, each read back whole; fails the test on a
+  // file that is not a whole PNG or on any temporary file left behind.
+  std::vector<std::string> WholeFrames(const fs::path& Folder) {
+    std::vector<std::string> Names;
+    for (const auto& e : fs::directory_iterator(Folder)) {
+      const std::string Name = e.path().filename();
+      EXPECT_EQ(Name.find(".shadowcube-"), std::string::npos) << "temporary file left: " << Name;
+      unsigned char Pixels[64000], Palette[256][3];
+      std::string Error;
+      EXPECT_TRUE(ReadFramePng(e.path(), Pixels, Palette, Error)) << Error;
+      Names.push_back(Name);
+    }
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+
+  static bool OneLine(const std::string& Err) {
+    return !Err.empty() && Err.back() == '\n' && Err.find('\n') == Err.size() - 1 &&
+           Err.rfind("shadowcube: ", 0) == 0;
+  }
+
+  fs::path Dir;
+  Shown Mode = Shown::Headless;
+  static inline std::string Display;  // the suite's Xvfb, ":N"
+};
+
+// True while a view is being written into Folder: its temporary file is there.
+bool WritingInto(const fs::path& Folder) {
+  std::error_code ec;
+  for (fs::directory_iterator i(Folder, ec), end; !ec && i != end; i.increment(ec))
+    if (i->path().filename().string().rfind(".shadowcube-", 0) == 0) return true;
+  return false;
+}
+
+std::string FrameName(int N) {
+  char Name[32];
+  std::snprintf(Name, sizeof Name, "frame-%04d.png", N);
+  return Name;
+}
+
+TEST_F(ExitTest, EscAndTheEndOfTheKeyListEndWithStatusZero) {
+  struct Case {
+    const char* Keys;
+    int Views;  // a key without a character is two codes, so two views
+  } const Cases[] = {
+      {"Left,Esc,Right", 3},  // Esc ends it at once
+      {"Left,Plus", 4},       // then the list is used up and Esc is read
+      {"0,27", 2},            // Esc as the second code of a two-code key
+      {"", 1},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Keys);
+    fs::remove_all(Dir / "f");
+    const Outcome O = Run({"--headless", "--keys", c.Keys, "--frames", "f", "--screenshot", "last.png"});
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 0);
+    EXPECT_EQ(O.Err, "");
+    const auto Frames = WholeFrames(Dir / "f");
+    ASSERT_EQ(static_cast<int>(Frames.size()), c.Views);
+    // The screenshot is the view on screen when Esc was read: the last frame.
+    EXPECT_EQ(ReadAll(Dir / "last.png"), ReadAll(Dir / "f" / Frames.back()));
+  }
+}
+
+TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
+  ASSERT_EQ(mkfifo((Dir / "pipe").c_str(), 0644), 0);
+  // A device of our own, like /dev/null (which we must not risk here).
+  const bool Device = mknod((Dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+  fs::create_directory(Dir / "folder");
+  std::ofstream(Dir / "plain") << "x";
+  fs::create_symlink(Dir / "missing" / "x.png", Dir / "dangling.png");
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Says;
+  } const Cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--headless", "--keys", "Left\nRight"}, "'Left\\x0aRight'"},
+      {{"--headless", "--keys", "Left,,Up"}, "empty item"},
+      {{"--headless", "--keys", "Up*0"}, "bad repeat count"},
+      {{"--headless", "--keys", "256"}, "bad key code"},
+      {{"--headless", "--scale", "17"}, "bad --scale"},
+      {{"--headless", "--aspect", "wide"}, "bad --aspect"},
+      {{"--headless", "--terminal"}, "only one of"},
+      {{"--headless", "--keys"}, "needs a value"},
+      // A device or a pipe is never replaced by a picture.
+      {{"--headless", "--screenshot", "pipe", "--frames", "new"}, "'pipe': it is not a regular file"},
+      {{"--headless", "--screenshot", "folder", "--frames", "new"}, "it is a directory"},
+      {{"--headless", "--screenshot", "missing/x.png", "--frames", "new"}, "No such file or directory"},
+      {{"--headless", "--screenshot", "dangling.png", "--frames", "new"}, "symbolic link to nowhere"},
+      {{"--headless", "--frames", "plain"}, "frames directory 'plain'"},
+  };
+  std::vector<Case> All(std::begin(Cases), std::end(Cases));
+  if (Device) All.push_back({{"--headless", "--screenshot", "null", "--frames", "new"}, "'null': it is not a regular file"});
+  for (const Case& c : All) {
+    SCOPED_TRACE(c.Args.back());
+    const Outcome O = Run(c.Args);
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 2);
+    EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+    EXPECT_NE(O.Err.find(c.Says), std::string::npos) << O.Err;
+    EXPECT_FALSE(fs::exists(Dir / "new"));
+  }
+  struct stat st {};
+  ASSERT_EQ(stat((Dir / "pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  if (Device) {
+    EXPECT_TRUE(fs::is_character_file(Dir / "null"));
+  }
+}
+
+TEST_F(ExitTest, HelpOrVersionThatCannotBeWrittenGetsOneLineAndStatusOne) {
+  for (const char* Flag : {"--help", "--version"}) {
+    SCOPED_TRACE(Flag);
+    EXPECT_EQ(Run({Flag}).Status, 0);
+    const Outcome O = Run({Flag}, {}, RLIM_INFINITY, "/dev/full");
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 1);
+    EXPECT_EQ(O.Err, "shadowcube: cannot write to standard output: No space left on device\n");
+  }
+}
+
+TEST_F(ExitTest, AScreenshotThroughASymbolicLinkReplacesTheFileItNames) {
+  std::ofstream(Dir / "target.png") << "old";
+  fs::create_symlink("target.png", Dir / "link.png");
+  const Outcome O = Run({"--headless", "--screenshot", "link.png"});
+  EXPECT_EQ(O.Status, 0);
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.png"));
+  unsigned char Pixels[64000], Palette[256][3];
+  std::string Error;
+  EXPECT_TRUE(ReadFramePng(Dir / "target.png", Pixels, Palette, Error)) << Error;
+}
+
+// A full disk for real: a small tmpfs in a mount namespace of its own, which
+// vanishes with it. Needs the right to make one (root, or user namespaces);
+// skipped where that is not given.
+TEST_F(ExitTest, AFullDiskGetsOneLineAndStatusOne) {
+  std::ofstream(Dir / "inside.sh")
+      << "rm -rf disk out; mkdir disk out && mount -t tmpfs -o size=64k tmpfs disk || exit 99\n"
+      << SHADOWCUBE_PROGRAM << " --headless --keys 'Left*20' --frames disk 2>err.txt\n"
+      << "status=$?; ls -a disk >list.txt; cp disk/frame-* out/ 2>/dev/null; exit $status\n";
+  // As root a mount namespace is enough; elsewhere a user namespace may do.
+  const std::string Command = "cd '" + Dir.string() +
+                              "' && { unshare --mount sh inside.sh; s=$?; [ -e err.txt ] || "
+                              "{ unshare --mount --map-root-user sh inside.sh; s=$?; }; exit $s; } 2>/dev/null";
+  const int Raw = std::system(Command.c_str());
+  ASSERT_TRUE(WIFEXITED(Raw));
+  if (WEXITSTATUS(Raw) == 99 || !fs::exists(Dir / "err.txt"))
+    GTEST_SKIP() << "no small tmpfs can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(Raw), 1);
+  const std::string Err = ReadAll(Dir / "err.txt");
+  EXPECT_TRUE(OneLine(Err)) << Err;
+  EXPECT_NE(Err.find("No space left on device"), std::string::npos) << Err;
+  EXPECT_EQ(ReadAll(Dir / "list.txt").find(".shadowcube-"), std::string::npos);
+  // The views before the one that did not fit are there and whole.
+  const auto Written = WholeFrames(Dir / "out");
+  EXPECT_GT(Written.size(), 0u);
+  for (std::size_t i = 0; i < Written.size(); ++i) EXPECT_EQ(Written[i], FrameName(static_cast<int>(i)));
+}
+
+// The frames folder is moved away, or removed, in the middle of writing a
+// view: that view still lands whole in the moved folder (or goes with the
+// removed one), the next cannot be written, and no temporary file stays
+// behind in the moved folder.
+TEST_F(ExitTest, AFramesFolderTakenAwayGetsOneLineAndStatusOne) {
+  for (const bool Remove : {false, true}) {
+    SCOPED_TRACE(Remove ? "removed" : "moved");
+    fs::remove_all(Dir / "f");
+    fs::remove_all(Dir / "gone");
+    const auto TakeAway = [&] {
+      if (!fs::exists(Dir / "f" / FrameName(3))) return 0;
+      // Mid-write if it can be caught there within a few dozen views.
+      if (!WritingInto(Dir / "f") && !fs::exists(Dir / "f" / FrameName(60))) return 0;
+      if (Remove)
+        fs::remove_all(Dir / "f");
+      else
+        fs::rename(Dir / "f", Dir / "gone");
+      return 0;
+    };
+    const Outcome O = Run({"--headless", "--keys", "Left*5000", "--frames", "f"}, TakeAway);
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 1);
+    EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+    EXPECT_EQ(O.Err.rfind("shadowcube: cannot write 'f/frame-", 0), 0u) << O.Err;
+    if (!Remove) {
+      EXPECT_GE(WholeFrames(Dir / "gone").size(), 4u);
+    }
+  }
+}
+
+// The ways out that every back end must take in order.
+class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Shown> {
+ protected:
+  static void SetUpTestSuite() {
+#ifdef SHADOWCUBE_TEST_WINDOW
+    // An X server of our own for the window cases, when Xvfb is installed.
+    int Ready[2];
+    if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(Ready) != 0) return;
+    Server = fork();
+    if (Server == 0) {
+      const int Null = open("/dev/null", O_RDWR);
+      dup2(Null, 1);
+      dup2(Null, 2);
+      close(Ready[0]);
+      const std::string Fd = std::to_string(Ready[1]);
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+            "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(Ready[1]);
+    char Number[16] = {};
+    const ssize_t n = read(Ready[0], Number, sizeof Number - 1);
+    close(Ready[0]);
+    // The display number, one line.
+    if (n > 0) Display = std::string(":") + std::to_string(std::atoi(Number));
+#endif
+  }
+  static void TearDownTestSuite() {
+    if (Server > 0) {
+      kill(Server, SIGTERM);
+      waitpid(Server, nullptr, 0);
+    }
+    Server = -1;
+    Display.clear();
+  }
+  void SetUp() override {
+    Mode = GetParam();
+    if (Mode == Shown::Window && Display.empty()) GTEST_SKIP() << "no window back end or no Xvfb";
+    ExitTest::SetUp();
+  }
+  // Args after the option that picks this back end.
+  std::vector<std::string> With(std::vector<std::string> Args) const {
+    static const char* const kFlags[] = {"--headless", "--terminal", "--window"};
+    Args.insert(Args.begin(), kFlags[static_cast<int>(Mode)]);
+    if (Mode == Shown::Window) Args.insert(Args.begin() + 1, {"--scale", "1"});
+    return Args;
+  }
+  static inline pid_t Server = -1;
+};
+
+TEST_P(ExitByBackEnd, EscEndsItWithStatusZero) {
+  const Outcome O = Run(With({"--keys", "Left,Plus,Esc,Right", "--frames", "f", "--screenshot", "last.png"}));
+  EXPECT_TRUE(O.Exited);
+  EXPECT_EQ(O.Status, 0);
+  EXPECT_EQ(O.Err, "");
+  EXPECT_TRUE(O.TerminalGivenBack);
+  const auto Frames = WholeFrames(Dir / "f");
+  ASSERT_EQ(Frames.size(), 4u);
+  EXPECT_EQ(ReadAll(Dir / "last.png"), ReadAll(Dir / "f" / Frames.back()));
+}
+
+// The first views are written, then one is refused: the size limit sits just
+// above the largest of the views before the first that outgrows them all.
+TEST_P(ExitByBackEnd, AWriteErrorInMidRunGetsOneLineAndStatusOne) {
+  const std::vector<std::string> Args = With({"--keys", "Plus*12", "--frames"});
+  // The same views headless, without a limit, as the reference.
+  Mode = Shown::Headless;
+  ASSERT_EQ(Run(With({"--keys", "Plus*12", "--frames", "all"})).Status, 0);
+  Mode = GetParam();
+  const auto All = WholeFrames(Dir / "all");
+  ASSERT_EQ(All.size(), 13u);
+  std::uintmax_t Largest = fs::file_size(Dir / "all" / All[0]);
+  std::size_t Refused = 1;
+  while (Refused < All.size() && fs::file_size(Dir / "all" / All[Refused]) <= Largest)
+    Largest = std::max(Largest, fs::file_size(Dir / "all" / All[Refused++]));
+  ASSERT_LT(Refused, All.size()) << "no view outgrows the ones before it";
+
+  std::vector<std::string> Limited = Args;
+  Limited.push_back("some");
+  const Outcome O = Run(Limited, {}, Largest);
+  EXPECT_TRUE(O.Exited);
+  EXPECT_EQ(O.Status, 1);
+  EXPECT_TRUE(O.TerminalGivenBack);
+  EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+  EXPECT_EQ(O.Err, "shadowcube: cannot write 'some/" + FrameName(static_cast<int>(Refused)) +
+                       "': File too large\n");
+  const auto Some = WholeFrames(Dir / "some");
+  ASSERT_EQ(Some.size(), Refused);
+  for (std::size_t i = 0; i < Refused; ++i)
+    EXPECT_EQ(ReadAll(Dir / "some" / Some[i]), ReadAll(Dir / "all" / All[i])) << Some[i];
+}
+
+// Ctrl-C, SIGTERM and SIGHUP, at some moment of a run or while a view is
+// being written: the view is finished, nothing more is written, the
+// terminal is given back, and the process ends by that signal.
+TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
+  std::mt19937 Random(7);
+  for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // At a few moments in the run, and twice while a view is being written.
+    for (int Attempt = 0; Attempt < 4; ++Attempt) {
+      const bool MidWrite = Attempt >= 2;
+      SCOPED_TRACE(std::string(strsignal(Signal)) + " attempt " + std::to_string(Attempt));
+      fs::remove_all(Dir / "f");
+      const int After = 2 + static_cast<int>(Random() % 20);
+      const Outcome O = Run(With({"--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"}),
+                            [&] {
+                              if (!fs::exists(Dir / "f" / FrameName(After))) return 0;
+                              const bool Now = !MidWrite || WritingInto(Dir / "f") ||
+                                               fs::exists(Dir / "f" / FrameName(After + 60));
+                              return Now ? Signal : 0;
+                            });
+      EXPECT_FALSE(O.Exited);
+      EXPECT_EQ(O.Status, Signal);
+      EXPECT_EQ(O.Err, "");
+      EXPECT_TRUE(O.TerminalGivenBack);
+      EXPECT_GT(WholeFrames(Dir / "f").size(), static_cast<std::size_t>(After));
+      // No Esc was read, so there is no screenshot.
+      EXPECT_FALSE(fs::exists(Dir / "last.png"));
+    }
+  }
+}
+
+std::string BackEndName(const ::testing::TestParamInfo<Shown>& Info) {
+  static const char* const kNames[] = {"Headless", "Terminal", "Window"};
+  return kNames[static_cast<int>(Info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, ExitByBackEnd,
+                         ::testing::Values(Shown::Headless, Shown::Terminal, Shown::Window), BackEndName);
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The batch shading one pixel at a time in plain C++, for machines without a
+// vector path (and the web build).
+#include <cmath>
+#include <cstdint>
+
+#include "shade/intensity_kernel.h"
+
+namespace {
+
+struct Lane {
+  using V = double;
+  using M = bool;
+  static constexpr int kLanes = 1;
+  static V Set(double x) { return x; }
+  static V Load(const double* p) { return *p; }
+  static V Add(V a, V b) { return a + b; }
+  static V Sub(V a, V b) { return a - b; }
+  static V Mul(V a, V b) { return a * b; }
+  static V Div(V a, V b) { return a / b; }
+  static V Sqrt(V a) { return std::sqrt(a); }
+  // The vector instructions' rules: the second operand when unordered.
+  static V Min(V a, V b) { return a < b ? a : b; }
+  static V Max(V a, V b) { return a > b ? a : b; }
+  static M Gt(V a, V b) { return a > b; }
+  static M Lt(V a, V b) { return a < b; }
+  static M Ge(V a, V b) { return a >= b; }
+  static M Le(V a, V b) { return a <= b; }
+  static M Unordered(V a, V b) { return a != a || b != b; }
+  static M And(M a, M b) { return a && b; }
+  static bool Any(M m) { return m; }
+  static V Select(M m, V t, V f) { return m ? t : f; }
+  // |a| < 2^31.
+  static V Trunc(V a) { return static_cast<double>(static_cast<std::int32_t>(a)); }
+  static V Floor(V a) {
+    const V t = Trunc(a);
+    return t > a ? t - 1 : t;
+  }
+  static V LoadCells(const std::uint16_t* Cells, V Index) {
+    return Cells[static_cast<std::int32_t>(Index)];
+  }
+  static void StoreInt32(V a, std::int32_t* Out) { *Out = static_cast<std::int32_t>(a); }
+};
+
+}  // namespace
+
+void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, std::uint8_t* Frame) {
+  intensity_kernel::ShadePixels<Lane>(S, B, Frame);
+}

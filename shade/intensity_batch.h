@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-inline constexpr int kBatchCapacity = 512;
+inline constexpr int kBatchCapacity = 256;
 inline constexpr int kBatchLanes = 4;  // the widest path's lanes: slack at the end
 
 // What a batch is shaded with: the globals the per-pixel code reads, taken
@@ -25,6 +25,14 @@ struct ShadeInputs {
   double XeLight, YeLight, ZeLight;
   double FokusL, ICSLmin, ICSLmax, KLA, KLB;
   const std::uint16_t* LBuffer;
+  bool FiniteLightCodes;  // KLA and KLB are finite numbers
+  // Set per batch when every pixel of it has the same colour value V (as
+  // every polygon of the figure does): its ramp start and level, worked out
+  // once, and for a level of 1..63 the dimming table (shade/dim_table.h).
+  bool SameColor;
+  double RGB, Level0;
+  const double* Dim;  // nullptr: dim by the square root and the division
+  int DimSteps;       // entries of Dim, the level
 };
 
 // The visible pixels of one or more runs, in drawing order. Row holds
@@ -38,10 +46,35 @@ struct PixelBatch {
   std::uint16_t Offset[kBatchCapacity];  // Y * 320 + X in the frame buffer
 };
 
+// Intermediate values of a batch, one array per value. Each stage of the
+// shading is a short loop over the whole batch with at most one division or
+// square root in its chain, so that those of different pixels overlap
+// instead of each pixel waiting on its own.
+struct ShadeScratch {
+  static constexpr int kSize = kBatchCapacity + kBatchLanes;
+  alignas(32) double Xe[kSize], Ye[kSize], Ze[kSize];
+  alignas(32) double RGB[kSize], Level[kSize];
+  alignas(32) double Zl[kSize], CellX[kSize], CellY[kSize];
+  alignas(32) double Shadow[kSize];  // all bits set where in shadow
+  alignas(32) double Sum[kSize];     // a square sum, then a denominator
+  alignas(32) double Dl[kSize], F[kSize];
+};
+
 // Shades B and writes each pixel's palette index (its low 8 bits, as SetPlot
 // does) to Frame[Offset]. Entries Count .. Count + kBatchLanes - 1 must hold
 // harmless values (copies of entry 0): wider paths compute them and drop
 // the results.
-void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, std::uint8_t* Frame);
-void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, std::uint8_t* Frame);
-void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, std::uint8_t* Frame);
+// The two depth codes of each pixel of a run, as TestZBuffer rounds them:
+// U[k] = OkrSimU(H[k]) and T[k] = OkrSimU(H[k] + 2000), for k < n. H, U and
+// T must have room for kBatchLanes entries past n.
+// InRange tells that every H lies in [0, 63535].
+void DepthCodesPortable(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
+void DepthCodesSse2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
+void DepthCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
+
+void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                         std::uint8_t* Frame);
+void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                     std::uint8_t* Frame);
+void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                     std::uint8_t* Frame);

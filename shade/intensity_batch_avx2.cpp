@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "shade/intensity_kernel.h"
 
@@ -17,6 +18,7 @@ struct Avx2 {
   using V = __m256d;
   using M = __m256d;
   static constexpr int kLanes = 4;
+  static constexpr bool kFloorAll = true;
   static V Set(double x) { return _mm256_set1_pd(x); }
   static V Load(const double* p) { return _mm256_loadu_pd(p); }
   static V Add(V a, V b) { return _mm256_add_pd(a, b); }
@@ -32,22 +34,54 @@ struct Avx2 {
   static M Le(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
   static M Unordered(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_UNORD_Q); }
   static M And(M a, M b) { return _mm256_and_pd(a, b); }
+  static V Keep(M m, V a) { return _mm256_and_pd(m, a); }
   static bool Any(M m) { return _mm256_movemask_pd(m) != 0; }
+  static bool All(M m) { return _mm256_movemask_pd(m) == 15; }
+  static double MinLane(V a) {
+    const __m128d h = _mm_min_pd(_mm256_castpd256_pd128(a), _mm256_extractf128_pd(a, 1));
+    return _mm_cvtsd_f64(_mm_min_sd(h, _mm_unpackhi_pd(h, h)));
+  }
+  static double MaxLane(V a) {
+    const __m128d h = _mm_max_pd(_mm256_castpd256_pd128(a), _mm256_extractf128_pd(a, 1));
+    return _mm_cvtsd_f64(_mm_max_sd(h, _mm_unpackhi_pd(h, h)));
+  }
+  static void Store(double* p, V a) { _mm256_storeu_pd(p, a); }
+  static void StoreMask(double* p, M m) { _mm256_storeu_pd(p, m); }
+  static M LoadMask(const double* p) { return _mm256_loadu_pd(p); }
   static V Select(M m, V t, V f) { return _mm256_blendv_pd(f, t, m); }
   static V Trunc(V a) { return _mm256_round_pd(a, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
   static V Floor(V a) { return _mm256_round_pd(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC); }
+  // Index holds cells 0..89698: the 32-bit read at each stays inside the
+  // light buffer, and its low half is the cell.
   static V LoadCells(const std::uint16_t* Cells, V Index) {
-    alignas(16) std::int32_t i[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i), _mm256_cvttpd_epi32(Index));
-    return _mm256_set_pd(Cells[i[3]], Cells[i[2]], Cells[i[1]], Cells[i[0]]);
+    const __m128i Words = _mm_i32gather_epi32(reinterpret_cast<const int*>(Cells),
+                                              _mm256_cvttpd_epi32(Index), 2);
+    return _mm256_cvtepi32_pd(_mm_and_si128(Words, _mm_set1_epi32(0xFFFF)));
   }
   static void StoreInt32(V a, std::int32_t* Out) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Out), _mm256_cvttpd_epi32(a));
+  }
+  // The low bytes of four whole numbers, to Out[0..3].
+  static void StoreBytes(V a, std::uint8_t* Out) {
+    const __m128i Low = _mm_and_si128(_mm256_cvttpd_epi32(a), _mm_set1_epi32(0xFF));
+    const __m128i Bytes = _mm_packus_epi16(_mm_packus_epi32(Low, Low), _mm_setzero_si128());
+    const int Four = _mm_cvtsi128_si32(Bytes);
+    std::memcpy(Out, &Four, 4);
+  }
+  // a holds whole numbers 0..65535.
+  static void StoreUint16(V a, std::uint16_t* Out) {
+    const __m128i i = _mm256_cvttpd_epi32(a);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Out), _mm_packus_epi32(i, i));
   }
 };
 
 }  // namespace
 
-void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, std::uint8_t* Frame) {
-  intensity_kernel::ShadePixels<Avx2>(S, B, Frame);
+void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                     std::uint8_t* Frame) {
+  intensity_kernel::ShadePixels<Avx2>(S, B, W, Frame);
+}
+
+void DepthCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
+  intensity_kernel::DepthCodes<Avx2>(H, n, InRange, U, T);
 }

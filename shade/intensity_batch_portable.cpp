@@ -2,6 +2,7 @@
 // vector path (and the web build).
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "shade/intensity_kernel.h"
 
@@ -11,6 +12,7 @@ struct Lane {
   using V = double;
   using M = bool;
   static constexpr int kLanes = 1;
+  static constexpr bool kFloorAll = false;
   static V Set(double x) { return x; }
   static V Load(const double* p) { return *p; }
   static V Add(V a, V b) { return a + b; }
@@ -27,7 +29,14 @@ struct Lane {
   static M Le(V a, V b) { return a <= b; }
   static M Unordered(V a, V b) { return a != a || b != b; }
   static M And(M a, M b) { return a && b; }
+  static V Keep(M m, V a) { return m ? a : 0; }  // a where m holds, else 0
   static bool Any(M m) { return m; }
+  static bool All(M m) { return m; }
+  static double MinLane(V a) { return a; }
+  static double MaxLane(V a) { return a; }
+  static void Store(double* p, V a) { *p = a; }
+  static void StoreMask(double* p, M m) { *p = m ? 1 : 0; }
+  static M LoadMask(const double* p) { return *p != 0; }
   static V Select(M m, V t, V f) { return m ? t : f; }
   // |a| < 2^31.
   static V Trunc(V a) { return static_cast<double>(static_cast<std::int32_t>(a)); }
@@ -39,10 +48,19 @@ struct Lane {
     return Cells[static_cast<std::int32_t>(Index)];
   }
   static void StoreInt32(V a, std::int32_t* Out) { *Out = static_cast<std::int32_t>(a); }
+  static void StoreBytes(V a, std::uint8_t* Out) {
+    *Out = static_cast<std::uint8_t>(static_cast<std::int32_t>(a) & 0xFF);
+  }
+  static void StoreUint16(V a, std::uint16_t* Out) { *Out = static_cast<std::uint16_t>(a); }
 };
 
 }  // namespace
 
-void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, std::uint8_t* Frame) {
-  intensity_kernel::ShadePixels<Lane>(S, B, Frame);
+void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                         std::uint8_t* Frame) {
+  intensity_kernel::ShadePixels<Lane>(S, B, W, Frame);
+}
+
+void DepthCodesPortable(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
+  intensity_kernel::DepthCodes<Lane>(H, n, InRange, U, T);
 }

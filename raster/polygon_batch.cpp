@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/vga.h"
 #include "raster/edge_table.h"
 #include "raster/zbuffer.h"
-#include "scene/state.h"
 #include "scene/numeric.h"
+#include "scene/state.h"
 #include "shade/dim_table.h"
 #include "shade/intensity.h"
 #include "shade/intensity_batch.h"
@@ -17,13 +20,29 @@
 namespace {
 
 using DepthCodesFn = void (*)(const double*, int, bool, std::uint16_t*, std::uint16_t*);
+using ShadeFn = void (*)(const ShadeInputs&, const PixelBatch&, ShadeScratch&, std::uint8_t*);
 
 // Static, like every table of the program: a turn allocates nothing.
 PixelBatch Batch;
 ShadeScratch Scratch;
 ShadeInputs Inputs;
+DepthCodesFn DepthCodes = DepthCodesPortable;
+ShadeFn Shade = ShadePixelsPortable;
 
-using ShadeFn = void (*)(const ShadeInputs&, const PixelBatch&, ShadeScratch&, std::uint8_t*);
+// Whether every pixel in the batch so far has the colour value of its
+// first: true while each run keeps its value (a step of exactly 0) and
+// starts with that value.
+bool SameColor = true;
+double FirstColor = 0;
+
+// Runs whose pixels have a place in the batch but are not stepped yet.
+struct Pending {
+  ScreenRun Run;
+  int Start;  // its first pixel in the batch
+};
+constexpr int kGroup = 4;
+Pending Queue[kGroup];
+int Queued = 0;
 
 DepthCodesFn DepthCodesFor(RenderPath Path) {
   switch (Path) {
@@ -55,60 +74,17 @@ ShadeFn ShaderFor(RenderPath Path) {
   }
 }
 
-ShadeFn Shade = ShadePixelsPortable;
-
-void Flush() {
-  if (Batch.Count == 0) return;
-  // One colour value for the whole batch: its ramp and level once.
-  Inputs.SameColor = true;
-  for (int k = 1; k < Batch.Count; ++k) Inputs.SameColor &= Batch.V[k] == Batch.V[0];
-  Inputs.Dim = nullptr;
-  Inputs.DimSteps = 0;
-  if (Inputs.SameColor) {
-    const int Color = OkrSim(Batch.V[0]);
-    const int RGB = (Color / 64) * 64;
-    const int Level0 = Color - RGB;
-    Inputs.RGB = RGB;
-    Inputs.Level0 = Level0;
-    if (Level0 >= 1 && Level0 <= kDimLevels) {
-      Inputs.Dim = DimThresholds(Level0);
-      Inputs.DimSteps = Level0;
-    }
-  }
-  for (int k = Batch.Count; k < Batch.Count + kBatchLanes; ++k) {
-    Batch.Xst[k] = Batch.Xst[0];
-    Batch.H[k] = Batch.H[0];
-    Batch.V[k] = Batch.V[0];
-    Batch.Row[k] = Batch.Row[0];
-  }
-  Shade(Inputs, Batch, Scratch, FrameBuffer);
-  Batch.Count = 0;
-}
-
-// The values of one run, column by column, from its stepping.
-struct RunValues {
-  alignas(32) double H[kScreenWidth + kBatchLanes];
-  alignas(32) double V[kScreenWidth + kBatchLanes];
-  alignas(32) double Xst[kScreenWidth + kBatchLanes];
-  std::uint16_t U[kScreenWidth + kBatchLanes];  // OkrSimU(H)
-  std::uint16_t T[kScreenWidth + kBatchLanes];  // OkrSimU(H + 2000)
-};
-
-constexpr int kGroup = 4;
-ScreenRun Queue[kGroup];
-int Queued = 0;
-RunValues Values[kGroup];
-
-DepthCodesFn DepthCodes = DepthCodesPortable;
+int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
 
 // Steps the values of a run from column i on, as ScanPolygon does: by
 // repeated addition, one column after the other.
-void StepRun(const ScreenRun& R, RunValues& Out, int i, double H, double V, double Xst) {
-  const int n = R.Xend - R.First + 1;
+void StepRun(const Pending& P, int i, double H, double V, double Xst) {
+  const ScreenRun& R = P.Run;
+  const int n = Length(R);
   for (; i < n; ++i) {
-    Out.H[i] = H;
-    Out.V[i] = V;
-    Out.Xst[i] = Xst;
+    Batch.H[P.Start + i] = H;
+    Batch.V[P.Start + i] = V;
+    Batch.Xst[P.Start + i] = Xst;
     V += R.DV;
     H += R.DH;
     Xst += R.DX;
@@ -116,39 +92,46 @@ void StepRun(const ScreenRun& R, RunValues& Out, int i, double H, double V, doub
 }
 
 // Four runs stepped side by side: each run's additions still follow one
-// another, but the four chains overlap in the processor.
+// another, but the four chains overlap in the processor. The steps are
+// copied to locals so that the stores cannot be taken to change them.
 void StepQueue() {
   if (Queued < kGroup) {
-    for (int j = 0; j < Queued; ++j) StepRun(Queue[j], Values[j], 0, Queue[j].H, Queue[j].V, Queue[j].Xst);
+    for (int j = 0; j < Queued; ++j) StepRun(Queue[j], 0, Queue[j].Run.H, Queue[j].Run.V, Queue[j].Run.Xst);
     return;
   }
   int Common = kScreenWidth;
-  double H[kGroup], V[kGroup], Xst[kGroup];
+  double H[kGroup], V[kGroup], Xst[kGroup], DH[kGroup], DV[kGroup], DX[kGroup];
+  double *OutH[kGroup], *OutV[kGroup], *OutX[kGroup];
   for (int j = 0; j < kGroup; ++j) {
-    const int n = Queue[j].Xend - Queue[j].First + 1;
-    if (n < Common) Common = n;
-    H[j] = Queue[j].H;
-    V[j] = Queue[j].V;
-    Xst[j] = Queue[j].Xst;
+    const ScreenRun& R = Queue[j].Run;
+    if (Length(R) < Common) Common = Length(R);
+    H[j] = R.H, V[j] = R.V, Xst[j] = R.Xst;
+    DH[j] = R.DH, DV[j] = R.DV, DX[j] = R.DX;
+    OutH[j] = Batch.H + Queue[j].Start;
+    OutV[j] = Batch.V + Queue[j].Start;
+    OutX[j] = Batch.Xst + Queue[j].Start;
   }
   for (int i = 0; i < Common; ++i) {
     for (int j = 0; j < kGroup; ++j) {
-      Values[j].H[i] = H[j];
-      Values[j].V[i] = V[j];
-      Values[j].Xst[i] = Xst[j];
-      V[j] += Queue[j].DV;
-      H[j] += Queue[j].DH;
-      Xst[j] += Queue[j].DX;
+      OutH[j][i] = H[j];
+      OutV[j][i] = V[j];
+      OutX[j][i] = Xst[j];
+      V[j] += DV[j];
+      H[j] += DH[j];
+      Xst[j] += DX[j];
     }
   }
-  for (int j = 0; j < kGroup; ++j) StepRun(Queue[j], Values[j], Common, H[j], V[j], Xst[j]);
+  for (int j = 0; j < kGroup; ++j) StepRun(Queue[j], Common, H[j], V[j], Xst[j]);
 }
 
-// TestZBuffer's third step: a neighbour farther than U. Z[Index] lies in
-// [U, T) here.
-inline bool NeighbourFarther(const std::uint16_t* Z, int X, int Y, int Index, std::uint16_t U) {
+// TestZBuffer's third step: a neighbour farther than U, for a pixel whose
+// own cell lies in [U, T). Right is what the cell to its right held before
+// this run (the later pixels of the run may have raised it since); the
+// cell to its left holds what the earlier pixels left, as it should.
+inline bool NeighbourFarther(const std::uint16_t* Z, int X, int Y, int Index, std::uint16_t U,
+                             std::uint16_t Right) {
   if (X > 0 && Z[Index - 1] < U) return true;
-  if (X < 319 && Z[Index + 1] < U) return true;
+  if (X < 319 && Right < U) return true;
   if (Y > 0) {
     if (X > 0 && Z[Index - 321] < U) return true;
     if (Z[Index - 320] < U) return true;
@@ -162,65 +145,127 @@ inline bool NeighbourFarther(const std::uint16_t* Z, int X, int Y, int Index, st
   return false;
 }
 
-// Pixels a..b-1 of a run are visible: they join the batch, a block at a
-// time.
-void AppendVisible(const ScreenRun& R, const RunValues& W, int a, int b) {
-  const double Row = -(R.Y - 100);
+// The depth tests and writes of one run, with the results of testing the
+// pixels one after the other in drawing order. A pixel nearer than its cell
+// (Stored < U) is drawn and writes U; one 2000 or more behind (Stored >= T)
+// is not; only a pixel in between, drawn or not by its neighbours, depends
+// on the pixels before it, through the cell to its left, and it writes
+// nothing. So the first two kinds are settled eight at a time and the few
+// in between afterwards, each seeing its left cell as written and its
+// right cell as it was.
+void DepthTestRun(const Pending& P) {
+  const ScreenRun& R = P.Run;
+  const int n = Length(R);
   const int Base = R.Y * 320 + R.First;
-  while (a < b) {
-    if (Batch.Count == kBatchCapacity) Flush();
-    const int k = Batch.Count;
-    const int m = b - a < kBatchCapacity - k ? b - a : kBatchCapacity - k;
-    std::memcpy(Batch.Xst + k, W.Xst + a, sizeof(double) * static_cast<std::size_t>(m));
-    std::memcpy(Batch.H + k, W.H + a, sizeof(double) * static_cast<std::size_t>(m));
-    std::memcpy(Batch.V + k, W.V + a, sizeof(double) * static_cast<std::size_t>(m));
-    for (int j = 0; j < m; ++j) {
-      Batch.Row[k + j] = Row;
-      Batch.Offset[k + j] = static_cast<std::uint16_t>(Base + a + j);
-    }
-    Batch.Count = k + m;
-    a += m;
-  }
-}
-
-// The depth tests and writes of one run in order, pixel by pixel, since
-// each test may read the cell its left neighbour has just written. The
-// shading reads no depth cell, so it can wait: the visible stretches of the
-// run join the batch.
-void DepthTestRun(const ScreenRun& R, RunValues& W) {
-  const int n = R.Xend - R.First + 1;
-  // The steps are repeated additions of one value, so H runs from its first
-  // value to its last without turning: those two bound the whole run.
-  const double H0 = W.H[0], H1 = W.H[n - 1];
-  const bool InRange = H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
-  DepthCodes(W.H, n, InRange, W.U, W.T);
-  std::uint16_t* Z = ZBuffer + R.Y * 320 + R.First;
-  int Start = -1;  // first pixel of the visible stretch being followed
+  std::uint16_t* Z = ZBuffer + Base;
+  const std::uint16_t* U = Batch.U + P.Start;
+  const std::uint16_t* T = Batch.T + P.Start;
+  std::uint8_t* Visible = Batch.Visible + P.Start;
+  const double Row = -(R.Y - 100);
   for (int i = 0; i < n; ++i) {
-    const std::uint16_t Stored = Z[i], U = W.U[i];
-    bool Visible = false;
-    if (Stored < W.T[i]) {
-      if (Stored < U) {
-        Z[i] = U;  // WriteZBuffer
-        Visible = true;
+    Batch.Row[P.Start + i] = Row;
+    Batch.Offset[P.Start + i] = static_cast<std::uint16_t>(Base + i);
+  }
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i Sign = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Z + i));
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(U + i));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + i));
+    // Unsigned 16-bit a < b as signed compares with the top bit flipped.
+    const __m128i s = _mm_xor_si128(Old, Sign);
+    const __m128i Near = _mm_cmplt_epi16(s, _mm_xor_si128(t, Sign));
+    const __m128i Nearer = _mm_cmplt_epi16(s, _mm_xor_si128(u, Sign));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Z + i),
+                     _mm_or_si128(_mm_and_si128(Nearer, u), _mm_andnot_si128(Nearer, Old)));
+    const __m128i Drawn = _mm_and_si128(Nearer, _mm_set1_epi16(1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Visible + i), _mm_packus_epi16(Drawn, Drawn));
+    const int Between = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near));
+    if (Between == 0) continue;
+    alignas(16) std::uint16_t Was[9];
+    _mm_store_si128(reinterpret_cast<__m128i*>(Was), Old);
+    Was[8] = R.First + i + 8 <= 319 ? Z[i + 8] : 0;  // not yet tested, or beyond the run
+    for (int k = 0; k < 8; ++k)
+      if (Between & (1 << (2 * k)))
+        Visible[i + k] =
+            NeighbourFarther(ZBuffer, R.First + i + k, R.Y, Base + i + k, U[i + k], Was[k + 1]);
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint16_t Stored = Z[i];
+    bool Drawn = false;
+    if (Stored < T[i]) {
+      if (Stored < U[i]) {
+        Z[i] = U[i];  // WriteZBuffer
+        Drawn = true;
       } else {
-        Visible = NeighbourFarther(ZBuffer, R.First + i, R.Y, R.Y * 320 + R.First + i, U);
+        Drawn = NeighbourFarther(ZBuffer, R.First + i, R.Y, Base + i, U[i],
+                                 R.First + i < 319 ? Z[i + 1] : 0);
       }
     }
-    if (Visible) {
-      if (Start < 0) Start = i;
-    } else if (Start >= 0) {
-      AppendVisible(R, W, Start, i);
-      Start = -1;
-    }
+    Visible[i] = Drawn ? 1 : 0;
   }
-  if (Start >= 0) AppendVisible(R, W, Start, n);
 }
 
+// Steps the queued runs, works out their depth codes and tests them.
 void DrainQueue() {
+  if (Queued == 0) return;
   StepQueue();
-  for (int j = 0; j < Queued; ++j) DepthTestRun(Queue[j], Values[j]);
+  const int From = Queue[0].Start, To = Batch.Count;
+  // The steps of a run are repeated additions of one value, so H runs from
+  // its first value to its last without turning: those bound every run.
+  bool InRange = true;
+  for (int j = 0; j < Queued; ++j) {
+    const double H0 = Batch.H[Queue[j].Start], H1 = Batch.H[Queue[j].Start + Length(Queue[j].Run) - 1];
+    InRange = InRange && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
+  }
+  DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
+  for (int j = 0; j < Queued; ++j) DepthTestRun(Queue[j]);
   Queued = 0;
+}
+
+// Shades the batch: every pixel in it has been tested.
+void ShadeBatch() {
+  DrainQueue();
+  if (Batch.Count == 0) return;
+  for (int k = Batch.Count; k < Batch.Count + kBatchLanes; ++k) {
+    Batch.Xst[k] = Batch.Xst[0];
+    Batch.H[k] = Batch.H[0];
+    Batch.V[k] = Batch.V[0];
+    Batch.Row[k] = Batch.Row[0];
+    Batch.Offset[k] = Batch.Offset[0];
+    Batch.Visible[k] = 0;
+  }
+  // One colour value for the whole batch: its ramp and level once.
+  Inputs.SameColor = SameColor;
+  Inputs.Dim = nullptr;
+  Inputs.DimSteps = 0;
+  if (Inputs.SameColor) {
+    const int Color = OkrSim(Batch.V[0]);
+    const int RGB = (Color / 64) * 64;
+    const int Level0 = Color - RGB;
+    Inputs.RGB = RGB;
+    Inputs.Level0 = Level0;
+    if (Level0 >= 1 && Level0 <= kDimLevels) {
+      Inputs.Dim = DimThresholds(Level0);
+      Inputs.DimSteps = Level0;
+    }
+  }
+  Shade(Inputs, Batch, Scratch, FrameBuffer);
+  Batch.Count = 0;
+  SameColor = true;
+}
+
+void AddRun(const ScreenRun& R) {
+  const int n = Length(R);
+  if (Batch.Count + n > kBatchCapacity) ShadeBatch();
+  // (V + 0 is V for every V but -0, which rounds like +0.)
+  SameColor = SameColor && R.DV == 0 && (Batch.Count == 0 || R.V == FirstColor);
+  if (Batch.Count == 0) FirstColor = R.V;
+  Queue[Queued++] = {R, Batch.Count};
+  Batch.Count += n;
+  if (Queued == kGroup) DrainQueue();
 }
 
 }  // namespace
@@ -254,8 +299,7 @@ void DrawPolygonBatched(const PlaneNormal& N, int CntL, RenderPath Path) {
     if (R.Y < 0 || R.Y > 199 || R.First < 0 || R.Xend > 319) {
       // Not on the screen: the plain code decides what happens, after the
       // pixels before it are in the frame.
-      DrainQueue();
-      Flush();
+      ShadeBatch();
       double Xst = R.Xst, V = R.V, H = R.H;
       for (int X = R.First; X <= R.Xend; ++X) {
         DrawPixelPlain(X, R.Y, static_cast<std::uint16_t>(R.Y * 320 + X), H, V, Xst, N, CntL);
@@ -265,9 +309,7 @@ void DrawPolygonBatched(const PlaneNormal& N, int CntL, RenderPath Path) {
       }
       return;
     }
-    Queue[Queued++] = R;
-    if (Queued == kGroup) DrainQueue();
+    AddRun(R);
   });
-  DrainQueue();
-  Flush();
+  ShadeBatch();
 }

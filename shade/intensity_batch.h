@@ -1,9 +1,10 @@
-// Shading of many pixels at once: the polygon pass collects the pixels of a
-// polygon that pass the depth test, then rebuilds their eye-space points and
-// shades them together, one, two or four at a time. Every value is computed
-// by the same operations on the same operands in the same order as the
-// per-pixel code (reconstruction, Intensity), so the palette indices are the
-// same to the last bit; only independent pixels share an instruction.
+// Shading of many pixels at once: the polygon pass steps the pixels of
+// several runs, tests them against the depth buffer in drawing order, then
+// rebuilds the eye-space points of those that passed and shades them
+// together, one, two or four at a time. Every value is computed by the same
+// operations on the same operands in the same order as the per-pixel code
+// (reconstruction, Intensity), so the palette indices are the same to the
+// last bit; only independent pixels share an instruction.
 //
 // This header holds data only, so that the files compiled for other
 // instruction sets can include it without taking any shared code along.
@@ -11,7 +12,7 @@
 
 #include <cstdint>
 
-inline constexpr int kBatchCapacity = 256;
+inline constexpr int kBatchCapacity = 640;  // two full-width runs at least
 inline constexpr int kBatchLanes = 4;  // the widest path's lanes: slack at the end
 
 // What a batch is shaded with: the globals the per-pixel code reads, taken
@@ -35,15 +36,21 @@ struct ShadeInputs {
   int DimSteps;       // entries of Dim, the level
 };
 
-// The visible pixels of one or more runs, in drawing order. Row holds
-// -(Y - 100), the integer the reconstruction multiplies by.
+// The pixels of one or more runs, column by column as ScanPolygon steps
+// them, in drawing order. Row holds -(Y - 100), the integer the
+// reconstruction multiplies by; Visible is 1 where the pixel passed the
+// depth test, and only those are shaded and written.
 struct PixelBatch {
+  static constexpr int kSize = kBatchCapacity + kBatchLanes;
   int Count;
-  alignas(32) double Xst[kBatchCapacity + kBatchLanes];
-  alignas(32) double H[kBatchCapacity + kBatchLanes];
-  alignas(32) double V[kBatchCapacity + kBatchLanes];
-  alignas(32) double Row[kBatchCapacity + kBatchLanes];
-  std::uint16_t Offset[kBatchCapacity];  // Y * 320 + X in the frame buffer
+  alignas(32) double Xst[kSize];
+  alignas(32) double H[kSize];
+  alignas(32) double V[kSize];
+  alignas(32) double Row[kSize];
+  std::uint16_t Offset[kSize];  // Y * 320 + X in the frame buffer
+  std::uint16_t U[kSize];       // OkrSimU(H): the depth the pixel writes
+  std::uint16_t T[kSize];       // OkrSimU(H + 2000)
+  alignas(4) std::uint8_t Visible[kSize];
 };
 
 // Intermediate values of a batch, one array per value. Each stage of the
@@ -58,12 +65,9 @@ struct ShadeScratch {
   alignas(32) double Shadow[kSize];  // all bits set where in shadow
   alignas(32) double Sum[kSize];     // a square sum, then a denominator
   alignas(32) double Dl[kSize], F[kSize];
+  int Active[kSize];  // first pixels of the lane groups that hold a visible pixel
 };
 
-// Shades B and writes each pixel's palette index (its low 8 bits, as SetPlot
-// does) to Frame[Offset]. Entries Count .. Count + kBatchLanes - 1 must hold
-// harmless values (copies of entry 0): wider paths compute them and drop
-// the results.
 // The two depth codes of each pixel of a run, as TestZBuffer rounds them:
 // U[k] = OkrSimU(H[k]) and T[k] = OkrSimU(H[k] + 2000), for k < n. H, U and
 // T must have room for kBatchLanes entries past n.
@@ -72,6 +76,10 @@ void DepthCodesPortable(const double* H, int n, bool InRange, std::uint16_t* U, 
 void DepthCodesSse2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
 void DepthCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
 
+// Shades the visible pixels of B and writes each one's palette index (its
+// low 8 bits, as SetPlot does) to Frame[Offset]. Entries Count .. Count +
+// kBatchLanes - 1 must hold harmless values with Visible 0: wider paths
+// compute them and drop the results.
 void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                          std::uint8_t* Frame);
 void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,

@@ -37,6 +37,17 @@ struct Avx2 {
   static V Keep(M m, V a) { return _mm256_and_pd(m, a); }
   static bool Any(M m) { return _mm256_movemask_pd(m) != 0; }
   static bool All(M m) { return _mm256_movemask_pd(m) == 15; }
+  // Visible flags are 0 or 1.
+  static bool AnyVisible(const std::uint8_t* v) {
+    std::uint32_t Four;
+    std::memcpy(&Four, v, 4);
+    return Four != 0;
+  }
+  static bool AllVisible(const std::uint8_t* v) {
+    std::uint32_t Four;
+    std::memcpy(&Four, v, 4);
+    return Four == 0x01010101u;
+  }
   static double MinLane(V a) {
     const __m128d h = _mm_min_pd(_mm256_castpd256_pd128(a), _mm256_extractf128_pd(a, 1));
     return _mm_cvtsd_f64(_mm_min_sd(h, _mm_unpackhi_pd(h, h)));

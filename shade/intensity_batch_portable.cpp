@@ -32,6 +32,8 @@ struct Lane {
   static V Keep(M m, V a) { return m ? a : 0; }  // a where m holds, else 0
   static bool Any(M m) { return m; }
   static bool All(M m) { return m; }
+  static bool AnyVisible(const std::uint8_t* v) { return v[0] != 0; }
+  static bool AllVisible(const std::uint8_t* v) { return v[0] != 0; }
   static double MinLane(V a) { return a; }
   static double MaxLane(V a) { return a; }
   static void Store(double* p, V a) { *p = a; }

@@ -31,6 +31,8 @@ struct Sse2 {
   static V Keep(M m, V a) { return _mm_and_pd(m, a); }
   static bool Any(M m) { return _mm_movemask_pd(m) != 0; }
   static bool All(M m) { return _mm_movemask_pd(m) == 3; }
+  static bool AnyVisible(const std::uint8_t* v) { return (v[0] | v[1]) != 0; }
+  static bool AllVisible(const std::uint8_t* v) { return (v[0] & v[1]) != 0; }
   static double MinLane(V a) { return _mm_cvtsd_f64(_mm_min_sd(a, _mm_unpackhi_pd(a, a))); }
   static double MaxLane(V a) { return _mm_cvtsd_f64(_mm_max_sd(a, _mm_unpackhi_pd(a, a))); }
   static void Store(double* p, V a) { _mm_storeu_pd(p, a); }

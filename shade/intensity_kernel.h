@@ -76,13 +76,12 @@ void DepthCodes(const double* H, int n, bool InRange, std::uint16_t* U, std::uin
 // for none, and the few in between are compared pixel by pixel. False (and
 // nothing written) when the span holds too many steps for that to pay.
 template <class P>
-bool DimByTable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W) {
+bool DimByTable(const ShadeInputs& S, ShadeScratch& W, int Groups) {
   using V = typename P::V;
   constexpr int kMaxWindow = 4;
-  const int n = B.Count;
-  V Lo = P::Load(W.Sum), Hi = Lo;
-  for (int i = 0; i < n; i += P::kLanes) {
-    const V s = P::Load(W.Sum + i);
+  V Lo = P::Load(W.Sum + W.Active[0]), Hi = Lo;
+  for (int a = 0; a < Groups; ++a) {
+    const V s = P::Load(W.Sum + W.Active[a]);
     Lo = P::Min(s, Lo);  // a NaN lane leaves the bound as it is
     Hi = P::Max(s, Hi);
   }
@@ -99,7 +98,8 @@ bool DimByTable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W) {
   V Step[kMaxWindow];
   for (int k = 0; k < kMaxWindow; ++k) Step[k] = P::Set(k < Window ? T[First + k] : 1e308 * 10);
   const V Base = P::Set(S.Level0 - (S.DimSteps - Below)), One = P::Set(1), Zero = P::Set(0);
-  for (int i = 0; i < n; i += P::kLanes) {
+  for (int a = 0; a < Groups; ++a) {
+    const int i = W.Active[a];
     const V s = P::Load(W.Sum + i);
     // Unused steps are +inf: s >= +inf never holds for a finite s, and an
     // infinite s is dimmed to 0 by every step anyway.
@@ -121,11 +121,18 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
   const int n = B.Count;
   const V Zero = P::Set(0), One = P::Set(1);
 
+  // The lane groups with a visible pixel; the others are skipped throughout.
+  int Groups = 0;
+  for (int i = 0; i < n; i += L) {
+    if (P::AnyVisible(B.Visible + i)) W.Active[Groups++] = i;
+  }
+
   // The eye-space point: Ze = KA / (H + KB), Xe = (Xst - 160) * Ze / Fokus,
   // Ye = -(Y - 100) * Ze / Fokus; and Xe^2 + Ye^2 + Ze^2 for Intensity.
   {
     const V KA = P::Set(S.KA), KB = P::Set(S.KB), Fokus = P::Set(S.Fokus);
-    for (int i = 0; i < n; i += L) {
+    for (int a = 0; a < Groups; ++a) {
+      const int i = W.Active[a];
       const V Ze = P::Div(KA, P::Add(P::Load(B.H + i), KB));
       const V Xe = P::Div(P::Mul(P::Sub(P::Load(B.Xst + i), P::Set(160)), Ze), Fokus);
       const V Ye = P::Div(P::Mul(P::Load(B.Row + i), Ze), Fokus);
@@ -139,12 +146,15 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
   // Intensity: the ramp, and the level dimmed by the distance from the eye,
   // De = sqrt(Xe^2 + Ye^2 + Ze^2), by 100000 / (De^2 + 100000).
   const bool SameRGB = S.SameColor;
-  if (!(S.SameColor && S.Dim && DimByTable<P>(S, B, W))) {
-    for (int i = 0; i < n; i += L) {
+  if (Groups == 0) return;
+  if (!(S.SameColor && S.Dim && DimByTable<P>(S, W, Groups))) {
+    for (int a = 0; a < Groups; ++a) {
+      const int i = W.Active[a];
       const V De = P::Sqrt(P::Load(W.Sum + i));
       P::Store(W.Sum + i, P::Add(P::Mul(De, De), P::Set(100000)));
     }
-    for (int i = 0; i < n; i += L) {
+    for (int a = 0; a < Groups; ++a) {
+      const int i = W.Active[a];
       V RGB = P::Set(S.RGB), Level0 = P::Set(S.Level0);
       if (!S.SameColor) {
         // The ramp's first index by integer division toward zero, exact in
@@ -171,7 +181,8 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
       const V E02 = P::Set(S.EtoL[0][2]), E12 = P::Set(S.EtoL[1][2]), E22 = P::Set(S.EtoL[2][2]),
               E32 = P::Set(S.EtoL[3][2]);
       const V FokusL = P::Set(S.FokusL), NegFokusL = P::Set(-S.FokusL), C150 = P::Set(150);
-      for (int i = 0; i < n; i += L) {
+      for (int a = 0; a < Groups; ++a) {
+      const int i = W.Active[a];
         const V Xe = P::Load(W.Xe + i), Ye = P::Load(W.Ye + i), Ze = P::Load(W.Ze + i);
         const V Xl =
             P::Add(P::Add(P::Add(P::Mul(Xe, E00), P::Mul(Ye, E10)), P::Mul(Ze, E20)), E30);
@@ -194,7 +205,8 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
     {
       const V ICSLmin = P::Set(S.ICSLmin), ICSLmax = P::Set(S.ICSLmax);
       const V KLA = P::Set(S.KLA), KLB = P::Set(S.KLB), C299 = P::Set(299), C300 = P::Set(300);
-      for (int i = 0; i < n; i += L) {
+      for (int a = 0; a < Groups; ++a) {
+      const int i = W.Active[a];
         const V X = P::Load(W.CellX + i), Y = P::Load(W.CellY + i), Zl = P::Load(W.Zl + i);
         const auto Probe = P::And(P::And(P::And(P::Gt(X, Zero), P::Lt(X, C299)),
                                          P::And(P::Gt(Y, Zero), P::Lt(Y, C299))),
@@ -218,7 +230,8 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
       const V XeLight = P::Set(S.XeLight), YeLight = P::Set(S.YeLight), ZeLight = P::Set(S.ZeLight);
       const V A = P::Set(S.A), Bn = P::Set(S.B), C = P::Set(S.C);
       const V C63 = P::Set(63), C500000 = P::Set(500000);
-      for (int i = 0; i < n; i += L) {
+      for (int a = 0; a < Groups; ++a) {
+      const int i = W.Active[a];
         const auto Shadow = P::LoadMask(W.Shadow + i);
         if (P::All(Shadow)) continue;
         const V DX = P::Sub(P::Load(W.Xe + i), XeLight), DY = P::Sub(P::Load(W.Ye + i), YeLight),
@@ -237,19 +250,20 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
     }
   }
 
-  // The palette index, RGB + level; SetPlot keeps its low 8 bits. Four
-  // pixels side by side on one row take one store.
+  // The palette index, RGB + level, of every visible pixel; SetPlot keeps
+  // its low 8 bits. Four visible pixels side by side take one store.
   const V RGB = P::Set(S.RGB);
-  for (int i = 0; i < n; i += L) {
+  for (int a = 0; a < Groups; ++a) {
+    const int i = W.Active[a];
     const V Index = P::Add(SameRGB ? RGB : P::Load(W.RGB + i), P::Load(W.Level + i));
-    const int m = n - i < L ? n - i : L;
-    if (m == L && B.Offset[i + L - 1] - B.Offset[i] == L - 1) {
+    if (P::AllVisible(B.Visible + i) && B.Offset[i + L - 1] - B.Offset[i] == L - 1) {
       P::StoreBytes(Index, Frame + B.Offset[i]);
       continue;
     }
     std::int32_t Each[L];
     P::StoreInt32(Index, Each);
-    for (int k = 0; k < m; ++k) Frame[B.Offset[i + k]] = static_cast<std::uint8_t>(Each[k] & 0xFF);
+    for (int k = 0; k < L; ++k)
+      if (B.Visible[i + k]) Frame[B.Offset[i + k]] = static_cast<std::uint8_t>(Each[k] & 0xFF);
   }
 }
 

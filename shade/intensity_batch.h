@@ -76,6 +76,13 @@ void DepthCodesPortable(const double* H, int n, bool InRange, std::uint16_t* U, 
 void DepthCodesSse2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
 void DepthCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
 
+// The light buffer's write for one run: Cells[k] = max(Cells[k],
+// OkrSimU(H[k])) for k < n, with InRange as above. H must have room for
+// kBatchLanes entries past n.
+void OfferLightCodesPortable(const double* H, int n, bool InRange, std::uint16_t* Cells);
+void OfferLightCodesSse2(const double* H, int n, bool InRange, std::uint16_t* Cells);
+void OfferLightCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* Cells);
+
 // Shades the visible pixels of B and writes each one's palette index (its
 // low 8 bits, as SetPlot does) to Frame[Offset]. Entries Count .. Count +
 // kBatchLanes - 1 must hold harmless values with Visible 0: wider paths

@@ -80,6 +80,12 @@ struct Avx2 {
     std::memcpy(Out, &Four, 4);
   }
   // a holds whole numbers 0..65535.
+  static void MaxUint16(V a, std::uint16_t* Cell) {
+    const __m128i i = _mm256_cvttpd_epi32(a);
+    const __m128i Was = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Cell));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Cell), _mm_max_epu16(Was, _mm_packus_epi32(i, i)));
+  }
+  // a holds whole numbers 0..65535.
   static void StoreUint16(V a, std::uint16_t* Out) {
     const __m128i i = _mm256_cvttpd_epi32(a);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(Out), _mm_packus_epi32(i, i));
@@ -95,4 +101,8 @@ void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
 
 void DepthCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
   intensity_kernel::DepthCodes<Avx2>(H, n, InRange, U, T);
+}
+
+void OfferLightCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* Cells) {
+  intensity_kernel::OfferLightCodes<Avx2>(H, n, InRange, Cells);
 }

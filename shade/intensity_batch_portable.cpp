@@ -54,6 +54,11 @@ struct Lane {
     *Out = static_cast<std::uint8_t>(static_cast<std::int32_t>(a) & 0xFF);
   }
   static void StoreUint16(V a, std::uint16_t* Out) { *Out = static_cast<std::uint16_t>(a); }
+  // a holds a whole number 0..65535.
+  static void MaxUint16(V a, std::uint16_t* Cell) {
+    const auto u = static_cast<std::uint16_t>(a);
+    if (*Cell < u) *Cell = u;
+  }
 };
 
 }  // namespace
@@ -65,4 +70,8 @@ void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch
 
 void DepthCodesPortable(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
   intensity_kernel::DepthCodes<Lane>(H, n, InRange, U, T);
+}
+
+void OfferLightCodesPortable(const double* H, int n, bool InRange, std::uint16_t* Cells) {
+  intensity_kernel::OfferLightCodes<Lane>(H, n, InRange, Cells);
 }

@@ -61,6 +61,14 @@ struct Sse2 {
     Out[1] = static_cast<std::uint8_t>(Hi);
   }
   // a holds whole numbers 0..65535.
+  static void MaxUint16(V a, std::uint16_t* Cell) {
+    const __m128i i = _mm_cvttpd_epi32(a);
+    const auto u0 = static_cast<std::uint16_t>(_mm_cvtsi128_si32(i));
+    const auto u1 = static_cast<std::uint16_t>(_mm_cvtsi128_si32(_mm_srli_si128(i, 4)));
+    if (Cell[0] < u0) Cell[0] = u0;
+    if (Cell[1] < u1) Cell[1] = u1;
+  }
+  // a holds whole numbers 0..65535.
   static void StoreUint16(V a, std::uint16_t* Out) {
     const __m128i i = _mm_cvttpd_epi32(a);
     Out[0] = static_cast<std::uint16_t>(_mm_cvtsi128_si32(i));
@@ -77,4 +85,8 @@ void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
 
 void DepthCodesSse2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
   intensity_kernel::DepthCodes<Sse2>(H, n, InRange, U, T);
+}
+
+void OfferLightCodesSse2(const double* H, int n, bool InRange, std::uint16_t* Cells) {
+  intensity_kernel::OfferLightCodes<Sse2>(H, n, InRange, Cells);
 }

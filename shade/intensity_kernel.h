@@ -70,6 +70,27 @@ void DepthCodes(const double* H, int n, bool InRange, std::uint16_t* U, std::uin
   }
 }
 
+// The nearest code per light-buffer cell: no tolerance, an equal code
+// changes nothing.
+template <class P>
+void OfferLightCodes(const double* H, int n, bool InRange, std::uint16_t* Cells) {
+  constexpr int L = P::kLanes;
+  int i = 0;
+  for (; i + L <= n; i += L) {
+    const typename P::V h = P::Load(H + i);
+    P::MaxUint16(InRange ? RoundOnly<P>(h, 0, 65535) : OkrSimU<P>(h), Cells + i);
+  }
+  if (i < n) {
+    // The last few cells of the run: the codes go through a scratch row so
+    // that no cell past the run is touched.
+    std::uint16_t Rest[L];
+    for (int k = 0; k < L; ++k) Rest[k] = i + k < n ? Cells[i + k] : 0;
+    const typename P::V h = P::Load(H + i);
+    P::MaxUint16(InRange ? RoundOnly<P>(h, 0, 65535) : OkrSimU<P>(h), Rest);
+    for (int k = 0; i + k < n; ++k) Cells[i + k] = Rest[k];
+  }
+}
+
 // The dimmed level from the table, for a batch of one colour whose squared
 // eye distances W.Sum span few of the table's steps: the steps below the
 // batch's least distance count for every pixel, those above its greatest

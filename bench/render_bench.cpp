@@ -110,7 +110,7 @@ void BM_PolygonPass(benchmark::State& State) {
 }
 
 void Paths(benchmark::internal::Benchmark* B) {
-  for (const RenderPath P : {RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2})
+  for (const RenderPath P : {RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2, RenderPath::Avx2Checked})
     B->Arg(static_cast<int>(P));
   B->ArgName("path");
 }

@@ -48,6 +48,7 @@ DepthCodesFn DepthCodesFor(RenderPath Path) {
   switch (Path) {
 #if defined(SHADOWCUBE_HAVE_AVX2)
     case RenderPath::Avx2:
+    case RenderPath::Avx2Checked:
       return DepthCodesAvx2;
 #endif
 #if defined(SHADOWCUBE_HAVE_SSE2)
@@ -64,6 +65,8 @@ ShadeFn ShaderFor(RenderPath Path) {
 #if defined(SHADOWCUBE_HAVE_AVX2)
     case RenderPath::Avx2:
       return ShadePixelsAvx2;
+    case RenderPath::Avx2Checked:
+      return ShadePixelsAvx2Checked;
 #endif
 #if defined(SHADOWCUBE_HAVE_SSE2)
     case RenderPath::Sse2:
@@ -75,6 +78,54 @@ ShadeFn ShaderFor(RenderPath Path) {
 }
 
 int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
+
+// Lower bounds, for the checked path, of the light depth and the squared
+// distance to the light over the pixels of a polygon. The light depth is
+// affine on the polygon's plane, so its corners bound it; the squared
+// distance is least at the foot of the light on the plane if that lies
+// inside the polygon, else on an outline side. The pixels reach a little
+// beyond the outline, hence the room (the checked path verifies them).
+struct LowerBounds {
+  double Zl, Sum;
+};
+
+LowerBounds PolygonLowerBounds(const Vertex* P, int Size, const PlaneNormal& N) {
+  double Zl = HUGE_VAL;
+  for (int i = 0; i < Size; ++i)
+    Zl = std::fmin(Zl, P[i].X * EtoL[0][2] + P[i].Y * EtoL[1][2] + P[i].Z * EtoL[2][2] + EtoL[3][2]);
+  // The light relative to corner 0, its height over the plane, and its foot.
+  const double Lx = XeLight - P[0].X, Ly = YeLight - P[0].Y, Lz = ZeLight - P[0].Z;
+  const double Height = N.A * Lx + N.B * Ly + N.C * Lz;
+  const double Fx = XeLight - Height * N.A, Fy = YeLight - Height * N.B, Fz = ZeLight - Height * N.C;
+  bool Left = true, Right = true;  // the foot on that side of every edge
+  double Edge = HUGE_VAL;  // least squared distance to a side
+  for (int i = 0; i < Size; ++i) {
+    const Vertex& P0 = P[i];
+    const Vertex& P1 = P[i + 1 == Size ? 0 : i + 1];
+    const double Ex = P1.X - P0.X, Ey = P1.Y - P0.Y, Ez = P1.Z - P0.Z;
+    // The foot is inside when it lies on the same side of every edge.
+    const double Cx = Ey * (Fz - P0.Z) - Ez * (Fy - P0.Y), Cy = Ez * (Fx - P0.X) - Ex * (Fz - P0.Z),
+                 Cz = Ex * (Fy - P0.Y) - Ey * (Fx - P0.X);
+    const double Side = N.A * Cx + N.B * Cy + N.C * Cz;
+    Left = Left && Side >= 0;
+    Right = Right && Side <= 0;
+    const double Len = Ex * Ex + Ey * Ey + Ez * Ez;
+    double t = Len > 0 ? ((XeLight - P0.X) * Ex + (YeLight - P0.Y) * Ey + (ZeLight - P0.Z) * Ez) / Len : 0;
+    t = std::fmin(1, std::fmax(0, t));
+    const double Dx = XeLight - (P0.X + t * Ex), Dy = YeLight - (P0.Y + t * Ey),
+                 Dz = ZeLight - (P0.Z + t * Ez);
+    Edge = std::fmin(Edge, Dx * Dx + Dy * Dy + Dz * Dz);
+  }
+  const double Sum = Left || Right ? Height * Height : Edge;
+  return {Zl > 0 ? Zl * 0.97 : 0, Sum * 0.95};
+}
+
+// The per-pixel code's palette index for batch pixel k (Row is -(Y - 100)).
+int ExactColour(const PixelBatch& B, int k, const ShadeInputs& S) {
+  const int Y = 100 - static_cast<int>(B.Row[k]);
+  const EyePoint E = ReconstructEyePoint(B.Xst[k], Y, B.H[k]);
+  return Intensity(E.Xe, E.Ye, E.Ze, OkrSim(B.V[k]), S.A, S.B, S.C, S.CntL);
+}
 
 // Steps the values of a run from column i on, as ScanPolygon does: by
 // repeated addition, one column after the other.
@@ -208,6 +259,14 @@ void DepthTestRun(const Pending& P) {
   }
 }
 
+void ResetBatch() {
+  Batch.Count = 0;
+  Batch.HLeast = HUGE_VAL;
+  Batch.HMost = -HUGE_VAL;
+  Batch.XstMost = Batch.OffCentreMost = Batch.RowMost = 0;
+  SameColor = true;
+}
+
 // Steps the queued runs, works out their depth codes and tests them.
 void DrainQueue() {
   if (Queued == 0) return;
@@ -221,6 +280,24 @@ void DrainQueue() {
     InRange = InRange && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
   }
   DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
+  // The batch's input ranges, from the ends of each run for the same
+  // reason (|Xst| and |Xst - 160| are largest at an end, too).
+  for (int j = 0; j < Queued; ++j) {
+    const int First = Queue[j].Start, Last = First + Length(Queue[j].Run) - 1;
+    const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First],
+                 X1 = Batch.Xst[Last], Row = std::fabs(-(Queue[j].Run.Y - 100.0));
+    if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1))) {
+      Batch.HLeast = -1;  // no checked shading for this batch
+      continue;
+    }
+    const auto Less = [](double a, double b) { return a < b ? a : b; };
+    const auto More = [](double a, double b) { return a > b ? a : b; };
+    Batch.HLeast = Less(Batch.HLeast, Less(H0, H1));
+    Batch.HMost = More(Batch.HMost, More(H0, H1));
+    Batch.XstMost = More(Batch.XstMost, More(std::fabs(X0), std::fabs(X1)));
+    Batch.OffCentreMost = More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)));
+    Batch.RowMost = More(Batch.RowMost, Row);
+  }
   for (int j = 0; j < Queued; ++j) DepthTestRun(Queue[j]);
   Queued = 0;
 }
@@ -253,8 +330,7 @@ void ShadeBatch() {
     }
   }
   Shade(Inputs, Batch, Scratch, FrameBuffer);
-  Batch.Count = 0;
-  SameColor = true;
+  ResetBatch();
 }
 
 void AddRun(const ScreenRun& R) {
@@ -270,29 +346,42 @@ void AddRun(const ScreenRun& R) {
 
 }  // namespace
 
-void DrawPolygonBatched(const PlaneNormal& N, int CntL, RenderPath Path) {
+void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNormal& N, int CntL) {
+  S.KA = KA;
+  S.KB = KB;
+  S.Fokus = Fokus;
+  S.A = N.A;
+  S.B = N.B;
+  S.C = N.C;
+  S.EdgePoint = CntL == kEdgePoint;
+  S.CntL = CntL;
+  S.Exact = ExactColour;
+  S.Light = Light != 0;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) S.EtoL[r][c] = EtoL[r][c];
+  S.XeLight = XeLight;
+  S.YeLight = YeLight;
+  S.ZeLight = ZeLight;
+  S.FokusL = FokusL;
+  S.ICSLmin = ICSLmin;
+  S.ICSLmax = ICSLmax;
+  S.KLA = KLA;
+  S.KLB = KLB;
+  S.LBuffer = LBuffer;
+  S.FiniteLightCodes = std::isfinite(KLA) && std::isfinite(KLB);
+  const LowerBounds Least = PolygonLowerBounds(P, Size, N);
+  S.ZlAtLeast = Least.Zl;
+  S.SumAtLeast = Least.Sum;
+  S.SameColor = false;
+  S.Dim = nullptr;
+  S.DimSteps = 0;
+}
+
+void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL, RenderPath Path) {
+  ResetBatch();  // empty: every polygon shades its last pixels before it ends
   Shade = ShaderFor(Path);
   DepthCodes = DepthCodesFor(Path);
-  Inputs.KA = KA;
-  Inputs.KB = KB;
-  Inputs.Fokus = Fokus;
-  Inputs.A = N.A;
-  Inputs.B = N.B;
-  Inputs.C = N.C;
-  Inputs.EdgePoint = CntL == kEdgePoint;
-  Inputs.Light = Light != 0;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) Inputs.EtoL[r][c] = EtoL[r][c];
-  Inputs.XeLight = XeLight;
-  Inputs.YeLight = YeLight;
-  Inputs.ZeLight = ZeLight;
-  Inputs.FokusL = FokusL;
-  Inputs.ICSLmin = ICSLmin;
-  Inputs.ICSLmax = ICSLmax;
-  Inputs.KLA = KLA;
-  Inputs.KLB = KLB;
-  Inputs.LBuffer = LBuffer;
-  Inputs.FiniteLightCodes = std::isfinite(KLA) && std::isfinite(KLB);
+  PrepareShadeInputs(Inputs, P, Size, N, CntL);
 
   ScanPolygonRuns([&](const ScreenRun& R) {
     if (R.Xend < R.First) return;

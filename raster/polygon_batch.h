@@ -7,7 +7,13 @@
 
 #include "raster/polygon_pass.h"
 #include "raster/render_path.h"
+#include "scene/records.h"
+#include "shade/intensity_batch.h"
 
-// Fills the polygon whose edge table FormTR has just built, with plane N and
-// source index CntL, on Path (not Plain).
-void DrawPolygonBatched(const PlaneNormal& N, int CntL, RenderPath Path);
+// The polygon's part of the batch shading's inputs, with the globals it
+// reads: everything but the per-batch colour.
+void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNormal& N, int CntL);
+
+// Fills the polygon whose edge table FormTR has just built, with eye-space
+// corners P[0..Size-1], plane N and source index CntL, on Path (not Plain).
+void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL, RenderPath Path);

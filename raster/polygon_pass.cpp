@@ -59,7 +59,7 @@ void PolygonPass() {
     if (!ClipPolygon(Vertex1, Size)) continue;
     FormTR(Vertex1);
     if (Path != RenderPath::Plain) {
-      DrawPolygonBatched(N, CntL, Path);
+      DrawPolygonBatched(P, Size, N, CntL, Path);
       continue;
     }
     ScanPolygon([&](int X, int Y, std::uint16_t Index, double H, double V, double Xst) {

@@ -33,13 +33,14 @@ bool RenderPathAvailable(RenderPath P) {
     case RenderPath::Sse2:
       return HasSse2();
     case RenderPath::Avx2:
+    case RenderPath::Avx2Checked:
       return HasAvx2();
   }
   return false;
 }
 
 RenderPath BestRenderPath() {
-  if (HasAvx2()) return RenderPath::Avx2;
+  if (HasAvx2()) return RenderPath::Avx2Checked;
   if (HasSse2()) return RenderPath::Sse2;
   return RenderPath::Portable;
 }
@@ -60,6 +61,8 @@ const char* RenderPathName(RenderPath P) {
       return "Sse2";
     case RenderPath::Avx2:
       return "Avx2";
+    case RenderPath::Avx2Checked:
+      return "Avx2Checked";
   }
   return "?";
 }

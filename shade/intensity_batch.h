@@ -13,10 +13,17 @@
 #include <cstdint>
 
 inline constexpr int kBatchCapacity = 640;  // two full-width runs at least
-inline constexpr int kBatchLanes = 4;  // the widest path's lanes: slack at the end
+inline constexpr int kBatchLanes = 8;  // the widest path's lanes: slack at the end
 
 // What a batch is shaded with: the globals the per-pixel code reads, taken
 // once per polygon, and the polygon's own values.
+struct PixelBatch;
+struct ShadeInputs;
+
+// The palette index of batch pixel k by the per-pixel code (the
+// reconstruction and Intensity): what the checked path falls back on.
+using ExactColourFn = int (*)(const PixelBatch& B, int k, const ShadeInputs& S);
+
 struct ShadeInputs {
   double KA, KB, Fokus;
   double A, B, C;  // the polygon's unit normal
@@ -34,6 +41,12 @@ struct ShadeInputs {
   double RGB, Level0;
   const double* Dim;  // nullptr: dim by the square root and the division
   int DimSteps;       // entries of Dim, the level
+  int CntL;           // Intensity's Cnt
+  ExactColourFn Exact;
+  // Lower bounds, with room to spare, of the light depth and the squared
+  // light distance over the polygon, from its corners and its plane; the
+  // checked path verifies them and goes exact where they fail.
+  double ZlAtLeast, SumAtLeast;
 };
 
 // The pixels of one or more runs, column by column as ScanPolygon steps
@@ -43,6 +56,9 @@ struct ShadeInputs {
 struct PixelBatch {
   static constexpr int kSize = kBatchCapacity + kBatchLanes;
   int Count;
+  // Ranges of the inputs over the batch: the least and greatest H, the
+  // greatest |Xst|, |Xst - 160| and |Row|.
+  double HLeast, HMost, XstMost, OffCentreMost, RowMost;
   alignas(32) double Xst[kSize];
   alignas(32) double H[kSize];
   alignas(32) double V[kSize];
@@ -66,6 +82,9 @@ struct ShadeScratch {
   alignas(32) double Sum[kSize];     // a square sum, then a denominator
   alignas(32) double Dl[kSize], F[kSize];
   int Active[kSize];  // first pixels of the lane groups that hold a visible pixel
+  // The checked path's lower bounds of the light depth and the squared
+  // light distance over the pixels it computed (NaN if it computed none).
+  double ZlSeen, SumSeen;
 };
 
 // The two depth codes of each pixel of a run, as TestZBuffer rounds them:
@@ -93,3 +112,9 @@ void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame);
 void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame);
+
+// The checked path (shade/intensity_checked_avx2.cpp): the same palette
+// indices, settled in single precision where a proven error bound allows,
+// and by Exact where it does not.
+void ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                            std::uint8_t* Frame);

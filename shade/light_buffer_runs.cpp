@@ -15,6 +15,7 @@ OfferFn OfferFor(RenderPath Path) {
   switch (Path) {
 #if defined(SHADOWCUBE_HAVE_AVX2)
     case RenderPath::Avx2:
+    case RenderPath::Avx2Checked:
       return OfferLightCodesAvx2;
 #endif
 #if defined(SHADOWCUBE_HAVE_SSE2)

@@ -79,7 +79,7 @@ TEST(NoAllocationCounter, SeesAnAllocation) {
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, NoAllocation,
                          testing::Values(RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2,
-                                         RenderPath::Avx2),
+                                         RenderPath::Avx2, RenderPath::Avx2Checked),
                          [](const testing::TestParamInfo<RenderPath>& I) {
                            return std::string(RenderPathName(I.param));
                          });

@@ -115,7 +115,7 @@ TEST_P(FastPath, DrawsEveryViewAsThePlainPathDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFastPaths, FastPath,
-                         testing::Values(RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2),
+                         testing::Values(RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2, RenderPath::Avx2Checked),
                          [](const testing::TestParamInfo<RenderPath>& I) {
                            return std::string(RenderPathName(I.param));
                          });

@@ -48,7 +48,7 @@ TEST_P(ViewChecksums, MatchTheCommittedList) {
 
 INSTANTIATE_TEST_SUITE_P(AllPaths, ViewChecksums,
                          testing::Values(RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2,
-                                         RenderPath::Avx2),
+                                         RenderPath::Avx2, RenderPath::Avx2Checked),
                          [](const testing::TestParamInfo<RenderPath>& I) {
                            return std::string(RenderPathName(I.param));
                          });

@@ -120,12 +120,6 @@ LowerBounds PolygonLowerBounds(const Vertex* P, int Size, const PlaneNormal& N) 
   return {Zl > 0 ? Zl * 0.97 : 0, Sum * 0.95};
 }
 
-// The per-pixel code's palette index for batch pixel k (Row is -(Y - 100)).
-int ExactColour(const PixelBatch& B, int k, const ShadeInputs& S) {
-  const int Y = 100 - static_cast<int>(B.Row[k]);
-  const EyePoint E = ReconstructEyePoint(B.Xst[k], Y, B.H[k]);
-  return Intensity(E.Xe, E.Ye, E.Ze, OkrSim(B.V[k]), S.A, S.B, S.C, S.CntL);
-}
 
 // Steps the values of a run from column i on, as ScanPolygon does: by
 // repeated addition, one column after the other.
@@ -355,7 +349,6 @@ void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNo
   S.C = N.C;
   S.EdgePoint = CntL == kEdgePoint;
   S.CntL = CntL;
-  S.Exact = ExactColour;
   S.Light = Light != 0;
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) S.EtoL[r][c] = EtoL[r][c];

@@ -17,13 +17,6 @@ inline constexpr int kBatchLanes = 8;  // the widest path's lanes: slack at the 
 
 // What a batch is shaded with: the globals the per-pixel code reads, taken
 // once per polygon, and the polygon's own values.
-struct PixelBatch;
-struct ShadeInputs;
-
-// The palette index of batch pixel k by the per-pixel code (the
-// reconstruction and Intensity): what the checked path falls back on.
-using ExactColourFn = int (*)(const PixelBatch& B, int k, const ShadeInputs& S);
-
 struct ShadeInputs {
   double KA, KB, Fokus;
   double A, B, C;  // the polygon's unit normal
@@ -42,7 +35,6 @@ struct ShadeInputs {
   const double* Dim;  // nullptr: dim by the square root and the division
   int DimSteps;       // entries of Dim, the level
   int CntL;           // Intensity's Cnt
-  ExactColourFn Exact;
   // Lower bounds, with room to spare, of the light depth and the squared
   // light distance over the polygon, from its corners and its plane; the
   // checked path verifies them and goes exact where they fail.
@@ -115,6 +107,6 @@ void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
 
 // The checked path (shade/intensity_checked_avx2.cpp): the same palette
 // indices, settled in single precision where a proven error bound allows,
-// and by Exact where it does not.
+// and by the exact AVX2 path where it does not.
 void ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                             std::uint8_t* Frame);

@@ -11,9 +11,9 @@
 // lies farther than E from every point at which the decision changes (a
 // half-integer for a rounding, the limit itself for a comparison), Qd lies
 // on the same side, so the decision is the one the per-pixel code takes.
-// Where it does not, for any decision, the pixel is shaded by the per-pixel
-// code itself (ShadeInputs::Exact). Either way the index is the per-pixel
-// code's, for every input.
+// Where it does not, for any decision, the pixel is shaded by the exact
+// AVX2 path, which does the per-pixel code's own operations. Either way the
+// index is the per-pixel code's, for every input.
 //
 // The bounds (Derive). u = 2^-24 is the relative error of one float
 // operation or conversion from double, correctly rounded; it stands for the

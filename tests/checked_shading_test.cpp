@@ -1,6 +1,6 @@
 // The checked shading path on its own, pixel by pixel against the per-pixel
 // code: batches of random pixels (so that some of every batch's decisions
-// fall close to where they change and go to the exact code), with lower
+// fall close to where they change and go to the exact path), with lower
 // bounds that hold and with bounds that do not (so that the pass is done
 // again with the bounds the pixels give).
 #include <gtest/gtest.h>
@@ -97,7 +97,10 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
     }
     Batch.HLeast = 16000, Batch.HMost = 60000, Batch.XstMost = 304, Batch.OffCentreMost = 144,
     Batch.RowMost = 92;
-    for (int k = 0; k < kBatchCapacity; ++k) Want[k] = static_cast<std::uint8_t>(S.Exact(Batch, k, S) & 0xFF);
+    for (int k = 0; k < kBatchCapacity; ++k) {
+      const EyePoint E = ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
+      Want[k] = static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
+    }
 
     // Bounds that hold (with room), then bounds the pixels break.
     const Least L = Measure(S);

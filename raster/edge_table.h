@@ -52,37 +52,84 @@ inline void ScanRows(RunFn&& Run, AdvanceFn&& Advance) {
 
 }  // namespace scan_detail
 
+// One run of the screen variant: columns First..Xend of row Y, with the
+// values at First and their steps per column (0 for a one-pixel run). A run
+// with Xend < First has no pixels.
+struct ScreenRun {
+  int Y, First, Xend;
+  double Xst, V, H;
+  double DX, DV, DH;
+};
+
+// Screen variant, one call per run: Act(const ScreenRun&).
+template <class RunAction>
+inline void ScanPolygonRuns(RunAction&& Act) {
+  scan_detail::ScanRows(
+      [&](const Table& L, const Table& R, int Y) {
+        ScreenRun Run;
+        Run.Y = Y;
+        Run.Xst = L.Xpr;
+        Run.Xend = OkrSim(R.Xpr);
+        Run.First = OkrSim(Run.Xst);
+        const double w = Run.Xend - Run.First;
+        Run.DV = 0, Run.DH = 0, Run.DX = 0;
+        if (w != 0) {
+          Run.DV = (R.Vpr - L.Vpr) / w;
+          Run.DH = (R.Hpr - L.Hpr) / w;
+          Run.DX = (R.Xpr - L.Xpr) / w;
+        }
+        Run.V = L.Vpr;
+        Run.H = L.Hpr;
+        Act(static_cast<const ScreenRun&>(Run));
+      },
+      [](Table& T) {
+        T.Xpr += T.DX;
+        T.Hpr += T.DH;
+        T.Vpr += T.DV;
+      });
+}
+
 // Screen variant. For each pixel calls
 //   Action(int X, int Y, std::uint16_t Index, double H, double V, double Xst)
 // with Index = Y * 320 + X and H, V, Xst stepped per column from the left
 // side's values to the right side's.
 template <class Action>
 inline void ScanPolygon(Action&& Act) {
+  ScanPolygonRuns([&](const ScreenRun& R) {
+    double Xst = R.Xst, V = R.V, H = R.H;
+    for (int X = R.First; X <= R.Xend; ++X) {
+      const auto Index = static_cast<std::uint16_t>(R.Y * 320 + X);
+      Act(X, R.Y, Index, H, V, Xst);
+      V += R.DV;
+      H += R.DH;
+      Xst += R.DX;
+    }
+  });
+}
+
+// One run of the light variant: columns Xst..Xend of row Y, the depth code
+// H at Xst and its step DH per unit of exact width.
+struct LightRun {
+  int Y, Xst, Xend;
+  double H, DH;
+};
+
+// Light variant, one call per run: Act(const LightRun&). A run of zero exact
+// width keeps the step of the run before it; it covers one cell, so the step
+// is never used.
+template <class RunAction>
+inline void ScanPolygonLRuns(RunAction&& Act) {
+  double DH = 0;
   scan_detail::ScanRows(
       [&](const Table& L, const Table& R, int Y) {
-        double Xst = L.Xpr;
-        const int Xend = OkrSim(R.Xpr);
-        const int First = OkrSim(Xst);
-        const double w = Xend - First;
-        double DV = 0, DH = 0, DX = 0;
-        if (w != 0) {
-          DV = (R.Vpr - L.Vpr) / w;
-          DH = (R.Hpr - L.Hpr) / w;
-          DX = (R.Xpr - L.Xpr) / w;
-        }
-        double V = L.Vpr, H = L.Hpr;
-        for (int X = First; X <= Xend; ++X) {
-          const auto Index = static_cast<std::uint16_t>(Y * 320 + X);
-          Act(X, Y, Index, H, V, Xst);
-          V += DV;
-          H += DH;
-          Xst += DX;
-        }
+        const double DX = R.Xpr - L.Xpr;
+        if (DX != 0) DH = (R.Hpr - L.Hpr) / DX;
+        const LightRun Run{Y, OkrSim(L.Xpr), OkrSim(R.Xpr), L.Hpr, DH};
+        Act(Run);
       },
       [](Table& T) {
         T.Xpr += T.DX;
         T.Hpr += T.DH;
-        T.Vpr += T.DV;
       });
 }
 
@@ -92,22 +139,12 @@ inline void ScanPolygon(Action&& Act) {
 // per column, so the last column need not land on the right side's code.
 template <class Action>
 inline void ScanPolygonL(Action&& Act) {
-  double DH = 0;
-  scan_detail::ScanRows(
-      [&](const Table& L, const Table& R, int Y) {
-        const double DX = R.Xpr - L.Xpr;
-        if (DX != 0) DH = (R.Hpr - L.Hpr) / DX;
-        double H = L.Hpr;
-        const int Xst = OkrSim(L.Xpr);
-        const int Xend = OkrSim(R.Xpr);
-        for (int X = Xst; X <= Xend; ++X) {
-          const std::int32_t Index = Y * 300 + X;
-          Act(X, Y, Index, H);
-          H += DH;
-        }
-      },
-      [](Table& T) {
-        T.Xpr += T.DX;
-        T.Hpr += T.DH;
-      });
+  ScanPolygonLRuns([&](const LightRun& R) {
+    double H = R.H;
+    for (int X = R.Xst; X <= R.Xend; ++X) {
+      const std::int32_t Index = R.Y * 300 + X;
+      Act(X, R.Y, Index, H);
+      H += R.DH;
+    }
+  });
 }

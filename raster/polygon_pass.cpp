@@ -5,6 +5,8 @@
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
 #include "raster/edge_table.h"
+#include "raster/polygon_batch.h"
+#include "raster/render_path.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
@@ -35,7 +37,17 @@ EyePoint ReconstructEyePoint(double Xst, int Y, double H) {
   return {(Xst - 160) * Ze / Fokus, -(Y - 100) * Ze / Fokus, Ze};
 }
 
+void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, double Xst,
+                    const PlaneNormal& N, int CntL) {
+  if (!TestZBuffer(X, Y, Index, H)) return;
+  const EyePoint E = ReconstructEyePoint(Xst, Y, H);
+  const int colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), N.A, N.B, N.C, CntL);
+  SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
+  WriteZBuffer(Index, H);
+}
+
 void PolygonPass() {
+  const RenderPath Path = CurrentRenderPath();
   Pixel Vertex1[kListSlots];
   for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
     const Vertex* P = NewPg[CntPg].P;
@@ -46,12 +58,12 @@ void PolygonPass() {
     for (int i = 0; i < Size; ++i) Vertex1[i] = Perspective(P[i]);
     if (!ClipPolygon(Vertex1, Size)) continue;
     FormTR(Vertex1);
+    if (Path != RenderPath::Plain) {
+      DrawPolygonBatched(P, Size, N, CntL, Path);
+      continue;
+    }
     ScanPolygon([&](int X, int Y, std::uint16_t Index, double H, double V, double Xst) {
-      if (!TestZBuffer(X, Y, Index, H)) return;
-      const EyePoint E = ReconstructEyePoint(Xst, Y, H);
-      const int colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), N.A, N.B, N.C, CntL);
-      SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
-      WriteZBuffer(Index, H);
+      DrawPixelPlain(X, Y, Index, H, V, Xst, N, CntL);
     });
   }
 }

@@ -1,6 +1,8 @@
 // Every polygon of the view, filled and shaded, into the image window.
 #pragma once
 
+#include <cstdint>
+
 // The unit normal of a polygon's plane in eye coordinates, from corners 0,
 // 1, 2, or, where those coincide or line up, from 0, k, k + 1 for the
 // smallest k that spans an area. False when no such triple exists.
@@ -15,5 +17,10 @@ struct EyePoint {
   double Xe, Ye, Ze;
 };
 EyePoint ReconstructEyePoint(double Xst, int Y, double H);
+
+// The plain per-pixel action: depth test, the eye-space point rebuilt,
+// Intensity, SetPlot, depth write.
+void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, double Xst,
+                    const PlaneNormal& N, int CntL);
 
 void PolygonPass();

@@ -3,9 +3,11 @@
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
 #include "raster/edge_table.h"
+#include "raster/render_path.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
 #include "scene/transform.h"
+#include "shade/light_buffer_runs.h"
 
 std::uint16_t LBuffer[kLightCells];
 
@@ -26,6 +28,10 @@ void FormLBuffer() {
     // The clip leaves its corner count in Vertex1[29].Color for FormTR.
     if (!ClipPolygonL(Vertex1, Size)) continue;
     FormTR(Vertex1);
+    if (CurrentRenderPath() != RenderPath::Plain) {
+      FillPolygonLightRuns();
+      continue;
+    }
     ScanPolygonL([](int, int, std::int32_t Index, double H) { WriteLBuffer(Index, H); });
   }
 }

@@ -1,0 +1,397 @@
+#include "raster/polygon_batch.h"
+
+#include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "platform/vga.h"
+#include "raster/edge_table.h"
+#include "raster/zbuffer.h"
+#include "scene/numeric.h"
+#include "scene/state.h"
+#include "shade/dim_table.h"
+#include "shade/intensity.h"
+#include "shade/intensity_batch.h"
+#include "shade/light_buffer.h"
+
+namespace {
+
+using DepthCodesFn = void (*)(const double*, int, bool, std::uint16_t*, std::uint16_t*);
+using ShadeFn = void (*)(const ShadeInputs&, const PixelBatch&, ShadeScratch&, std::uint8_t*);
+
+// Static, like every table of the program: a turn allocates nothing.
+PixelBatch Batch;
+ShadeScratch Scratch;
+ShadeInputs Inputs;
+DepthCodesFn DepthCodes = DepthCodesPortable;
+ShadeFn Shade = ShadePixelsPortable;
+
+// Whether every pixel in the batch so far has the colour value of its
+// first: true while each run keeps its value (a step of exactly 0) and
+// starts with that value.
+bool SameColor = true;
+double FirstColor = 0;
+
+// Runs whose pixels have a place in the batch but are not stepped yet.
+struct Pending {
+  ScreenRun Run;
+  int Start;  // its first pixel in the batch
+};
+constexpr int kGroup = 4;
+Pending Queue[kGroup];
+int Queued = 0;
+
+DepthCodesFn DepthCodesFor(RenderPath Path) {
+  switch (Path) {
+#if defined(SHADOWCUBE_HAVE_AVX2)
+    case RenderPath::Avx2:
+    case RenderPath::Avx2Checked:
+      return DepthCodesAvx2;
+#endif
+#if defined(SHADOWCUBE_HAVE_SSE2)
+    case RenderPath::Sse2:
+      return DepthCodesSse2;
+#endif
+    default:
+      return DepthCodesPortable;
+  }
+}
+
+ShadeFn ShaderFor(RenderPath Path) {
+  switch (Path) {
+#if defined(SHADOWCUBE_HAVE_AVX2)
+    case RenderPath::Avx2:
+      return ShadePixelsAvx2;
+    case RenderPath::Avx2Checked:
+      return ShadePixelsAvx2Checked;
+#endif
+#if defined(SHADOWCUBE_HAVE_SSE2)
+    case RenderPath::Sse2:
+      return ShadePixelsSse2;
+#endif
+    default:
+      return ShadePixelsPortable;
+  }
+}
+
+int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
+
+// Lower bounds, for the checked path, of the light depth and the squared
+// distance to the light over the pixels of a polygon. The light depth is
+// affine on the polygon's plane, so its corners bound it; the squared
+// distance is least at the foot of the light on the plane if that lies
+// inside the polygon, else on an outline side. The pixels reach a little
+// beyond the outline, hence the room (the checked path verifies them).
+struct LowerBounds {
+  double Zl, Sum;
+};
+
+LowerBounds PolygonLowerBounds(const Vertex* P, int Size, const PlaneNormal& N) {
+  double Zl = HUGE_VAL;
+  for (int i = 0; i < Size; ++i)
+    Zl = std::fmin(Zl, P[i].X * EtoL[0][2] + P[i].Y * EtoL[1][2] + P[i].Z * EtoL[2][2] + EtoL[3][2]);
+  // The light relative to corner 0, its height over the plane, and its foot.
+  const double Lx = XeLight - P[0].X, Ly = YeLight - P[0].Y, Lz = ZeLight - P[0].Z;
+  const double Height = N.A * Lx + N.B * Ly + N.C * Lz;
+  const double Fx = XeLight - Height * N.A, Fy = YeLight - Height * N.B, Fz = ZeLight - Height * N.C;
+  bool Left = true, Right = true;  // the foot on that side of every edge
+  double Edge = HUGE_VAL;  // least squared distance to a side
+  for (int i = 0; i < Size; ++i) {
+    const Vertex& P0 = P[i];
+    const Vertex& P1 = P[i + 1 == Size ? 0 : i + 1];
+    const double Ex = P1.X - P0.X, Ey = P1.Y - P0.Y, Ez = P1.Z - P0.Z;
+    // The foot is inside when it lies on the same side of every edge.
+    const double Cx = Ey * (Fz - P0.Z) - Ez * (Fy - P0.Y), Cy = Ez * (Fx - P0.X) - Ex * (Fz - P0.Z),
+                 Cz = Ex * (Fy - P0.Y) - Ey * (Fx - P0.X);
+    const double Side = N.A * Cx + N.B * Cy + N.C * Cz;
+    Left = Left && Side >= 0;
+    Right = Right && Side <= 0;
+    const double Len = Ex * Ex + Ey * Ey + Ez * Ez;
+    double t = Len > 0 ? ((XeLight - P0.X) * Ex + (YeLight - P0.Y) * Ey + (ZeLight - P0.Z) * Ez) / Len : 0;
+    t = std::fmin(1, std::fmax(0, t));
+    const double Dx = XeLight - (P0.X + t * Ex), Dy = YeLight - (P0.Y + t * Ey),
+                 Dz = ZeLight - (P0.Z + t * Ez);
+    Edge = std::fmin(Edge, Dx * Dx + Dy * Dy + Dz * Dz);
+  }
+  const double Sum = Left || Right ? Height * Height : Edge;
+  return {Zl > 0 ? Zl * 0.97 : 0, Sum * 0.95};
+}
+
+
+// Steps the values of a run from column i on, as ScanPolygon does: by
+// repeated addition, one column after the other.
+void StepRun(const Pending& P, int i, double H, double V, double Xst) {
+  const ScreenRun& R = P.Run;
+  const int n = Length(R);
+  for (; i < n; ++i) {
+    Batch.H[P.Start + i] = H;
+    Batch.V[P.Start + i] = V;
+    Batch.Xst[P.Start + i] = Xst;
+    V += R.DV;
+    H += R.DH;
+    Xst += R.DX;
+  }
+}
+
+// Four runs stepped side by side: each run's additions still follow one
+// another, but the four chains overlap in the processor. The steps are
+// copied to locals so that the stores cannot be taken to change them.
+void StepQueue() {
+  if (Queued < kGroup) {
+    for (int j = 0; j < Queued; ++j) StepRun(Queue[j], 0, Queue[j].Run.H, Queue[j].Run.V, Queue[j].Run.Xst);
+    return;
+  }
+  int Common = kScreenWidth;
+  double H[kGroup], V[kGroup], Xst[kGroup], DH[kGroup], DV[kGroup], DX[kGroup];
+  double *OutH[kGroup], *OutV[kGroup], *OutX[kGroup];
+  for (int j = 0; j < kGroup; ++j) {
+    const ScreenRun& R = Queue[j].Run;
+    if (Length(R) < Common) Common = Length(R);
+    H[j] = R.H, V[j] = R.V, Xst[j] = R.Xst;
+    DH[j] = R.DH, DV[j] = R.DV, DX[j] = R.DX;
+    OutH[j] = Batch.H + Queue[j].Start;
+    OutV[j] = Batch.V + Queue[j].Start;
+    OutX[j] = Batch.Xst + Queue[j].Start;
+  }
+  for (int i = 0; i < Common; ++i) {
+    for (int j = 0; j < kGroup; ++j) {
+      OutH[j][i] = H[j];
+      OutV[j][i] = V[j];
+      OutX[j][i] = Xst[j];
+      V[j] += DV[j];
+      H[j] += DH[j];
+      Xst[j] += DX[j];
+    }
+  }
+  for (int j = 0; j < kGroup; ++j) StepRun(Queue[j], Common, H[j], V[j], Xst[j]);
+}
+
+// TestZBuffer's third step: a neighbour farther than U, for a pixel whose
+// own cell lies in [U, T). Right is what the cell to its right held before
+// this run (the later pixels of the run may have raised it since); the
+// cell to its left holds what the earlier pixels left, as it should.
+inline bool NeighbourFarther(const std::uint16_t* Z, int X, int Y, int Index, std::uint16_t U,
+                             std::uint16_t Right) {
+  if (X > 0 && Z[Index - 1] < U) return true;
+  if (X < 319 && Right < U) return true;
+  if (Y > 0) {
+    if (X > 0 && Z[Index - 321] < U) return true;
+    if (Z[Index - 320] < U) return true;
+    if (X < 319 && Z[Index - 319] < U) return true;
+  }
+  if (Y < 199) {
+    if (X > 0 && Z[Index + 319] < U) return true;
+    if (Z[Index + 320] < U) return true;
+    if (X < 319 && Z[Index + 321] < U) return true;
+  }
+  return false;
+}
+
+// The depth tests and writes of one run, with the results of testing the
+// pixels one after the other in drawing order. A pixel nearer than its cell
+// (Stored < U) is drawn and writes U; one 2000 or more behind (Stored >= T)
+// is not; only a pixel in between, drawn or not by its neighbours, depends
+// on the pixels before it, through the cell to its left, and it writes
+// nothing. So the first two kinds are settled eight at a time and the few
+// in between afterwards, each seeing its left cell as written and its
+// right cell as it was.
+void DepthTestRun(const Pending& P) {
+  const ScreenRun& R = P.Run;
+  const int n = Length(R);
+  const int Base = R.Y * 320 + R.First;
+  std::uint16_t* Z = ZBuffer + Base;
+  const std::uint16_t* U = Batch.U + P.Start;
+  const std::uint16_t* T = Batch.T + P.Start;
+  std::uint8_t* Visible = Batch.Visible + P.Start;
+  const double Row = -(R.Y - 100);
+  for (int i = 0; i < n; ++i) {
+    Batch.Row[P.Start + i] = Row;
+    Batch.Offset[P.Start + i] = static_cast<std::uint16_t>(Base + i);
+  }
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i Sign = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Z + i));
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(U + i));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + i));
+    // Unsigned 16-bit a < b as signed compares with the top bit flipped.
+    const __m128i s = _mm_xor_si128(Old, Sign);
+    const __m128i Near = _mm_cmplt_epi16(s, _mm_xor_si128(t, Sign));
+    const __m128i Nearer = _mm_cmplt_epi16(s, _mm_xor_si128(u, Sign));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Z + i),
+                     _mm_or_si128(_mm_and_si128(Nearer, u), _mm_andnot_si128(Nearer, Old)));
+    const __m128i Drawn = _mm_and_si128(Nearer, _mm_set1_epi16(1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Visible + i), _mm_packus_epi16(Drawn, Drawn));
+    const int Between = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near));
+    if (Between == 0) continue;
+    alignas(16) std::uint16_t Was[9];
+    _mm_store_si128(reinterpret_cast<__m128i*>(Was), Old);
+    Was[8] = R.First + i + 8 <= 319 ? Z[i + 8] : 0;  // not yet tested, or beyond the run
+    for (int k = 0; k < 8; ++k)
+      if (Between & (1 << (2 * k)))
+        Visible[i + k] =
+            NeighbourFarther(ZBuffer, R.First + i + k, R.Y, Base + i + k, U[i + k], Was[k + 1]);
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint16_t Stored = Z[i];
+    bool Drawn = false;
+    if (Stored < T[i]) {
+      if (Stored < U[i]) {
+        Z[i] = U[i];  // WriteZBuffer
+        Drawn = true;
+      } else {
+        Drawn = NeighbourFarther(ZBuffer, R.First + i, R.Y, Base + i, U[i],
+                                 R.First + i < 319 ? Z[i + 1] : 0);
+      }
+    }
+    Visible[i] = Drawn ? 1 : 0;
+  }
+}
+
+void ResetBatch() {
+  Batch.Count = 0;
+  Batch.HLeast = HUGE_VAL;
+  Batch.HMost = -HUGE_VAL;
+  Batch.XstMost = Batch.OffCentreMost = Batch.RowMost = 0;
+  SameColor = true;
+}
+
+// Steps the queued runs, works out their depth codes and tests them.
+void DrainQueue() {
+  if (Queued == 0) return;
+  StepQueue();
+  const int From = Queue[0].Start, To = Batch.Count;
+  // The steps of a run are repeated additions of one value, so H runs from
+  // its first value to its last without turning: those bound every run.
+  bool InRange = true;
+  for (int j = 0; j < Queued; ++j) {
+    const double H0 = Batch.H[Queue[j].Start], H1 = Batch.H[Queue[j].Start + Length(Queue[j].Run) - 1];
+    InRange = InRange && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
+  }
+  DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
+  // The batch's input ranges, from the ends of each run for the same
+  // reason (|Xst| and |Xst - 160| are largest at an end, too).
+  for (int j = 0; j < Queued; ++j) {
+    const int First = Queue[j].Start, Last = First + Length(Queue[j].Run) - 1;
+    const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First],
+                 X1 = Batch.Xst[Last], Row = std::fabs(-(Queue[j].Run.Y - 100.0));
+    if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1))) {
+      Batch.HLeast = -1;  // no checked shading for this batch
+      continue;
+    }
+    const auto Less = [](double a, double b) { return a < b ? a : b; };
+    const auto More = [](double a, double b) { return a > b ? a : b; };
+    Batch.HLeast = Less(Batch.HLeast, Less(H0, H1));
+    Batch.HMost = More(Batch.HMost, More(H0, H1));
+    Batch.XstMost = More(Batch.XstMost, More(std::fabs(X0), std::fabs(X1)));
+    Batch.OffCentreMost = More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)));
+    Batch.RowMost = More(Batch.RowMost, Row);
+  }
+  for (int j = 0; j < Queued; ++j) DepthTestRun(Queue[j]);
+  Queued = 0;
+}
+
+// Shades the batch: every pixel in it has been tested.
+void ShadeBatch() {
+  DrainQueue();
+  if (Batch.Count == 0) return;
+  for (int k = Batch.Count; k < Batch.Count + kBatchLanes; ++k) {
+    Batch.Xst[k] = Batch.Xst[0];
+    Batch.H[k] = Batch.H[0];
+    Batch.V[k] = Batch.V[0];
+    Batch.Row[k] = Batch.Row[0];
+    Batch.Offset[k] = Batch.Offset[0];
+    Batch.Visible[k] = 0;
+  }
+  // One colour value for the whole batch: its ramp and level once.
+  Inputs.SameColor = SameColor;
+  Inputs.Dim = nullptr;
+  Inputs.DimSteps = 0;
+  if (Inputs.SameColor) {
+    const int Color = OkrSim(Batch.V[0]);
+    const int RGB = (Color / 64) * 64;
+    const int Level0 = Color - RGB;
+    Inputs.RGB = RGB;
+    Inputs.Level0 = Level0;
+    if (Level0 >= 1 && Level0 <= kDimLevels) {
+      Inputs.Dim = DimThresholds(Level0);
+      Inputs.DimSteps = Level0;
+    }
+  }
+  Shade(Inputs, Batch, Scratch, FrameBuffer);
+  ResetBatch();
+}
+
+void AddRun(const ScreenRun& R) {
+  const int n = Length(R);
+  if (Batch.Count + n > kBatchCapacity) ShadeBatch();
+  // (V + 0 is V for every V but -0, which rounds like +0.)
+  SameColor = SameColor && R.DV == 0 && (Batch.Count == 0 || R.V == FirstColor);
+  if (Batch.Count == 0) FirstColor = R.V;
+  Queue[Queued++] = {R, Batch.Count};
+  Batch.Count += n;
+  if (Queued == kGroup) DrainQueue();
+}
+
+}  // namespace
+
+void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNormal& N, int CntL) {
+  S.KA = KA;
+  S.KB = KB;
+  S.Fokus = Fokus;
+  S.A = N.A;
+  S.B = N.B;
+  S.C = N.C;
+  S.EdgePoint = CntL == kEdgePoint;
+  S.CntL = CntL;
+  S.Light = Light != 0;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) S.EtoL[r][c] = EtoL[r][c];
+  S.XeLight = XeLight;
+  S.YeLight = YeLight;
+  S.ZeLight = ZeLight;
+  S.FokusL = FokusL;
+  S.ICSLmin = ICSLmin;
+  S.ICSLmax = ICSLmax;
+  S.KLA = KLA;
+  S.KLB = KLB;
+  S.LBuffer = LBuffer;
+  S.FiniteLightCodes = std::isfinite(KLA) && std::isfinite(KLB);
+  const LowerBounds Least = PolygonLowerBounds(P, Size, N);
+  S.ZlAtLeast = Least.Zl;
+  S.SumAtLeast = Least.Sum;
+  S.SameColor = false;
+  S.Dim = nullptr;
+  S.DimSteps = 0;
+}
+
+void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL, RenderPath Path) {
+  ResetBatch();  // empty: every polygon shades its last pixels before it ends
+  Shade = ShaderFor(Path);
+  DepthCodes = DepthCodesFor(Path);
+  PrepareShadeInputs(Inputs, P, Size, N, CntL);
+
+  ScanPolygonRuns([&](const ScreenRun& R) {
+    if (R.Xend < R.First) return;
+    if (R.Y < 0 || R.Y > 199 || R.First < 0 || R.Xend > 319) {
+      // Not on the screen: the plain code decides what happens, after the
+      // pixels before it are in the frame.
+      ShadeBatch();
+      double Xst = R.Xst, V = R.V, H = R.H;
+      for (int X = R.First; X <= R.Xend; ++X) {
+        DrawPixelPlain(X, R.Y, static_cast<std::uint16_t>(R.Y * 320 + X), H, V, Xst, N, CntL);
+        V += R.DV;
+        H += R.DH;
+        Xst += R.DX;
+      }
+      return;
+    }
+    AddRun(R);
+  });
+  ShadeBatch();
+}

@@ -1,0 +1,95 @@
+#include "shade/light_buffer_runs.h"
+
+#include <cstdint>
+
+#include "raster/edge_table.h"
+#include "raster/render_path.h"
+#include "shade/intensity_batch.h"
+#include "shade/light_buffer.h"
+
+namespace {
+
+using OfferFn = void (*)(const double*, int, bool, std::uint16_t*);
+
+OfferFn OfferFor(RenderPath Path) {
+  switch (Path) {
+#if defined(SHADOWCUBE_HAVE_AVX2)
+    case RenderPath::Avx2:
+    case RenderPath::Avx2Checked:
+      return OfferLightCodesAvx2;
+#endif
+#if defined(SHADOWCUBE_HAVE_SSE2)
+    case RenderPath::Sse2:
+      return OfferLightCodesSse2;
+#endif
+    default:
+      return OfferLightCodesPortable;
+  }
+}
+
+constexpr int kGroup = 4;
+
+// The codes of one run, cell by cell (a run spans at most 300 cells).
+struct RunCodes {
+  alignas(32) double H[kLightSize + kBatchLanes];
+};
+RunCodes Codes[kGroup];
+
+int Length(const LightRun& R) { return R.Xend - R.Xst + 1; }
+
+// Steps the codes of up to four runs by repeated addition, the four chains
+// side by side up to the shortest run, then each run to its end.
+void StepGroup(const LightRun* R, int m) {
+  int Common = m == kGroup ? Length(R[0]) : 0;
+  double H[kGroup], DH[kGroup];
+  for (int j = 0; j < m; ++j) {
+    if (Length(R[j]) < Common) Common = Length(R[j]);
+    H[j] = R[j].H;
+    DH[j] = R[j].DH;
+  }
+  if (m == kGroup) {
+    double* Out[kGroup] = {Codes[0].H, Codes[1].H, Codes[2].H, Codes[3].H};
+    for (int i = 0; i < Common; ++i) {
+      for (int j = 0; j < kGroup; ++j) {
+        Out[j][i] = H[j];
+        H[j] += DH[j];
+      }
+    }
+  }
+  for (int j = 0; j < m; ++j) {
+    double h = H[j];
+    for (int i = Common; i < Length(R[j]); ++i) {
+      Codes[j].H[i] = h;
+      h += DH[j];
+    }
+  }
+}
+
+void FillGroup(const LightRun* R, int m, OfferFn Offer) {
+  StepGroup(R, m);
+  for (int j = 0; j < m; ++j) {
+    const int n = Length(R[j]);
+    // Repeated additions of one step never turn back: the first and last
+    // codes bound the run.
+    const double H0 = Codes[j].H[0], H1 = Codes[j].H[n - 1];
+    const bool InRange = H0 >= 0 && H0 <= 65535 && H1 >= 0 && H1 <= 65535;
+    Offer(Codes[j].H, n, InRange, LBuffer + R[j].Y * 300 + R[j].Xst);
+  }
+}
+
+}  // namespace
+
+void FillPolygonLightRuns() {
+  const OfferFn Offer = OfferFor(CurrentRenderPath());
+  LightRun Queue[kGroup];
+  int Queued = 0;
+  ScanPolygonLRuns([&](const LightRun& R) {
+    if (R.Xend < R.Xst) return;
+    Queue[Queued++] = R;
+    if (Queued == kGroup) {
+      FillGroup(Queue, Queued, Offer);
+      Queued = 0;
+    }
+  });
+  if (Queued > 0) FillGroup(Queue, Queued, Offer);
+}

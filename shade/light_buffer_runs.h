@@ -1,0 +1,8 @@
+// The light buffer's fast path: the runs of a polygon filled four at a
+// time. Each cell keeps the largest code offered, and a maximum does not
+// depend on the order of the offers, so runs may be interleaved freely; the
+// codes along each run are still stepped by repeated addition, in order.
+#pragma once
+
+// Fills the polygon whose edge table FormTR has just built into LBuffer.
+void FillPolygonLightRuns();

@@ -1,0 +1,72 @@
+// The exact stand-ins the fast paths use: the dimming table must give
+// Intensity's dimmed level for every squared distance, and OkrSimUFast must
+// round as OkrSimU does.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "app/reset.h"
+#include "scene/numeric.h"
+#include "scene/round_fast.h"
+#include "scene/state.h"
+#include "shade/dim_table.h"
+#include "shade/intensity.h"
+
+namespace {
+
+TEST(OkrSimUFast, RoundsAsOkrSimU) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double Cases[] = {0,        -0.0,        0.5,     0.5000000000000001, 0.51,    1.5,
+                          2.5,      -1e-300,     -0.5,    -0.4999999999999999, -0.7,   -3,
+                          32767.5,  65534.5,     65534.6, 65535,              65535.4, 65535.5,
+                          70000,    1e300,       inf,     -inf,               4e-324,  12345.5};
+  for (const double D : Cases) EXPECT_EQ(OkrSimUFast(D), OkrSimU(D)) << D;
+  EXPECT_EQ(OkrSimUFast(std::numeric_limits<double>::quiet_NaN()), 0);
+  std::mt19937_64 Random(7);
+  std::uniform_real_distribution<double> Any(-100, 66000);
+  for (int k = 0; k < 100000; ++k) {
+    const double D = Any(Random);
+    ASSERT_EQ(OkrSimUFast(D), OkrSimU(D)) << D;
+  }
+}
+
+// Around every step of every level: the threshold itself and the double
+// just below it.
+TEST(DimThresholds, MarkEveryStepOfTheDimmedLevel) {
+  for (int L0 = 1; L0 <= kDimLevels; ++L0) {
+    const double* T = DimThresholds(L0);
+    for (int k = 1; k <= L0; ++k) {
+      const double At = T[k - 1], Below = std::nextafter(At, 0.0);
+      ASSERT_LT(DimLevel(L0, At), k) << "level " << L0 << " step " << k;
+      ASSERT_GE(DimLevel(L0, Below), k) << "level " << L0 << " step " << k;
+      if (k > 1) {
+        ASSERT_LE(At, T[k - 2]) << "level " << L0 << " step " << k;
+      }
+    }
+    EXPECT_EQ(DimLevel(L0, 0), L0);
+  }
+}
+
+// Counting the thresholds at or below S gives DimLevel for any S, and
+// DimLevel is what Intensity dims by (with the light off, nothing else).
+TEST(DimThresholds, CountGivesIntensitysLevel) {
+  ResetSceneState();
+  Light = 0;
+  std::mt19937_64 Random(11);
+  std::uniform_real_distribution<double> Coordinate(-700, 700);
+  for (int k = 0; k < 20000; ++k) {
+    const double Xe = Coordinate(Random), Ye = Coordinate(Random), Ze = std::fabs(Coordinate(Random));
+    const int L0 = 1 + k % kDimLevels;
+    const double S = Xe * Xe + Ye * Ye + Ze * Ze;
+    const double* T = DimThresholds(L0);
+    int Level = L0;
+    for (int j = 0; j < L0; ++j) Level -= T[j] <= S;
+    ASSERT_EQ(Level, DimLevel(L0, S)) << S;
+    ASSERT_EQ(Intensity(Xe, Ye, Ze, 64 + L0, 1, 0, 0, 0), 64 + Level) << Xe << " " << Ye << " " << Ze;
+  }
+  ResetSceneState();
+}
+
+}  // namespace

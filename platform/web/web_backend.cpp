@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "platform/vga.h"
+#include "platform/rgba.h"
 
 // The page's side of these three is in web/page.js.
 // clang-format off
@@ -19,20 +19,9 @@ EM_JS(void, PageEnded, (), {
 });
 // clang-format on
 
-void FrameToRgba(const Frame& F, std::uint8_t (&Rgba)[320 * 200 * 4]) {
-  std::uint8_t* Out = Rgba;
-  for (int i = 0; i < kFrameBytes; ++i) {
-    const std::uint8_t* Register = F.Palette[F.Pixels[i]];
-    *Out++ = Expand6(Register[0]);
-    *Out++ = Expand6(Register[1]);
-    *Out++ = Expand6(Register[2]);
-    *Out++ = 255;
-  }
-}
-
 void WebBackend::Show(const Frame& F) {
-  FrameToRgba(F, Rgba_);
-  PageShow(Rgba_);
+  FrameToPixels(F, PixelLayout::RgbaBytes, Rgba_);
+  PageShow(reinterpret_cast<const std::uint8_t*>(Rgba_));
 }
 
 int WebBackend::NextKey() { return PageNextKey() & 0xFF; }

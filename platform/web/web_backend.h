@@ -20,9 +20,6 @@ class WebBackend final : public Backend {
   void Ended();
 
  private:
-  std::uint8_t Rgba_[320 * 200 * 4];
+  // The frame as canvas ImageData wants it: red, green, blue, alpha bytes.
+  std::uint32_t Rgba_[320 * 200];
 };
-
-// The frame as the screen shows it: each pixel through its palette register,
-// 6-bit components widened to 8 bits as the PNG views are, alpha opaque.
-void FrameToRgba(const Frame& F, std::uint8_t (&Rgba)[320 * 200 * 4]);

@@ -11,6 +11,7 @@
 
 #include "platform/exit_signals.h"
 #include "platform/png_writer.h"
+#include "platform/rgba.h"
 #include "platform/vga.h"
 #include "platform/window/key_map.h"
 #include "platform/window/layout.h"
@@ -171,11 +172,7 @@ bool WindowBackend::MakeTextures() {
 void WindowBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
-  std::uint32_t Lookup[256];
-  for (int i = 0; i < 256; ++i)
-    Lookup[i] = 0xFF000000u | std::uint32_t{Expand6(Palette_[i][0])} << 16 |
-                std::uint32_t{Expand6(Palette_[i][1])} << 8 | Expand6(Palette_[i][2]);
-  for (int i = 0; i < kFrameBytes; ++i) Colors_[i] = Lookup[Pixels_[i]];
+  FrameToPixels(F, PixelLayout::Argb8888, Colors_);
   SDL_UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
   HaveFrame_ = true;
   Draw();

@@ -46,8 +46,8 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
       break;
   }
 #ifdef SHADOWCUBE_HAVE_WINDOW
-  // A window when there is a desktop to put it on.
-  if (DesktopSessionPresent())
+  // A window when there is a desktop to put it on and SDL2 to draw with.
+  if (DesktopSessionPresent() && WindowLibraryLoads())
     if (auto Window = OpenWindowBackend(O.Aspect, O.Scale, Error)) return Window;
 #endif
   // No window: the terminal, when the program runs in one.

@@ -15,6 +15,7 @@
 #include "platform/vga.h"
 #include "platform/window/key_map.h"
 #include "platform/window/layout.h"
+#include "platform/window/sdl_library.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class WindowBackend final : public Backend {
 
   PixelAspect Aspect_ = PixelAspect::Vga;
   bool VideoUp_ = false;
+  const SdlLibrary* Sdl_ = nullptr;  // SDL, loaded by Open
   SDL_Window* Window_ = nullptr;
   SDL_Renderer* Renderer_ = nullptr;
   SDL_Texture* Source_ = nullptr;  // the frame, 320x200, through the palette
@@ -74,35 +76,41 @@ class WindowBackend final : public Backend {
 };
 
 WindowBackend::~WindowBackend() {
-  if (Enlarged_) SDL_DestroyTexture(Enlarged_);
-  if (Source_) SDL_DestroyTexture(Source_);
-  if (Renderer_) SDL_DestroyRenderer(Renderer_);
-  if (Window_) SDL_DestroyWindow(Window_);
-  if (VideoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  SDL_Quit();
+  if (!Sdl_) return;
+  if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
+  if (Source_) Sdl_->DestroyTexture(Source_);
+  if (Renderer_) Sdl_->DestroyRenderer(Renderer_);
+  if (Window_) Sdl_->DestroyWindow(Window_);
+  if (VideoUp_) Sdl_->QuitSubSystem(SDL_INIT_VIDEO);
+  Sdl_->Quit();
 }
 
 bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
   Aspect_ = Aspect;
-  // The program sits waiting for keys most of the time: let the screen
-  // saver run, and leave the desktop's compositor alone.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Signals end the program as they do without a window (exit_signals.h),
-  // not as a quit event that would read as Esc.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (!DesktopSessionPresent()) {
     Error = std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
             kHeadlessHint;
     return false;
   }
+  Sdl_ = LoadSdlLibrary(Error);
+  if (!Sdl_) {
+    Error = "cannot open a window: " + Error + kHeadlessHint;
+    return false;
+  }
+  // The program sits waiting for keys most of the time: let the screen
+  // saver run, and leave the desktop's compositor alone.
+  Sdl_->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  Sdl_->SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Signals end the program as they do without a window (exit_signals.h),
+  // not as a quit event that would read as Esc.
+  Sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Only the desktop's own drivers: SDL would otherwise go on to drivers
   // that show nothing or take over the console. SDL_VIDEODRIVER overrides.
   const bool X = HasEnv("DISPLAY"), Wayland = HasEnv("WAYLAND_DISPLAY");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, X && Wayland ? "x11,wayland" : X ? "x11" : "wayland");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  Sdl_->SetHint(SDL_HINT_VIDEODRIVER, X && Wayland ? "x11,wayland" : X ? "x11" : "wayland");
+  if (Sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (HasEnv("SDL_VIDEODRIVER"))
-      Error = std::string("cannot open a window: ") + SDL_GetError();
+      Error = std::string("cannot open a window: ") + Sdl_->GetError();
     else if (X)
       Error = std::string("cannot open a window: cannot connect to display '") +
               std::getenv("DISPLAY") + "'";
@@ -113,7 +121,7 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
     return false;
   }
   VideoUp_ = true;
-  const std::string Driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const std::string Driver = Sdl_->GetCurrentVideoDriver() ? Sdl_->GetCurrentVideoDriver() : "";
   if (Driver == "offscreen" || Driver == "dummy") {
     Error = "cannot open a window: no display (SDL video driver '" + Driver + "' shows nothing)";
     Error += kHeadlessHint;
@@ -122,50 +130,50 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
 
   if (Scale <= 0) {
     SDL_Rect Desktop{};
-    if (SDL_GetDisplayUsableBounds(0, &Desktop) == 0)
+    if (Sdl_->GetDisplayUsableBounds(0, &Desktop) == 0)
       Scale = DefaultScale(Desktop.w, Desktop.h, Aspect);
     else
       Scale = DefaultScale(0, 0, Aspect);
   }
   int W = 0, H = 0;
   WindowSizeAt(Scale, Aspect, W, H);
-  Window_ = SDL_CreateWindow("shadowcube", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+  Window_ = Sdl_->CreateWindow("shadowcube", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
                              SDL_WINDOW_RESIZABLE);
   if (!Window_) {
-    Error = std::string("cannot open a window: ") + SDL_GetError() + kHeadlessHint;
+    Error = std::string("cannot open a window: ") + Sdl_->GetError() + kHeadlessHint;
     return false;
   }
-  SDL_SetWindowMinimumSize(Window_, kWidth / 4, kHeight / 4);
-  Renderer_ = SDL_CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!Renderer_) Renderer_ = SDL_CreateRenderer(Window_, -1, 0);
+  Sdl_->SetWindowMinimumSize(Window_, kWidth / 4, kHeight / 4);
+  Renderer_ = Sdl_->CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!Renderer_) Renderer_ = Sdl_->CreateRenderer(Window_, -1, 0);
   if (!Renderer_) {
-    Error = std::string("cannot draw in the window: ") + SDL_GetError() + kHeadlessHint;
+    Error = std::string("cannot draw in the window: ") + Sdl_->GetError() + kHeadlessHint;
     return false;
   }
   SDL_RendererInfo Info{};
-  SDL_GetRendererInfo(Renderer_, &Info);
+  Sdl_->GetRendererInfo(Renderer_, &Info);
   MaxTextureW_ = Info.max_texture_width > 0 ? Info.max_texture_width : 16384;
   MaxTextureH_ = Info.max_texture_height > 0 ? Info.max_texture_height : 16384;
-  HaveTargets_ = SDL_RenderTargetSupported(Renderer_) == SDL_TRUE;
+  HaveTargets_ = Sdl_->RenderTargetSupported(Renderer_) == SDL_TRUE;
   if (!MakeTextures()) {
-    Error = std::string("cannot draw in the window: ") + SDL_GetError() + kHeadlessHint;
+    Error = std::string("cannot draw in the window: ") + Sdl_->GetError() + kHeadlessHint;
     return false;
   }
-  SDL_StartTextInput();
+  Sdl_->StartTextInput();
   Dirty_ = true;
   return true;
 }
 
 bool WindowBackend::MakeTextures() {
-  if (Enlarged_) SDL_DestroyTexture(Enlarged_);
-  if (Source_) SDL_DestroyTexture(Source_);
+  if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
+  if (Source_) Sdl_->DestroyTexture(Source_);
   Enlarged_ = nullptr;
   EnlargedW_ = EnlargedH_ = 0;
-  Source_ = SDL_CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+  Source_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                               kWidth, kHeight);
   if (!Source_) return false;
-  SDL_SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
-  if (HaveFrame_) SDL_UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  Sdl_->SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
+  if (HaveFrame_) Sdl_->UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
   return true;
 }
 
@@ -173,7 +181,7 @@ void WindowBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
   FrameToPixels(F, PixelLayout::Argb8888, Colors_);
-  SDL_UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  Sdl_->UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
   HaveFrame_ = true;
   Draw();
 }
@@ -184,7 +192,7 @@ void WindowBackend::Show(const Frame& F) {
 void WindowBackend::Draw() {
   Dirty_ = false;
   int OutW = 0, OutH = 0;
-  SDL_GetRendererOutputSize(Renderer_, &OutW, &OutH);
+  Sdl_->GetRendererOutputSize(Renderer_, &OutW, &OutH);
   SDL_Texture* Picture = Source_;
   PictureRect Dest{0, 0, 0, 0};
   if (HaveFrame_ && OutW > 0 && OutH > 0) {
@@ -193,37 +201,37 @@ void WindowBackend::Draw() {
     PrescaleFactors(Dest, MaxTextureW_, MaxTextureH_, Kx, Ky);
     if (HaveTargets_ && (Kx > 1 || Ky > 1)) {
       if (EnlargedW_ != kWidth * Kx || EnlargedH_ != kHeight * Ky) {
-        if (Enlarged_) SDL_DestroyTexture(Enlarged_);
-        Enlarged_ = SDL_CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888,
+        if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
+        Enlarged_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_TARGET, kWidth * Kx, kHeight * Ky);
         EnlargedW_ = Enlarged_ ? kWidth * Kx : 0;
         EnlargedH_ = Enlarged_ ? kHeight * Ky : 0;
       }
-      SDL_SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
-      if (Enlarged_ && SDL_SetRenderTarget(Renderer_, Enlarged_) == 0) {
-        SDL_RenderCopy(Renderer_, Source_, nullptr, nullptr);
-        SDL_SetRenderTarget(Renderer_, nullptr);
+      Sdl_->SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
+      if (Enlarged_ && Sdl_->SetRenderTarget(Renderer_, Enlarged_) == 0) {
+        Sdl_->RenderCopy(Renderer_, Source_, nullptr, nullptr);
+        Sdl_->SetRenderTarget(Renderer_, nullptr);
         Picture = Enlarged_;
       }
     }
     int PictureW = 0, PictureH = 0;
-    SDL_QueryTexture(Picture, nullptr, nullptr, &PictureW, &PictureH);
+    Sdl_->QueryTexture(Picture, nullptr, nullptr, &PictureW, &PictureH);
     const bool Exact = PictureW == Dest.W && PictureH == Dest.H;
-    SDL_SetTextureScaleMode(Picture, Exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    Sdl_->SetTextureScaleMode(Picture, Exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   }
-  SDL_SetRenderDrawColor(Renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer_);
+  Sdl_->SetRenderDrawColor(Renderer_, 0, 0, 0, 255);
+  Sdl_->RenderClear(Renderer_);
   if (Dest.W > 0 && Dest.H > 0) {
     const SDL_Rect To{Dest.X, Dest.Y, Dest.W, Dest.H};
-    SDL_RenderCopy(Renderer_, Picture, nullptr, &To);
+    Sdl_->RenderCopy(Renderer_, Picture, nullptr, &To);
   }
-  SDL_RenderPresent(Renderer_);
+  Sdl_->RenderPresent(Renderer_);
 }
 
 int WindowBackend::NextKey() {
   SDL_Event E;
   for (;;) {
-    while (SDL_PollEvent(&E)) Handle(E);
+    while (Sdl_->PollEvent(&E)) Handle(E);
     if (Dirty_) Draw();
     if (!Pending_.empty()) {
       const int Code = Pending_.front();
@@ -232,10 +240,10 @@ int WindowBackend::NextKey() {
     }
     if (Closed_ || PendingExitSignal() != 0) return kEsc;
     // Sleeps until the desktop has something for us, or a signal came.
-    SDL_ClearError();
-    if (!SDL_WaitEventTimeout(&E, kSignalLookMs)) {
-      if (*SDL_GetError() == '\0') continue;  // the time is up, nothing else
-      std::fprintf(stderr, "shadowcube: lost the window: %s\n", SDL_GetError());
+    Sdl_->ClearError();
+    if (!Sdl_->WaitEventTimeout(&E, kSignalLookMs)) {
+      if (*Sdl_->GetError() == '\0') continue;  // the time is up, nothing else
+      std::fprintf(stderr, "shadowcube: lost the window: %s\n", Sdl_->GetError());
       Close();
       continue;
     }
@@ -317,9 +325,9 @@ void WindowBackend::Close() {
 
 void WindowBackend::ToggleFullscreen() {
   // Asked of the window each time: the desktop may have changed it.
-  const bool Fullscreen = (SDL_GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(Window_, Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", SDL_GetError());
+  const bool Fullscreen = (Sdl_->GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (Sdl_->SetWindowFullscreen(Window_, Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", Sdl_->GetError());
   Dirty_ = true;
 }
 
@@ -345,6 +353,11 @@ void WindowBackend::SaveScreenshot() {
 
 bool DesktopSessionPresent() {
   return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("SDL_VIDEODRIVER");
+}
+
+bool WindowLibraryLoads() {
+  std::string Error;
+  return LoadSdlLibrary(Error) != nullptr;
 }
 
 std::unique_ptr<Backend> OpenWindowBackend(PixelAspect Aspect, int Scale, std::string& Error) {

@@ -16,6 +16,9 @@
 // WAYLAND_DISPLAY is set, or SDL_VIDEODRIVER names a driver.
 bool DesktopSessionPresent();
 
+// True when SDL2 can be loaded, with every function the window needs.
+bool WindowLibraryLoads();
+
 // Opens the window at Scale times 320x200 (0: the largest that fits the
 // desktop). Returns nullptr with a one-line message when no window can be
 // opened, also when SDL has only its offscreen or dummy driver.

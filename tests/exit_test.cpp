@@ -383,16 +383,22 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
       dup2(Null, 2);
       close(Ready[0]);
       const std::string Fd = std::to_string(Ready[1]);
+      // -noreset: SDL opens and closes one connection to probe the display
+      // before it opens its own, and a server that resets when its last
+      // client leaves may refuse the second one.
       execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", static_cast<char*>(nullptr));
+            "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(Ready[1]);
-    char Number[16] = {};
-    const ssize_t n = read(Ready[0], Number, sizeof Number - 1);
-    close(Ready[0]);
-    // The display number, one line.
-    if (n > 0) Display = std::string(":") + std::to_string(std::atoi(Number));
+    // The display number, one line. Xvfb may write it in more than one
+    // piece, and a write into a closed pipe kills it, so the whole line is
+    // read and the pipe stays open as long as the server runs.
+    std::string Number;
+    for (char c; Number.find('\n') == std::string::npos && read(Ready[0], &c, 1) == 1;) Number += c;
+    ServerPipe = Ready[0];
+    if (Number.find('\n') != std::string::npos)
+      Display = std::string(":") + std::to_string(std::atoi(Number.c_str()));
 #endif
   }
   static void TearDownTestSuite() {
@@ -401,6 +407,8 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
       waitpid(Server, nullptr, 0);
     }
     Server = -1;
+    if (ServerPipe >= 0) close(ServerPipe);
+    ServerPipe = -1;
     Display.clear();
   }
   void SetUp() override {
@@ -416,6 +424,7 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
     return Args;
   }
   static inline pid_t Server = -1;
+  static inline int ServerPipe = -1;
 };
 
 TEST_P(ExitByBackEnd, EscEndsItWithStatusZero) {

@@ -12,6 +12,7 @@
 #include "app/reset.h"
 #include "clip/depth_clip.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/byte_reader.h"
 #include "fuzz/invariants.h"
 #include "raster/edge_pass.h"
 #include "raster/polygon_pass.h"
@@ -22,17 +23,9 @@
 
 namespace {
 
-struct Reader {
-  const std::uint8_t* Data;
-  std::size_t Size;
-  std::size_t Pos = 0;
-  unsigned Byte() { return Pos < Size ? Data[Pos++] : 0u; }
+struct Reader : ByteReader {
   // Coordinates up to about 8 million either way, in steps of 1/256.
-  double Coordinate() {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(Byte()) << (8 * i);
-    return static_cast<std::int32_t>(u) / 256.0;
-  }
+  double Coordinate() { return Int32() / 256.0; }
   Vertex Corner() {
     Vertex V;
     V.X = Coordinate();
@@ -57,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   StartUp();
   FormWtoE();  // the light in eye coordinates, for the shading
 
-  Reader R{Data, Size};
+  Reader R{{Data, Size}};
   const int Polygons = static_cast<int>(R.Byte() % 50);
   const int Edges = static_cast<int>(R.Byte() % 30);
   for (int k = 0; k < Polygons; ++k) {

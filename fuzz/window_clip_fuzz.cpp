@@ -11,19 +11,14 @@
 
 #include "clip/window_clip.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/byte_reader.h"
 #include "fuzz/invariants.h"
 #include "raster/edge_table.h"
 #include "scene/state.h"
 
 namespace {
 
-struct Reader {
-  const std::uint8_t* Data;
-  std::size_t Size;
-  std::size_t Pos = 0;
-  unsigned Byte() { return Pos < Size ? Data[Pos++] : 0u; }
-  std::int16_t Int16() { return static_cast<std::int16_t>(Byte() | (Byte() << 8)); }
-};
+using Reader = ByteReader;
 
 struct Box {
   int Xmin, Xmax, Ymin, Ymax;

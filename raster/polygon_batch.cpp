@@ -169,27 +169,6 @@ void StepQueue() {
   for (int j = 0; j < kGroup; ++j) StepRun(Queue[j], Common, H[j], V[j], Xst[j]);
 }
 
-// TestZBuffer's third step: a neighbour farther than U, for a pixel whose
-// own cell lies in [U, T). Right is what the cell to its right held before
-// this run (the later pixels of the run may have raised it since); the
-// cell to its left holds what the earlier pixels left, as it should.
-inline bool NeighbourFarther(const std::uint16_t* Z, int X, int Y, int Index, std::uint16_t U,
-                             std::uint16_t Right) {
-  if (X > 0 && Z[Index - 1] < U) return true;
-  if (X < 319 && Right < U) return true;
-  if (Y > 0) {
-    if (X > 0 && Z[Index - 321] < U) return true;
-    if (Z[Index - 320] < U) return true;
-    if (X < 319 && Z[Index - 319] < U) return true;
-  }
-  if (Y < 199) {
-    if (X > 0 && Z[Index + 319] < U) return true;
-    if (Z[Index + 320] < U) return true;
-    if (X < 319 && Z[Index + 321] < U) return true;
-  }
-  return false;
-}
-
 // The depth tests and writes of one run, with the results of testing the
 // pixels one after the other in drawing order. A pixel nearer than its cell
 // (Stored < U) is drawn and writes U; one 2000 or more behind (Stored >= T)

@@ -24,6 +24,9 @@ const char kUsage[] =
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n";
 
+const char kHeadlessHint[] =
+    "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+
 namespace {
 
 bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,

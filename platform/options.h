@@ -25,3 +25,6 @@ struct Options {
 bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error);
 
 extern const char kUsage[];
+// Appended to a refusal when nothing can show the picture: how to run
+// without a display.
+extern const char kHeadlessHint[];

@@ -37,7 +37,7 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
 #ifdef SHADOWCUBE_HAVE_WINDOW
       return OpenWindowBackend(O.Aspect, O.Scale, Error);
 #else
-      Error = "this build has no window back end; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+      Error = std::string("this build has no window back end") + kHeadlessHint;
       return nullptr;
 #endif
     case BackendChoice::Terminal:
@@ -54,7 +54,7 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
   if (isatty(STDOUT_FILENO)) return TerminalBackend::Open(Error);
   // Error keeps the reason a window could not be opened, if one was tried.
   if (Error.empty())
-    Error = "no display back end is available; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+    Error = std::string("no display back end is available") + kHeadlessHint;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/exit_signals.h"
+#include "platform/options.h"
 #include "platform/png_writer.h"
 #include "platform/rgba.h"
 #include "platform/vga.h"
@@ -28,8 +29,6 @@ constexpr std::size_t kTypeAhead = 32;
 // How long the wait for a key sleeps before it looks for Ctrl-C, SIGTERM
 // or SIGHUP: SDL's wait cannot be woken by a signal.
 constexpr int kSignalLookMs = 100;
-constexpr const char* kHeadlessHint =
-    "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
 
 bool HasEnv(const char* Name) {
   const char* Value = std::getenv(Name);

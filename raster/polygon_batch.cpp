@@ -60,13 +60,38 @@ DepthCodesFn DepthCodesFor(RenderPath Path) {
   }
 }
 
+#if defined(SHADOWCUBE_HAVE_AVX2)
+PixelBatch Rest;  // the pixels the checked path leaves to the exact one
+
+// The checked path, then the exact AVX2 path for what it leaves.
+void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame) {
+  if (!ShadePixelsAvx2Checked(S, B, W, Frame)) {
+    ShadePixelsAvx2(S, B, W, Frame);
+    return;
+  }
+  const int n = W.Unsures;
+  if (n == 0) return;
+  Rest.Count = n;
+  for (int k = 0; k < n + kBatchLanes; ++k) {
+    const int j = W.Unsure[k < n ? k : 0];
+    Rest.Xst[k] = B.Xst[j];
+    Rest.H[k] = B.H[j];
+    Rest.V[k] = B.V[j];
+    Rest.Row[k] = B.Row[j];
+    Rest.Offset[k] = B.Offset[j];
+    Rest.Visible[k] = k < n ? 1 : 0;
+  }
+  ShadePixelsAvx2(S, Rest, W, Frame);
+}
+#endif
+
 ShadeFn ShaderFor(RenderPath Path) {
   switch (Path) {
 #if defined(SHADOWCUBE_HAVE_AVX2)
     case RenderPath::Avx2:
       return ShadePixelsAvx2;
     case RenderPath::Avx2Checked:
-      return ShadePixelsAvx2Checked;
+      return ShadeChecked;
 #endif
 #if defined(SHADOWCUBE_HAVE_SSE2)
     case RenderPath::Sse2:
@@ -237,6 +262,7 @@ void ResetBatch() {
   Batch.HLeast = HUGE_VAL;
   Batch.HMost = -HUGE_VAL;
   Batch.XstMost = Batch.OffCentreMost = Batch.RowMost = 0;
+  Batch.HError = Batch.XstError = 0;
   SameColor = true;
 }
 

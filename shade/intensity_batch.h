@@ -51,6 +51,10 @@ struct PixelBatch {
   // Ranges of the inputs over the batch: the least and greatest H, the
   // greatest |Xst|, |Xst - 160| and |Row|.
   double HLeast, HMost, XstMost, OffCentreMost, RowMost;
+  // How far H and Xst may lie from the values ScanPolygon steps to: 0 when
+  // they are those values. Only the checked path takes a batch with room;
+  // the ranges above hold for both.
+  double HError, XstError;
   alignas(32) double Xst[kSize];
   alignas(32) double H[kSize];
   alignas(32) double V[kSize];
@@ -77,6 +81,9 @@ struct ShadeScratch {
   // The checked path's lower bounds of the light depth and the squared
   // light distance over the pixels it computed (NaN if it computed none).
   double ZlSeen, SumSeen;
+  // The visible pixels the checked path could not settle.
+  int Unsure[kSize];
+  int Unsures;
 };
 
 // The two depth codes of each pixel of a run, as TestZBuffer rounds them:
@@ -106,7 +113,9 @@ void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame);
 
 // The checked path (shade/intensity_checked_avx2.cpp): the same palette
-// indices, settled in single precision where a proven error bound allows,
-// and by the exact AVX2 path where it does not.
-void ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+// indices, settled in single precision where a proven error bound allows.
+// False when it settled none (the batch is not one it covers): the caller
+// shades them all. Otherwise every visible pixel is written but those in
+// W.Unsure[0 .. W.Unsures - 1], which the caller shades by an exact path.
+bool ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                             std::uint8_t* Frame);

@@ -11,9 +11,9 @@
 // lies farther than E from every point at which the decision changes (a
 // half-integer for a rounding, the limit itself for a comparison), Qd lies
 // on the same side, so the decision is the one the per-pixel code takes.
-// Where it does not, for any decision, the pixel is shaded by the exact
-// AVX2 path, which does the per-pixel code's own operations. Either way the
-// index is the per-pixel code's, for every input.
+// Where it does not, for any decision, the pixel is left to the caller,
+// which shades it by an exact path, the per-pixel code's own operations.
+// Either way the index is the per-pixel code's, for every input.
 //
 // The bounds (Derive). u = 2^-24 is the relative error of one float
 // operation or conversion from double, correctly rounded; it stands for the
@@ -87,19 +87,23 @@ struct Bounds {
 // room for one.
 bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   const double u = kU, w = 1.01;
-  if (!(B.HLeast >= 0 && B.HMost < 1e9 && B.XstMost < 1e6 && B.RowMost < 1e6)) return false;
+  if (!(B.HLeast >= 0 && B.HMost < 1e9 && B.XstMost < 1e6 && B.RowMost < 1e6 && B.HError < 1e-3 &&
+        B.XstError < 1e-3))
+    return false;
   if (!(S.KA > 0 && S.KB > 0 && S.Fokus > 0 && S.KA < 1e30 && S.Fokus < 1e30)) return false;
 
   // Ze = KA / (H + KB): H and KB are both >= 0, so their sum has the
   // relative error of the terms; with the conversions of H, KB, KA, the
   // sum and the quotient, Ze's relative error is at most 4u (to first
   // order; 4.01u covers the rest).
+  // The room B leaves in H adds its share of H + KB.
   const double ZeMax = S.KA / (B.HLeast + S.KB) * (1 + 1e-9);
-  const double rZe = 4.01 * u, EZe = rZe * ZeMax;
+  const double rZe = 4.01 * u + B.HError / (B.HLeast + S.KB) * w, EZe = rZe * ZeMax;
   // Xe = (Xst - 160) * Ze / Fokus, the division as a product with the
   // rounded 1 / Fokus. Xst - 160 can cancel: its error is absolute,
-  // u |Xst| from the conversion and u |Xst - 160| from the subtraction.
-  const double Ea = u * (B.XstMost + B.OffCentreMost) * w;
+  // u |Xst| from the conversion and u |Xst - 160| from the subtraction,
+  // and the room B leaves in Xst.
+  const double Ea = (u * (B.XstMost + B.OffCentreMost) + B.XstError) * w;
   const double XeMax = B.OffCentreMost * ZeMax / S.Fokus * w;
   const double YeMax = B.RowMost * ZeMax / S.Fokus * w;
   const double EXe = ZeMax / S.Fokus * (Ea + B.OffCentreMost * (rZe + 4 * u)) * w;
@@ -189,8 +193,6 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   return E.Dim < 0.25 && E.CellX < 0.25 && E.CellY < 0.25 && E.Lit < 0.25 && E.Code < 100;
 }
 
-PixelBatch Rest;  // the pixels a batch could not settle
-
 std::uint64_t Eight(const std::uint8_t* p) {
   std::uint64_t v;
   std::memcpy(&v, p, 8);
@@ -233,7 +235,7 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
            ECode = Set(f(E.Code)), ELit = Set(f(E.Lit)), RGB = Set(f(S.RGB));
   const F8 AllOnes = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
   F8 ZlLeast = Set(3.0e38f), SumLeast = ZlLeast;
-  static int Unsure[kBatchCapacity];
+  int* Unsure = W.Unsure;
   int Unsures = 0;
 
   for (int i = 0; i < n; i += 8) {
@@ -323,27 +325,15 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
   }
   W.ZlSeen = ZlSeen - E.ZlSlack;
   W.SumSeen = SumSeen - E.SumSlack;
-  if (!Held) return Outcome::Retry;
-  // The unsure pixels, a batch of their own for the exact AVX2 path.
-  if (Unsures == 0) return Outcome::Done;
-  Rest.Count = Unsures;
-  for (int k = 0; k < Unsures + kBatchLanes; ++k) {
-    const int j = Unsure[k < Unsures ? k : 0];
-    Rest.Xst[k] = B.Xst[j];
-    Rest.H[k] = B.H[j];
-    Rest.V[k] = B.V[j];
-    Rest.Row[k] = B.Row[j];
-    Rest.Offset[k] = B.Offset[j];
-    Rest.Visible[k] = k < Unsures ? 1 : 0;
-  }
-  ShadePixelsAvx2(S, Rest, W, Frame);
-  return Outcome::Done;
+  W.Unsures = Unsures;
+  return Held ? Outcome::Done : Outcome::Retry;
 }
 
 }  // namespace
 
-void ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+bool ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                             std::uint8_t* Frame) {
+  W.Unsures = 0;
   Outcome O = Checked(S, B, W, Frame);
   if (O == Outcome::Retry) {
     // Once more with the bounds the pixels themselves gave: they hold.
@@ -352,5 +342,5 @@ void ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScra
     Again.SumAtLeast = W.SumSeen;
     O = Checked(Again, B, W, Frame);
   }
-  if (O != Outcome::Done) ShadePixelsAvx2(S, B, W, Frame);
+  return O == Outcome::Done;
 }

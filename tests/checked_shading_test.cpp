@@ -64,7 +64,7 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
   std::uniform_int_distribution<int> Row(8, 191);
   const int Colours[] = {105, 145, 235, 63};
   std::vector<std::uint8_t> Frame(kBatchCapacity), Want(kBatchCapacity);
-  int Compared = 0;
+  int Compared = 0, Unsettled = 0;
   for (int b = 0; b < 120; ++b) {
     // A random plane normal and colour for the batch.
     double A = Axis(Random), B = Axis(Random), C = Axis(Random);
@@ -97,6 +97,7 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
     }
     Batch.HLeast = 16000, Batch.HMost = 60000, Batch.XstMost = 304, Batch.OffCentreMost = 144,
     Batch.RowMost = 92;
+    Batch.HError = Batch.XstError = 0;
     for (int k = 0; k < kBatchCapacity; ++k) {
       const EyePoint E = ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
       Want[k] = static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
@@ -108,7 +109,16 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
       S.ZlAtLeast = L.Zl * Scale;
       S.SumAtLeast = L.Sum * Scale * Scale;
       std::fill(Frame.begin(), Frame.end(), 0);
-      ShadePixelsAvx2Checked(S, Batch, Scratch, Frame.data());
+      if (ShadePixelsAvx2Checked(S, Batch, Scratch, Frame.data())) {
+        for (int u = 0; u < Scratch.Unsures; ++u) {
+          const int k = Scratch.Unsure[u];
+          ASSERT_TRUE(Batch.Visible[k]) << "hidden pixel " << k << " left to the exact path";
+          Frame[k] = Want[k];  // what the exact path writes
+        }
+        Unsettled += Scratch.Unsures;
+      } else {
+        ADD_FAILURE() << "batch " << b << " not covered by the checked path";
+      }
       for (int k = 0; k < kBatchCapacity; ++k) {
         if (!Batch.Visible[k]) {
           ASSERT_EQ(Frame[k], 0) << "hidden pixel " << k << " written";
@@ -120,6 +130,7 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
     }
   }
   EXPECT_GT(Compared, 100000);
+  EXPECT_LT(Unsettled, Compared / 10);  // the checked path settles most
 }
 
 // The default view, a near one and two over the poles.

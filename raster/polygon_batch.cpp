@@ -9,6 +9,7 @@
 
 #include "platform/vga.h"
 #include "raster/edge_table.h"
+#include "raster/run_values.h"
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
@@ -44,6 +45,17 @@ constexpr int kGroup = 4;
 Pending Queue[kGroup];
 int Queued = 0;
 
+// Every run of the batch, in drawing order. A run in closed form holds
+// values within the batch's room of the summed ones (and no colour values:
+// its colour step is 0); the exact ones are summed when a pixel needs them.
+struct BatchRun {
+  Pending Place;
+  bool ClosedForm;
+};
+BatchRun Runs[kBatchCapacity];
+int RunCount = 0;
+bool UseClosedForm = false;  // the shading takes values with room
+
 DepthCodesFn DepthCodesFor(RenderPath Path) {
   switch (Path) {
 #if defined(SHADOWCUBE_HAVE_AVX2)
@@ -60,27 +72,58 @@ DepthCodesFn DepthCodesFor(RenderPath Path) {
   }
 }
 
+int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
+void StepRun(const Pending& P, int i, double H, double V, double Xst);
+
 #if defined(SHADOWCUBE_HAVE_AVX2)
 PixelBatch Rest;  // the pixels the checked path leaves to the exact one
+
+// The summed values of the pixels Which[0..n-1] (ascending), with their
+// rows and cells, into Rest; the runs in closed form are summed as far as
+// their last pixel in the list.
+void SummedPixels(const PixelBatch& B, const int* Which, int n) {
+  int r = 0, At = -1;
+  double H = 0, V = 0, Xst = 0;
+  for (int u = 0; u < n; ++u) {
+    const int j = Which[u];
+    while (Runs[r].Place.Start + Length(Runs[r].Place.Run) <= j) ++r, At = -1;
+    const BatchRun& Br = Runs[r];
+    if (Br.ClosedForm) {
+      const ScreenRun& R = Br.Place.Run;
+      if (At < 0) H = R.H, V = R.V, Xst = R.Xst, At = 0;
+      for (const int k = j - Br.Place.Start; At < k; ++At) {
+        V += R.DV;
+        H += R.DH;
+        Xst += R.DX;
+      }
+      Rest.H[u] = H, Rest.V[u] = V, Rest.Xst[u] = Xst;
+    } else {
+      Rest.H[u] = B.H[j], Rest.V[u] = B.V[j], Rest.Xst[u] = B.Xst[j];
+    }
+    Rest.Row[u] = B.Row[j];
+    Rest.Offset[u] = B.Offset[j];
+    Rest.Visible[u] = 1;
+  }
+  Rest.Count = n;
+  for (int k = n; k < n + kBatchLanes; ++k) {
+    Rest.H[k] = Rest.H[0], Rest.V[k] = Rest.V[0], Rest.Xst[k] = Rest.Xst[0];
+    Rest.Row[k] = Rest.Row[0], Rest.Offset[k] = Rest.Offset[0], Rest.Visible[k] = 0;
+  }
+}
 
 // The checked path, then the exact AVX2 path for what it leaves.
 void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame) {
   if (!ShadePixelsAvx2Checked(S, B, W, Frame)) {
+    // Not a batch the checked path covers: all of it exactly.
+    for (int r = 0; r < RunCount; ++r) {
+      const Pending& P = Runs[r].Place;
+      if (Runs[r].ClosedForm) StepRun(P, 0, P.Run.H, P.Run.V, P.Run.Xst);
+    }
     ShadePixelsAvx2(S, B, W, Frame);
     return;
   }
-  const int n = W.Unsures;
-  if (n == 0) return;
-  Rest.Count = n;
-  for (int k = 0; k < n + kBatchLanes; ++k) {
-    const int j = W.Unsure[k < n ? k : 0];
-    Rest.Xst[k] = B.Xst[j];
-    Rest.H[k] = B.H[j];
-    Rest.V[k] = B.V[j];
-    Rest.Row[k] = B.Row[j];
-    Rest.Offset[k] = B.Offset[j];
-    Rest.Visible[k] = k < n ? 1 : 0;
-  }
+  if (W.Unsures == 0) return;
+  SummedPixels(B, W.Unsure, W.Unsures);
   ShadePixelsAvx2(S, Rest, W, Frame);
 }
 #endif
@@ -102,7 +145,6 @@ ShadeFn ShaderFor(RenderPath Path) {
   }
 }
 
-int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
 
 // Lower bounds, for the checked path, of the light depth and the squared
 // distance to the light over the pixels of a polygon. The light depth is
@@ -210,11 +252,6 @@ void DepthTestRun(const Pending& P) {
   const std::uint16_t* U = Batch.U + P.Start;
   const std::uint16_t* T = Batch.T + P.Start;
   std::uint8_t* Visible = Batch.Visible + P.Start;
-  const double Row = -(R.Y - 100);
-  for (int i = 0; i < n; ++i) {
-    Batch.Row[P.Start + i] = Row;
-    Batch.Offset[P.Start + i] = static_cast<std::uint16_t>(Base + i);
-  }
   int i = 0;
 #if defined(__SSE2__)
   const __m128i Sign = _mm_set1_epi16(static_cast<short>(0x8000));
@@ -257,8 +294,20 @@ void DepthTestRun(const Pending& P) {
   }
 }
 
+// The row and the cells of a run's pixels.
+void PlaceRun(const Pending& P) {
+  const ScreenRun& R = P.Run;
+  const int n = Length(R), Base = R.Y * 320 + R.First;
+  const double Row = -(R.Y - 100);
+  for (int i = 0; i < n; ++i) {
+    Batch.Row[P.Start + i] = Row;
+    Batch.Offset[P.Start + i] = static_cast<std::uint16_t>(Base + i);
+  }
+}
+
 void ResetBatch() {
   Batch.Count = 0;
+  RunCount = 0;
   Batch.HLeast = HUGE_VAL;
   Batch.HMost = -HUGE_VAL;
   Batch.XstMost = Batch.OffCentreMost = Batch.RowMost = 0;
@@ -297,7 +346,10 @@ void DrainQueue() {
     Batch.OffCentreMost = More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)));
     Batch.RowMost = More(Batch.RowMost, Row);
   }
-  for (int j = 0; j < Queued; ++j) DepthTestRun(Queue[j]);
+  for (int j = 0; j < Queued; ++j) {
+    PlaceRun(Queue[j]);
+    DepthTestRun(Queue[j]);
+  }
   Queued = 0;
 }
 
@@ -308,7 +360,7 @@ void ShadeBatch() {
   for (int k = Batch.Count; k < Batch.Count + kBatchLanes; ++k) {
     Batch.Xst[k] = Batch.Xst[0];
     Batch.H[k] = Batch.H[0];
-    Batch.V[k] = Batch.V[0];
+    Batch.V[k] = FirstColor;
     Batch.Row[k] = Batch.Row[0];
     Batch.Offset[k] = Batch.Offset[0];
     Batch.Visible[k] = 0;
@@ -318,7 +370,7 @@ void ShadeBatch() {
   Inputs.Dim = nullptr;
   Inputs.DimSteps = 0;
   if (Inputs.SameColor) {
-    const int Color = OkrSim(Batch.V[0]);
+    const int Color = OkrSim(FirstColor);
     const int RGB = (Color / 64) * 64;
     const int Level0 = Color - RGB;
     Inputs.RGB = RGB;
@@ -332,14 +384,58 @@ void ShadeBatch() {
   ResetBatch();
 }
 
+// Half an ulp of x is at most 2^-53 |x| (and 2^-1075 below the normal
+// numbers).
+constexpr double kHalfUlp = 0x1p-53, kTiny = 0x1p-1000;
+
+// The run in closed form, depth tested, unless one of its depth codes could
+// differ from the summed value's: false then, and nothing done.
+bool AddClosedForm(const ScreenRun& R, int Start) {
+  const int n = Length(R);
+  const double H1 = R.H + (n - 1) * R.DH, X1 = R.Xst + (n - 1) * R.DX;
+  const double MH = std::fmax(std::fabs(R.H), std::fabs(H1)),
+               MX = std::fmax(std::fabs(R.Xst), std::fabs(X1));
+  if (!(MH < 0x1p40 && MX < 0x1p40)) return false;  // and neither is NaN
+  // The k-th sum strays from H + k DH by at most k half ulps of the
+  // largest sum, the closed form by the half ulps of its product and its
+  // sum (|k DH| <= 2 MH); 1% covers the sums' own stray from MH.
+  const double HRoom = ((n + 3) * MH * kHalfUlp + kTiny) * 1.01;
+  const double XRoom = ((n + 3) * MX * kHalfUlp + kTiny) * 1.01;
+  // H + 2000, summed or closed form, rounds once more.
+  const double TRoom = HRoom + ((MH + 2000) * 2 * kHalfUlp + kTiny) * 1.01;
+  DrainQueue();  // the runs before it are tested first
+  const ClosedFormRun C{R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, HRoom, TRoom};
+  if (!ClosedFormRunAvx2(C, Batch.H + Start, Batch.Xst + Start, Batch.Row + Start,
+                         Batch.Offset + Start, Batch.U + Start, Batch.T + Start))
+    return false;
+  const auto Less = [](double a, double b) { return a < b ? a : b; };
+  const auto More = [](double a, double b) { return a > b ? a : b; };
+  Batch.HLeast = Less(Batch.HLeast, Less(R.H, H1) - HRoom);
+  Batch.HMost = More(Batch.HMost, More(R.H, H1) + HRoom);
+  Batch.XstMost = More(Batch.XstMost, More(std::fabs(R.Xst), std::fabs(X1)) + XRoom);
+  Batch.OffCentreMost =
+      More(Batch.OffCentreMost, More(std::fabs(R.Xst - 160), std::fabs(X1 - 160)) + XRoom);
+  Batch.RowMost = More(Batch.RowMost, std::fabs(-(R.Y - 100.0)));
+  Batch.HError = More(Batch.HError, HRoom);
+  Batch.XstError = More(Batch.XstError, XRoom);
+  DepthTestRun({R, Start});
+  return true;
+}
+
 void AddRun(const ScreenRun& R) {
   const int n = Length(R);
   if (Batch.Count + n > kBatchCapacity) ShadeBatch();
   // (V + 0 is V for every V but -0, which rounds like +0.)
   SameColor = SameColor && R.DV == 0 && (Batch.Count == 0 || R.V == FirstColor);
   if (Batch.Count == 0) FirstColor = R.V;
-  Queue[Queued++] = {R, Batch.Count};
+  const Pending P{R, Batch.Count};
+  // A run whose colour does not change is one the checked shading can take
+  // in closed form.
+  const bool Closed = UseClosedForm && R.DV == 0 && AddClosedForm(R, P.Start);
+  Runs[RunCount++] = {P, Closed};
   Batch.Count += n;
+  if (Closed) return;
+  Queue[Queued++] = P;
   if (Queued == kGroup) DrainQueue();
 }
 
@@ -379,6 +475,9 @@ void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int Cnt
   ResetBatch();  // empty: every polygon shades its last pixels before it ends
   Shade = ShaderFor(Path);
   DepthCodes = DepthCodesFor(Path);
+#if defined(SHADOWCUBE_HAVE_AVX2)
+  UseClosedForm = Path == RenderPath::Avx2Checked;
+#endif
   PrepareShadeInputs(Inputs, P, Size, N, CntL);
 
   ScanPolygonRuns([&](const ScreenRun& R) {

@@ -1,0 +1,29 @@
+// A run's pixel values by the closed form, for the checked shading path.
+//
+// ScanPolygon steps H and Xst along a run by repeated addition. The closed
+// form First + k * Step differs from the k-th sum by less than a bound the
+// caller works out from the run's length and magnitudes; the checked
+// shading takes values with such room, and a depth code needs the exact sum
+// only where the closed form lies within that room of a half, where its
+// rounding could change.
+//
+// Data and declarations only: the definition is compiled for AVX2 alone.
+#pragma once
+
+#include <cstdint>
+
+struct ClosedFormRun {
+  double H, DH;      // the depth code at the first column and its step
+  double Xst, DX;    // likewise the unrounded x
+  double Row;        // -(Y - 100)
+  int Offset, Count;  // the first pixel's cell, Y * 320 + X, and the columns
+  double HRoom;      // |closed form - sum| for H is below this
+  double TRoom;      // and for H + 2000
+};
+
+// Writes H, Xst, Row and Offset of the run's Count pixels, and U = OkrSimU(H)
+// and T = OkrSimU(H + 2000) as the summed values give them. Every array has
+// room for 8 entries past Count, which get values of no use. False when
+// some code lies within its room of a half: U and T are then not to be used.
+bool ClosedFormRunAvx2(const ClosedFormRun& R, double* H, double* Xst, double* Row,
+                       std::uint16_t* Offset, std::uint16_t* U, std::uint16_t* T);

@@ -384,30 +384,18 @@ void ShadeBatch() {
   ResetBatch();
 }
 
-// Half an ulp of x is at most 2^-53 |x| (and 2^-1075 below the normal
-// numbers).
-constexpr double kHalfUlp = 0x1p-53, kTiny = 0x1p-1000;
-
 // The run in closed form, depth tested, unless one of its depth codes could
 // differ from the summed value's: false then, and nothing done.
 bool AddClosedForm(const ScreenRun& R, int Start) {
   const int n = Length(R);
-  const double H1 = R.H + (n - 1) * R.DH, X1 = R.Xst + (n - 1) * R.DX;
-  const double MH = std::fmax(std::fabs(R.H), std::fabs(H1)),
-               MX = std::fmax(std::fabs(R.Xst), std::fabs(X1));
-  if (!(MH < 0x1p40 && MX < 0x1p40)) return false;  // and neither is NaN
-  // The k-th sum strays from H + k DH by at most k half ulps of the
-  // largest sum, the closed form by the half ulps of its product and its
-  // sum (|k DH| <= 2 MH); 1% covers the sums' own stray from MH.
-  const double HRoom = ((n + 3) * MH * kHalfUlp + kTiny) * 1.01;
-  const double XRoom = ((n + 3) * MX * kHalfUlp + kTiny) * 1.01;
-  // H + 2000, summed or closed form, rounds once more.
-  const double TRoom = HRoom + ((MH + 2000) * 2 * kHalfUlp + kTiny) * 1.01;
+  ClosedFormRun C;
+  if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, C)) return false;
   DrainQueue();  // the runs before it are tested first
-  const ClosedFormRun C{R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, HRoom, TRoom};
   if (!ClosedFormRunAvx2(C, Batch.H + Start, Batch.Xst + Start, Batch.Row + Start,
                          Batch.Offset + Start, Batch.U + Start, Batch.T + Start))
     return false;
+  const double H1 = Batch.H[Start + n - 1], X1 = Batch.Xst[Start + n - 1];
+  const double HRoom = C.HRoom, XRoom = C.XRoom;
   const auto Less = [](double a, double b) { return a < b ? a : b; };
   const auto More = [](double a, double b) { return a > b ? a : b; };
   Batch.HLeast = Less(Batch.HLeast, Less(R.H, H1) - HRoom);

@@ -7,7 +7,7 @@
 // only where the closed form lies within that room of a half, where its
 // rounding could change.
 //
-// Data and declarations only: the definition is compiled for AVX2 alone.
+// Data and declarations only: ClosedFormRunAvx2 is compiled for AVX2 alone.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,13 @@ struct ClosedFormRun {
   int Offset, Count;  // the first pixel's cell, Y * 320 + X, and the columns
   double HRoom;      // |closed form - sum| for H is below this
   double TRoom;      // and for H + 2000
+  double XRoom;      // and for Xst
 };
+
+// The run with its rooms, worked out from its length and the magnitudes of
+// its ends; false when those are too large (or NaN) for the closed form.
+bool ClosedFormOf(double H, double DH, double Xst, double DX, double Row, int Offset, int Count,
+                  ClosedFormRun& Out);
 
 // Writes H, Xst, Row and Offset of the run's Count pixels, and U = OkrSimU(H)
 // and T = OkrSimU(H + 2000) as the summed values give them. Every array has

@@ -1,0 +1,106 @@
+// The closed-form run values against the repeated additions they stand for:
+// where the closed form calls its depth codes sure they must be the summed
+// values' codes, and a run whose code sits exactly on a half (where the
+// rounding goes down but round-to-nearest could go either way) must not be
+// called sure.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "raster/render_path.h"
+#include "raster/run_values.h"
+#include "scene/numeric.h"
+
+#if defined(__x86_64__)
+
+namespace {
+
+constexpr int kSlack = 8;
+
+struct Span {
+  double H, DH, Xst, DX;
+  int Count;
+};
+
+
+struct Out {
+  double H[320 + kSlack], Xst[320 + kSlack], Row[320 + kSlack];
+  std::uint16_t Offset[320 + kSlack], U[320 + kSlack], T[320 + kSlack];
+  ClosedFormRun C;  // the run with its rooms
+};
+
+bool Fill(const Span& R, Out& O) {
+  return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * 320 + 20, R.Count, O.C) &&
+         ClosedFormRunAvx2(O.C, O.H, O.Xst, O.Row, O.Offset, O.U, O.T);
+}
+
+// The values and codes of every column as ScanPolygon sums them.
+void ExpectSummed(const Span& R, const Out& O) {
+  double H = R.H, Xst = R.Xst;
+  for (int k = 0; k < R.Count; ++k) {
+    ASSERT_EQ(O.U[k], OkrSimU(H)) << "column " << k << " H " << H;
+    ASSERT_EQ(O.T[k], OkrSimU(H + 2000)) << "column " << k << " H " << H;
+    ASSERT_NEAR(O.H[k], H, 1e-6);
+    ASSERT_NEAR(O.Xst[k], Xst, 1e-9);
+    ASSERT_LE(std::fabs(O.H[k] - H), O.C.HRoom) << "column " << k;
+    ASSERT_LE(std::fabs(O.Xst[k] - Xst), O.C.XRoom) << "column " << k;
+    ASSERT_EQ(O.Offset[k], 40 * 320 + 20 + k);
+    ASSERT_EQ(O.Row[k], -5);
+    H += R.DH;
+    Xst += R.DX;
+  }
+}
+
+class ClosedForm : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RenderPathAvailable(RenderPath::Avx2Checked)) GTEST_SKIP() << "no AVX2 on this machine";
+  }
+  Out O{};
+};
+
+TEST_F(ClosedForm, SureCodesAreTheSummedOnes) {
+  std::mt19937_64 Random(7);
+  std::uniform_real_distribution<double> Depth(-3000, 68000), Step(-300, 300), Column(16, 303);
+  std::uniform_int_distribution<int> Width(1, 288);
+  int Sure = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const Span R{Depth(Random), Step(Random), Column(Random), Step(Random) / 300, Width(Random)};
+    if (!Fill(R, O)) continue;
+    ++Sure;
+    ExpectSummed(R, O);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(Sure, 19000);  // random runs almost never come near a half
+}
+
+// Codes on a half, below, above and at the clamps, each run a few columns.
+TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
+  struct Case {
+    Span R;
+    bool Sure;
+  };
+  const Case Cases[] = {
+      {{101.5, 0, 20, 1, 5}, false},       // OkrSimU(101.5) is 101, nearest-even 102
+      {{100.5, 0, 20, 1, 1}, false},       // a one-pixel run
+      {{100.875, 0.0625, 20, 1, 11}, false},  // reaches 101.5 at the eleventh column
+      {{-2000.5, 0, 20, 1, 3}, false},     // H + 2000 on a half at the clamp
+      {{65534.5, 0, 20, 1, 3}, false},     // just under the top clamp
+      {{101.4, 0, 20, 1, 9}, true},
+      {{100.875, 0.0625, 20, 1, 10}, true},   // ends at 101.4375, short of it
+      {{-5000, 10, 20, 1, 30}, true},      // everything below 0
+      {{80000, -1, 20, 1, 30}, true},      // everything above 65535
+      {{1e11, 0, 20, 1, 4}, true},
+      {{1e13, 0, 20, 1, 4}, false},        // too large for the closed form
+      {{NAN, 0, 20, 1, 4}, false},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(Fill(C.R, O), C.Sure) << "H " << C.R.H << " step " << C.R.DH;
+    if (C.Sure) ExpectSummed(C.R, O);
+  }
+}
+
+}  // namespace
+
+#endif

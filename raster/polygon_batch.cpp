@@ -406,7 +406,19 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   Batch.RowMost = More(Batch.RowMost, std::fabs(-(R.Y - 100.0)));
   Batch.HError = More(Batch.HError, HRoom);
   Batch.XstError = More(Batch.XstError, XRoom);
-  DepthTestRun({R, Start});
+  // The depth tests; the pixels less than 2000 behind their cells are
+  // decided by their neighbours here, in drawing order.
+  static int Between[kScreenWidth];
+  static std::uint16_t Right[kScreenWidth];
+  const int Base = R.Y * 320 + R.First;
+  const std::uint16_t* U = Batch.U + Start;
+  std::uint8_t* Visible = Batch.Visible + Start;
+  const int Mid = DepthTestRunAvx2(U, Batch.T + Start, n, ZBuffer + Base, Visible, Between, Right);
+  for (int j = 0; j < Mid; ++j) {
+    const int k = Between[j], X = R.First + k;
+    const std::uint16_t Next = k + 1 < n ? Right[j] : X < 319 ? ZBuffer[Base + k + 1] : 0;
+    Visible[k] = NeighbourFarther(ZBuffer, X, R.Y, Base + k, U[k], Next) ? 1 : 0;
+  }
   return true;
 }
 

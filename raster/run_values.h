@@ -33,3 +33,15 @@ bool ClosedFormOf(double H, double DH, double Xst, double DX, double Row, int Of
 // some code lies within its room of a half: U and T are then not to be used.
 bool ClosedFormRunAvx2(const ClosedFormRun& R, double* H, double* Xst, double* Row,
                        std::uint16_t* Offset, std::uint16_t* U, std::uint16_t* T);
+
+// The depth tests and writes of a run's n pixels with codes U and T against
+// its cells Z[0 .. n-1], in drawing order: a pixel nearer than its cell
+// (Z < U) is drawn, Visible 1, and the cell takes U; one 2000 or more
+// behind (Z >= T) is not, Visible 0. Those in between are decided by their
+// neighbours: they get Visible 0 and are listed in Between, ascending, each
+// with what the cell to its right held before the run in Right (0 for the
+// run's last pixel, whose right-hand cell the run does not touch), for the
+// caller to decide. Returns how many. Visible has room for 8 entries past
+// n; no cell of Z outside the run is read or written.
+int DepthTestRunAvx2(const std::uint16_t* U, const std::uint16_t* T, int n, std::uint16_t* Z,
+                     std::uint8_t* Visible, int* Between, std::uint16_t* Right);

@@ -66,3 +66,48 @@ bool ClosedFormRunAvx2(const ClosedFormRun& R, double* H, double* Xst, double* R
   }
   return Unsure == 0;
 }
+
+int DepthTestRunAvx2(const std::uint16_t* U, const std::uint16_t* T, int n, std::uint16_t* Z,
+                     std::uint8_t* Visible, int* Between, std::uint16_t* Right) {
+  const __m128i Sign = _mm_set1_epi16(static_cast<short>(0x8000));
+  int Count = 0;
+  alignas(16) std::uint16_t Was[9];
+  for (int i = 0; i < n; i += 8) {
+    const int m = n - i < 8 ? n - i : 8;
+    // The last few cells go through Was, so that no cell past the run is
+    // read or written; lanes past it are neither nearer nor in between.
+    std::uint16_t* Cells = Z + i;
+    if (m < 8) {
+      for (int k = 0; k < 8; ++k) Was[k] = k < m ? Z[i + k] : 0;
+      Cells = Was;
+    }
+    const __m128i Lanes = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)),
+                                          _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+    const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Cells));
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(U + i));
+    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(T + i));
+    // Unsigned 16-bit a < b as signed compares with the top bit flipped.
+    const __m128i s = _mm_xor_si128(Old, Sign);
+    const __m128i Near = _mm_and_si128(Lanes, _mm_cmplt_epi16(s, _mm_xor_si128(t, Sign)));
+    const __m128i Nearer = _mm_and_si128(Near, _mm_cmplt_epi16(s, _mm_xor_si128(u, Sign)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Cells), _mm_blendv_epi8(Old, u, Nearer));
+    const __m128i Drawn = _mm_and_si128(Nearer, _mm_set1_epi16(1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Visible + i), _mm_packus_epi16(Drawn, Drawn));
+    int Mid = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near)) & 0x5555;
+    if (m < 8) {
+      for (int k = 0; k < m; ++k) Z[i + k] = Was[k];
+    }
+    if (Mid == 0) continue;
+    // In drawing order a pixel in between sees its right-hand cell as it
+    // was before the run.
+    _mm_store_si128(reinterpret_cast<__m128i*>(Was), Old);
+    Was[8] = i + 8 < n ? Z[i + 8] : 0;
+    while (Mid != 0) {
+      const int k = __builtin_ctz(static_cast<unsigned>(Mid)) / 2;
+      Mid &= Mid - 1;
+      Between[Count] = i + k;
+      Right[Count++] = Was[k + 1];
+    }
+  }
+  return Count;
+}

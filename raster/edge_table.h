@@ -6,6 +6,7 @@
 
 #include "scene/numeric.h"
 #include "scene/records.h"
+#include "scene/round_fast.h"
 
 // Sides of the polygon being filled, sorted by first row; TR[29].Ymin and
 // TR[29].Ymax hold the polygon's first and last scan rows.
@@ -69,8 +70,8 @@ inline void ScanPolygonRuns(RunAction&& Act) {
         ScreenRun Run;
         Run.Y = Y;
         Run.Xst = L.Xpr;
-        Run.Xend = OkrSim(R.Xpr);
-        Run.First = OkrSim(Run.Xst);
+        Run.Xend = OkrSimFast(R.Xpr);
+        Run.First = OkrSimFast(Run.Xst);
         const double w = Run.Xend - Run.First;
         Run.DV = 0, Run.DH = 0, Run.DX = 0;
         if (w != 0) {

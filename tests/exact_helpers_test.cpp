@@ -1,6 +1,6 @@
 // The exact stand-ins the fast paths use: the dimming table must give
-// Intensity's dimmed level for every squared distance, and OkrSimUFast must
-// round as OkrSimU does.
+// Intensity's dimmed level for every squared distance, and OkrSimFast and
+// OkrSimUFast must round as OkrSim and OkrSimU do.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,6 +29,23 @@ TEST(OkrSimUFast, RoundsAsOkrSimU) {
   for (int k = 0; k < 100000; ++k) {
     const double D = Any(Random);
     ASSERT_EQ(OkrSimUFast(D), OkrSimU(D)) << D;
+  }
+}
+
+TEST(OkrSimFast, RoundsAsOkrSim) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double Cases[] = {0,        -0.0,     0.5,      -0.5,     1.5,      -1.5,    2.5,
+                          -2.5,     -1e-300,  0.4999999999999999,   -0.5000000000000001,
+                          32766.5,  32766.6,  32767,    32767.5,  40000,    -32767.5, -32767.6,
+                          -32768,   -32768.5, -32768.6, -32769,   -40000,   1e300,    -1e300,
+                          inf,      -inf,     4e-324,   -4e-324,  12345.5};
+  for (const double D : Cases) EXPECT_EQ(OkrSimFast(D), OkrSim(D)) << D;
+  EXPECT_EQ(OkrSimFast(std::numeric_limits<double>::quiet_NaN()), 0);
+  std::mt19937_64 Random(11);
+  std::uniform_real_distribution<double> Any(-33000, 33000);
+  for (int k = 0; k < 100000; ++k) {
+    const double D = Any(Random);
+    ASSERT_EQ(OkrSimFast(D), OkrSim(D)) << D;
   }
 }
 

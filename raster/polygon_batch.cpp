@@ -76,42 +76,35 @@ int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
 void StepRun(const Pending& P, int i, double H, double V, double Xst);
 
 #if defined(SHADOWCUBE_HAVE_AVX2)
-PixelBatch Rest;  // the pixels the checked path leaves to the exact one
-
-// The summed values of the pixels Which[0..n-1] (ascending), with their
-// rows and cells, into Rest; the runs in closed form are summed as far as
-// their last pixel in the list.
-void SummedPixels(const PixelBatch& B, const int* Which, int n) {
+// Shades the pixels Which[0..n-1] (ascending) of B one by one with the
+// per-pixel code, from their summed values: a run in closed form is summed
+// as far as its last pixel in the list. Its colour step is 0, so its colour
+// value stays the run's (a -0 would turn +0, which rounds alike).
+void ShadeEachExactly(const ShadeInputs& S, const PixelBatch& B, const int* Which, int n,
+                      std::uint8_t* Frame) {
   int r = 0, At = -1;
-  double H = 0, V = 0, Xst = 0;
+  double H = 0, Xst = 0;
   for (int u = 0; u < n; ++u) {
     const int j = Which[u];
     while (Runs[r].Place.Start + Length(Runs[r].Place.Run) <= j) ++r, At = -1;
     const BatchRun& Br = Runs[r];
+    const ScreenRun& R = Br.Place.Run;
+    double h = B.H[j], v = B.V[j], x = B.Xst[j];
     if (Br.ClosedForm) {
-      const ScreenRun& R = Br.Place.Run;
-      if (At < 0) H = R.H, V = R.V, Xst = R.Xst, At = 0;
+      if (At < 0) H = R.H, Xst = R.Xst, At = 0;
       for (const int k = j - Br.Place.Start; At < k; ++At) {
-        V += R.DV;
         H += R.DH;
         Xst += R.DX;
       }
-      Rest.H[u] = H, Rest.V[u] = V, Rest.Xst[u] = Xst;
-    } else {
-      Rest.H[u] = B.H[j], Rest.V[u] = B.V[j], Rest.Xst[u] = B.Xst[j];
+      h = H, v = R.V, x = Xst;
     }
-    Rest.Row[u] = B.Row[j];
-    Rest.Offset[u] = B.Offset[j];
-    Rest.Visible[u] = 1;
-  }
-  Rest.Count = n;
-  for (int k = n; k < n + kBatchLanes; ++k) {
-    Rest.H[k] = Rest.H[0], Rest.V[k] = Rest.V[0], Rest.Xst[k] = Rest.Xst[0];
-    Rest.Row[k] = Rest.Row[0], Rest.Offset[k] = Rest.Offset[0], Rest.Visible[k] = 0;
+    const EyePoint E = ReconstructEyePoint(x, R.Y, h);
+    const int Colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(v), S.A, S.B, S.C, S.CntL);
+    Frame[B.Offset[j]] = static_cast<std::uint8_t>(Colour & 0xFF);  // as SetPlot keeps it
   }
 }
 
-// The checked path, then the exact AVX2 path for what it leaves.
+// The checked path, then the per-pixel code for the few pixels it leaves.
 void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame) {
   if (!ShadePixelsAvx2Checked(S, B, W, Frame)) {
     // Not a batch the checked path covers: all of it exactly.
@@ -122,9 +115,7 @@ void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, st
     ShadePixelsAvx2(S, B, W, Frame);
     return;
   }
-  if (W.Unsures == 0) return;
-  SummedPixels(B, W.Unsure, W.Unsures);
-  ShadePixelsAvx2(S, Rest, W, Frame);
+  ShadeEachExactly(S, B, W.Unsure, W.Unsures, Frame);
 }
 #endif
 

@@ -382,9 +382,16 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   ClosedFormRun C;
   if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, C)) return false;
   DrainQueue();  // the runs before it are tested first
-  if (!ClosedFormRunAvx2(C, Batch.H + Start, Batch.Xst + Start, Batch.Row + Start,
-                         Batch.Offset + Start, Batch.U + Start, Batch.T + Start))
-    return false;
+  // The pixels less than 2000 behind their cells, and what those held.
+  static int Between[kScreenWidth];
+  static std::uint16_t Was[kScreenWidth + kBatchLanes];
+  const int Base = R.Y * 320 + R.First;
+  std::uint8_t* Visible = Batch.Visible + Start;
+  const RunTarget Target{Batch.H + Start,      Batch.Xst + Start, Batch.Row + Start, Batch.Offset + Start,
+                         Batch.U + Start,      Batch.T + Start,   Visible,           ZBuffer + Base,
+                         Was,                  Between};
+  int Mid = 0;
+  if (!ClosedFormRunAvx2(C, Target, Mid)) return false;
   const double H1 = Batch.H[Start + n - 1], X1 = Batch.Xst[Start + n - 1];
   const double HRoom = C.HRoom, XRoom = C.XRoom;
   const auto Less = [](double a, double b) { return a < b ? a : b; };
@@ -397,17 +404,13 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   Batch.RowMost = More(Batch.RowMost, std::fabs(-(R.Y - 100.0)));
   Batch.HError = More(Batch.HError, HRoom);
   Batch.XstError = More(Batch.XstError, XRoom);
-  // The depth tests; the pixels less than 2000 behind their cells are
-  // decided by their neighbours here, in drawing order.
-  static int Between[kScreenWidth];
-  static std::uint16_t Right[kScreenWidth];
-  const int Base = R.Y * 320 + R.First;
+  // The pixels in between are decided by their neighbours, in drawing
+  // order: each sees the cell to its left as the run left it and the one to
+  // its right as it was before the run.
   const std::uint16_t* U = Batch.U + Start;
-  std::uint8_t* Visible = Batch.Visible + Start;
-  const int Mid = DepthTestRunAvx2(U, Batch.T + Start, n, ZBuffer + Base, Visible, Between, Right);
   for (int j = 0; j < Mid; ++j) {
     const int k = Between[j], X = R.First + k;
-    const std::uint16_t Next = k + 1 < n ? Right[j] : X < 319 ? ZBuffer[Base + k + 1] : 0;
+    const std::uint16_t Next = k + 1 < n ? Was[k + 1] : X < 319 ? ZBuffer[Base + k + 1] : 0;
     Visible[k] = NeighbourFarther(ZBuffer, X, R.Y, Base + k, U[k], Next) ? 1 : 0;
   }
   return true;

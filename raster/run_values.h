@@ -27,21 +27,26 @@ struct ClosedFormRun {
 bool ClosedFormOf(double H, double DH, double Xst, double DX, double Row, int Offset, int Count,
                   ClosedFormRun& Out);
 
-// Writes H, Xst, Row and Offset of the run's Count pixels, and U = OkrSimU(H)
-// and T = OkrSimU(H + 2000) as the summed values give them. Every array has
-// room for 8 entries past Count, which get values of no use. False when
-// some code lies within its room of a half: U and T are then not to be used.
-bool ClosedFormRunAvx2(const ClosedFormRun& R, double* H, double* Xst, double* Row,
-                       std::uint16_t* Offset, std::uint16_t* U, std::uint16_t* T);
+// Where a run's values go: H, Xst, Row, Offset, U = OkrSimU(H), T =
+// OkrSimU(H + 2000) and Visible for each pixel, each with room for 8 entries
+// past the run; Z, the depth buffer from the run's first cell on; Was, what
+// the run's cells held before it; Between, room for a run's pixels.
+struct RunTarget {
+  double *H, *Xst, *Row;
+  std::uint16_t *Offset, *U, *T;
+  std::uint8_t* Visible;
+  std::uint16_t *Z, *Was;
+  int* Between;
+};
 
-// The depth tests and writes of a run's n pixels with codes U and T against
-// its cells Z[0 .. n-1], in drawing order: a pixel nearer than its cell
-// (Z < U) is drawn, Visible 1, and the cell takes U; one 2000 or more
-// behind (Z >= T) is not, Visible 0. Those in between are decided by their
-// neighbours: they get Visible 0 and are listed in Between, ascending, each
-// with what the cell to its right held before the run in Right (0 for the
-// run's last pixel, whose right-hand cell the run does not touch), for the
-// caller to decide. Returns how many. Visible has room for 8 entries past
-// n; no cell of Z outside the run is read or written.
-int DepthTestRunAvx2(const std::uint16_t* U, const std::uint16_t* T, int n, std::uint16_t* Z,
-                     std::uint8_t* Visible, int* Between, std::uint16_t* Right);
+// Writes the values of the run's pixels and their codes as the summed
+// values give them, and then tests them against the depth buffer in drawing
+// order: a pixel nearer than its cell (Z < U) is drawn, Visible 1, and the
+// cell takes U; one 2000 or more behind (Z >= T) is not, Visible 0. Those
+// in between are decided by their neighbours: they get Visible 0 and are
+// listed in Between, ascending (Betweens of them), for the caller to decide
+// with the cells as Was holds them to their right. No cell of Z outside the
+// run is read or written.
+// False when some code lies within its room of a half: then nothing of the
+// run is to be used, and Z is as it was.
+bool ClosedFormRunAvx2(const ClosedFormRun& R, const RunTarget& O, int& Betweens);

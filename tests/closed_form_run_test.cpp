@@ -2,11 +2,15 @@
 // where the closed form calls its depth codes sure they must be the summed
 // values' codes, and a run whose code sits exactly on a half (where the
 // rounding goes down but round-to-nearest could go either way) must not be
-// called sure.
+// called sure, nor leave a trace in the depth buffer. The depth tests that
+// follow are checked against cells set nearer, farther and level with each
+// pixel's code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "raster/render_path.h"
 #include "raster/run_values.h"
@@ -26,18 +30,35 @@ struct Span {
 
 struct Out {
   double H[320 + kSlack], Xst[320 + kSlack], Row[320 + kSlack];
-  std::uint16_t Offset[320 + kSlack], U[320 + kSlack], T[320 + kSlack];
+  std::uint16_t Offset[320 + kSlack], U[320 + kSlack], T[320 + kSlack], Was[320 + kSlack];
+  std::uint8_t Visible[320 + kSlack];
+  int Between[320];
+  int Betweens;
+  // The run's cells from Cells[1] on, with one more on either side.
+  std::uint16_t Cells[322], Before[322];
   ClosedFormRun C;  // the run with its rooms
 };
 
+// Cell k of the run: nearer than the pixel's summed code, 65535, or level
+// with the code, in turn.
+std::uint16_t CellFor(int k, double H) {
+  return k % 3 == 0 ? 0 : k % 3 == 1 ? 65535 : OkrSimU(H);
+}
+
 bool Fill(const Span& R, Out& O) {
+  double H = R.H;
+  for (int k = 0; k < 322; ++k) O.Cells[k] = 4321;
+  for (int k = 0; k < R.Count; ++k, H += R.DH) O.Cells[k + 1] = CellFor(k, H);
+  std::copy(O.Cells, O.Cells + 322, O.Before);
+  const RunTarget Target{O.H, O.Xst, O.Row, O.Offset, O.U, O.T, O.Visible, O.Cells + 1, O.Was, O.Between};
   return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * 320 + 20, R.Count, O.C) &&
-         ClosedFormRunAvx2(O.C, O.H, O.Xst, O.Row, O.Offset, O.U, O.T);
+         ClosedFormRunAvx2(O.C, Target, O.Betweens);
 }
 
 // The values and codes of every column as ScanPolygon sums them.
 void ExpectSummed(const Span& R, const Out& O) {
   double H = R.H, Xst = R.Xst;
+  std::vector<int> Listed;
   for (int k = 0; k < R.Count; ++k) {
     ASSERT_EQ(O.U[k], OkrSimU(H)) << "column " << k << " H " << H;
     ASSERT_EQ(O.T[k], OkrSimU(H + 2000)) << "column " << k << " H " << H;
@@ -47,9 +68,20 @@ void ExpectSummed(const Span& R, const Out& O) {
     ASSERT_LE(std::fabs(O.Xst[k] - Xst), O.C.XRoom) << "column " << k;
     ASSERT_EQ(O.Offset[k], 40 * 320 + 20 + k);
     ASSERT_EQ(O.Row[k], -5);
+    ASSERT_EQ(O.Was[k], O.Before[k + 1]) << "column " << k;
+    // Nearer than its cell: drawn, the cell takes the code. 2000 or more
+    // behind: hidden. In between: listed, and left as it was.
+    const std::uint16_t u = OkrSimU(H), t = OkrSimU(H + 2000), Cell = O.Before[k + 1];
+    const bool Drawn = Cell < u, Level = !Drawn && Cell < t;
+    ASSERT_EQ(O.Visible[k], Drawn ? 1 : 0) << "column " << k;
+    ASSERT_EQ(O.Cells[k + 1], Drawn ? u : Cell) << "column " << k;
+    if (Level) Listed.push_back(k);
     H += R.DH;
     Xst += R.DX;
   }
+  ASSERT_EQ(std::vector<int>(O.Between, O.Between + O.Betweens), Listed);
+  ASSERT_EQ(O.Cells[0], 4321);
+  ASSERT_EQ(O.Cells[R.Count + 1], 4321);
 }
 
 class ClosedForm : public testing::Test {
@@ -85,6 +117,7 @@ TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
       {{101.5, 0, 20, 1, 5}, false},       // OkrSimU(101.5) is 101, nearest-even 102
       {{100.5, 0, 20, 1, 1}, false},       // a one-pixel run
       {{100.875, 0.0625, 20, 1, 11}, false},  // reaches 101.5 at the eleventh column
+      {{100.5 - 0.0625 * 20, 0.0625, 20, 1, 21}, false},  // on a half at the 21st, past a group
       {{-2000.5, 0, 20, 1, 3}, false},     // H + 2000 on a half at the clamp
       {{65534.5, 0, 20, 1, 3}, false},     // just under the top clamp
       {{101.4, 0, 20, 1, 9}, true},
@@ -97,7 +130,10 @@ TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
   };
   for (const Case& C : Cases) {
     EXPECT_EQ(Fill(C.R, O), C.Sure) << "H " << C.R.H << " step " << C.R.DH;
-    if (C.Sure) ExpectSummed(C.R, O);
+    if (C.Sure)
+      ExpectSummed(C.R, O);
+    else
+      EXPECT_TRUE(std::equal(O.Cells, O.Cells + 322, O.Before)) << "cells changed, H " << C.R.H;
   }
 }
 

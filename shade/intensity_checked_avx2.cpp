@@ -13,7 +13,15 @@
 // on the same side, so the decision is the one the per-pixel code takes.
 // Where it does not, for any decision, the pixel is left to the caller,
 // which shades it by an exact path, the per-pixel code's own operations.
-// Either way the index is the per-pixel code's, for every input.
+// Either way the index is the per-pixel code's, for every input. Qf need
+// not follow the per-pixel code's steps, only come within E of Q: the light
+// term, for one, takes one division where the doubles take two.
+//
+// Some decisions make others moot. Where the light lies surely behind the
+// polygon's plane (the angle term's numerator surely below 0), the light
+// term is 0 in shadow or not, and the level alone decides; where a point
+// is surely in shadow, it keeps its level. Groups of eight that are all so
+// skip the work the other decisions would take.
 //
 // The bounds (Derive). u = 2^-24 is the relative error of one float
 // operation or conversion from double, correctly rounded; it stands for the
@@ -165,10 +173,10 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   // constant 2000 - KLB, in which the bound and the half of the rounding
   // are folded (rounded outward, Above and Below): the product's error
   // (KLA, 1 / Zl, the product, and Zl's own), then the rounding of the sum,
-  // whose constant is under |2000 - KLB| + 101.
+  // whose terms are under Q + EQ and |2000 - KLB| + 101.
   const double Q = AbsD(S.KLA) / ZlLo;
   const double EQ = (4 * u * Q + AbsD(S.KLA) * EZl / (ZlLo * (ZlLo - EZl))) * w;
-  E.Code = (EQ + u * (Q + AbsD(2000 - S.KLB) + 101)) * w + 1e-6;
+  E.Code = (EQ + u * (Q + EQ + AbsD(2000 - S.KLB) + 101)) * w + 1e-6;
 
   // The angle term's numerator Dot = A DX + B DY + C DZ, DX = Xe - XeLight
   // (and Y, Z): its sign alone decides a light term of 0.
@@ -289,6 +297,7 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
   const F8 EDim = Set(Below(0.5 - E.Dim)), ECx = Set(Below(0.5 - E.CellX)),
            ECy = Set(Below(0.5 - E.CellY)), ELit = Set(Below(0.5 - E.Lit));
   const F8 NoLight = Set(Below(-E.Dot)), RGB = Set(f(S.RGB));
+  const F8 AllOnes = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
   F8 ZlLeast = Set(3.0e38f), SumLeast = ZlLeast;
 
   // The eye-space point as the per-pixel code rebuilds it, and the
@@ -376,7 +385,7 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
             _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(G.Cell)));
         const F8 Dark = Ge(Stored, G.High), Bright = Lt(Stored, G.Low);
         Shadow = And(G.Probe, Dark);
-        Sure &= _mm256_movemask_ps(Or(AndNot(G.Probe, Set(-0.0f)), Or(Dark, Bright)));
+        Sure &= _mm256_movemask_ps(Or(AndNot(G.Probe, AllOnes), Or(Dark, Bright)));
       }
       // A point in shadow keeps its level: a group all in shadow skips the
       // light term.
@@ -395,24 +404,29 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
     const std::uint64_t Bytes =
         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(Packed, Packed)));
     const int i = G.First;
-    const int Shown =
-        _mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(B.Visible + i)),
-                                         _mm_setzero_si128())) & 0xFF;
+    const __m128i Visible = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(B.Visible + i));
+    const int Shown = _mm_movemask_epi8(_mm_cmpgt_epi8(Visible, _mm_setzero_si128())) & 0xFF;
     const int Write = Shown & Sure;
     const __m128i Offsets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Offset + i));
     const __m128i Apart = _mm_sub_epi16(Offsets, _mm_set1_epi16(static_cast<short>(B.Offset[i])));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(Apart, Ramp)) == 0xFFFF) {
       // Eight pixels side by side: one store, the bytes of the lanes not
       // written kept as they are.
-      std::uint64_t Old;
-      std::memcpy(&Old, Frame + B.Offset[i], 8);
-      const std::uint64_t Mask = kSpread.Of[Write];
-      const std::uint64_t New = (Old & ~Mask) | (Bytes & Mask);
+      std::uint64_t New = Bytes;
+      if (Write != 0xFF) {
+        std::uint64_t Old;
+        std::memcpy(&Old, Frame + B.Offset[i], 8);
+        const std::uint64_t Mask = kSpread.Of[Write];
+        New = (Old & ~Mask) | (Bytes & Mask);
+      }
       std::memcpy(Frame + B.Offset[i], &New, 8);
     } else {
-      for (int Bits = Write; Bits != 0; Bits &= Bits - 1) {
-        const int k = __builtin_ctz(static_cast<unsigned>(Bits));
-        Frame[B.Offset[i + k]] = static_cast<std::uint8_t>(Bytes >> (8 * k));
+      // Each lane's byte to its pixel, or to a spare byte where it is not
+      // written.
+      std::uint8_t Spare;
+      for (int k = 0; k < 8; ++k) {
+        std::uint8_t* To = Write >> k & 1 ? Frame + B.Offset[i + k] : &Spare;
+        *To = static_cast<std::uint8_t>(Bytes >> (8 * k));
       }
     }
     for (int Bits = Shown & ~Sure; Bits != 0; Bits &= Bits - 1)

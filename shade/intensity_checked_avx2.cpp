@@ -13,7 +13,15 @@
 // on the same side, so the decision is the one the per-pixel code takes.
 // Where it does not, for any decision, the pixel is left to the caller,
 // which shades it by an exact path, the per-pixel code's own operations.
-// Either way the index is the per-pixel code's, for every input.
+// Either way the index is the per-pixel code's, for every input. Qf need
+// not follow the per-pixel code's steps, only come within E of Q: the light
+// term, for one, takes one division where the doubles take two.
+//
+// Some decisions make others moot. Where the light lies surely behind the
+// polygon's plane (the angle term's numerator surely below 0), the light
+// term is 0 in shadow or not, and the level alone decides; where a point
+// is surely in shadow, it keeps its level. Groups of eight that are all so
+// skip the work the other decisions would take.
 //
 // The bounds (Derive). u = 2^-24 is the relative error of one float
 // operation or conversion from double, correctly rounded; it stands for the
@@ -49,7 +57,6 @@ F8 Mul(F8 a, F8 b) { return _mm256_mul_ps(a, b); }
 F8 Div(F8 a, F8 b) { return _mm256_div_ps(a, b); }
 F8 Min(F8 a, F8 b) { return _mm256_min_ps(a, b); }
 F8 Max(F8 a, F8 b) { return _mm256_max_ps(a, b); }
-F8 Floor(F8 a) { return _mm256_floor_ps(a); }
 F8 Abs(F8 a) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), a); }
 F8 Gt(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
 F8 Ge(F8 a, F8 b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
@@ -65,21 +72,28 @@ F8 Load(const double* p) {
                          _mm256_cvtpd_ps(_mm256_loadu_pd(p)));
 }
 
-// OkrSim's rounding of x, halves down, and whether every value within E of
-// x rounds the same way: x must lie farther than E from the halfway point.
-// (x - floor(x) is exact in floats as in doubles.)
+// OkrSim's rounding of x, where every value within E of x rounds the
+// same way: x lies farther than E from every halfway point, that is
+// |x - rint(x)| < 1/2 - E (x - rint(x) is exact in floats). There the
+// nearest integer is the rounding, whichever way halves would go.
 struct Rounded {
   F8 Value, Sure;
 };
-Rounded Round(F8 x, F8 E) {
-  const F8 I = Floor(x), Frac = Sub(x, I), Half = Set(0.5f);
-  return {Add(I, And(Gt(Frac, Half), Set(1))), Gt(Abs(Sub(Frac, Half)), E)};
+Rounded Round(F8 x, F8 HalfLessE) {
+  const F8 I = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+  return {I, Lt(Abs(Sub(x, I)), HalfLessE)};
 }
 
 double AbsD(double a) { return a < 0 ? -a : a; }
 
+// The nearest floats at or above x and at or below x: a limit converted
+// this way only ever narrows the range it settles. (The conversion moves x
+// by at most 2^-24 of itself, half the room taken first.)
+float Above(double x) { return static_cast<float>(x + AbsD(x) * 1.2e-7); }
+float Below(double x) { return -Above(-x); }
+
 struct Bounds {
-  double Dim, CellX, CellY, Zl, Code, Lit;
+  double Dim, CellX, CellY, Zl, Code, Dot, Lit;
   double ZlSlack, SumSlack;  // the errors of the light depth and squared distance
 };
 
@@ -99,10 +113,10 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   // The room B leaves in H adds its share of H + KB.
   const double ZeMax = S.KA / (B.HLeast + S.KB) * (1 + 1e-9);
   const double rZe = 4.01 * u + B.HError / (B.HLeast + S.KB) * w, EZe = rZe * ZeMax;
-  // Xe = (Xst - 160) * Ze / Fokus, the division as a product with the
-  // rounded 1 / Fokus. Xst - 160 can cancel: its error is absolute,
-  // u |Xst| from the conversion and u |Xst - 160| from the subtraction,
-  // and the room B leaves in Xst.
+  // Xe = (Xst - 160) * (Ze * (1 / Fokus)), with the rounded 1 / Fokus, and
+  // Ye likewise. Xst - 160 can cancel: its error is absolute, u |Xst| from
+  // the conversion and u |Xst - 160| from the subtraction, and the room B
+  // leaves in Xst. The rest are three roundings (1 / Fokus, two products).
   const double Ea = (u * (B.XstMost + B.OffCentreMost) + B.XstError) * w;
   const double XeMax = B.OffCentreMost * ZeMax / S.Fokus * w;
   const double YeMax = B.RowMost * ZeMax / S.Fokus * w;
@@ -137,12 +151,15 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   const double ZlLo = S.ZlAtLeast;
   if (!(ZlLo > 1 && ZlLo > 2 * EZl && ZlMax < 1e9)) return false;
   E.ZlSlack = EZl;
-  // Both limits are compared in floats: the float limit may sit u away.
-  E.Zl = EZl * w + u * (AbsD(S.ICSLmin) + AbsD(S.ICSLmax) + ZlMax);
+  // The depth range is compared with limits that have the bound folded in
+  // and are rounded inward (Above, Below); the sums of limit and bound in
+  // doubles take 1e-12 of the limits at most.
+  E.Zl = EZl * w + 1e-12 * (AbsD(S.ICSLmin) + AbsD(S.ICSLmax));
 
-  // The cell coordinates FokusL * Xl / Zl + 150, the division as a product
-  // with the rounded 1 / Zl: the ratio's error from those of Xl and Zl,
-  // four roundings (FokusL, 1 / Zl and two products), then the sum.
+  // The cell coordinates FokusL * Xl / Zl + 150 as Xl * (FokusL * (1 / Zl))
+  // + 150 (and 150 - Yl * (FokusL * (1 / Zl))), with the rounded 1 / Zl:
+  // the ratio's error from those of Xl and Zl, four roundings (FokusL,
+  // 1 / Zl and two products), then the sum.
   const double FL = AbsD(S.FokusL);
   const auto Cell = [&](double El, double LMax) {
     const double Ratio = FL * LMax / ZlLo;
@@ -152,22 +169,35 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   E.CellX = Cell(EXl, XlMax);
   E.CellY = Cell(EYl, YlMax);
 
-  // The light depth code KLA / Zl - KLB + 2000, likewise, and the float
-  // sums and clamps of its comparison with the cell (u of 65536 twice).
+  // The light depth code KLA / Zl - KLB + 2000 as KLA * (1 / Zl) plus the
+  // constant 2000 - KLB, in which the bound and the half of the rounding
+  // are folded (rounded outward, Above and Below): the product's error
+  // (KLA, 1 / Zl, the product, and Zl's own), then the rounding of the sum,
+  // whose terms are under Q + EQ and |2000 - KLB| + 101.
   const double Q = AbsD(S.KLA) / ZlLo;
   const double EQ = (4 * u * Q + AbsD(S.KLA) * EZl / (ZlLo * (ZlLo - EZl))) * w;
-  const double TMax = Q + AbsD(S.KLB) + 2000;
-  E.Code = (EQ + u * (AbsD(S.KLB) + Q + AbsD(S.KLB) + TMax) + 2 * u * 65536) * w + 1e-6;
+  E.Code = (EQ + u * (Q + EQ + AbsD(2000 - S.KLB) + 101)) * w + 1e-6;
 
-  // The light term (63 - level) * F * 500000 / (Dl^2 + 500000), with
-  // DX = Xe - XeLight (and Y, Z), Dl^2 their square sum (Dl is its square
-  // root, and its square is the sum again in real numbers), F = max(0,
-  // (A DX + B DY + C DZ) / Dl).
+  // The angle term's numerator Dot = A DX + B DY + C DZ, DX = Xe - XeLight
+  // (and Y, Z): its sign alone decides a light term of 0.
   const double DXMax = XeMax + AbsD(S.XeLight), DYMax = YeMax + AbsD(S.YeLight),
                DZMax = ZeMax + AbsD(S.ZeLight);
   const double EDX = (EXe + u * (AbsD(S.XeLight) + DXMax)) * w;
   const double EDY = (EYe + u * (AbsD(S.YeLight) + DYMax)) * w;
   const double EDZ = (EZe + u * (AbsD(S.ZeLight) + DZMax)) * w;
+  const double DotMax = AbsD(S.A) * DXMax + AbsD(S.B) * DYMax + AbsD(S.C) * DZMax;
+  const double EDot = ((AbsD(S.A) * EDX + AbsD(S.B) * EDY + AbsD(S.C) * EDZ) * (1 + 3 * u) +
+                       5 * u * DotMax * w) * w;
+  E.Dot = EDot;
+
+  // The light term (63 - level) * F * 500000 / (Dl^2 + 500000), with
+  // Sum = DX^2 + DY^2 + DZ^2, Dl its square root (whose square is Sum again
+  // in real numbers) and F = max(0, Dot / Dl). In real numbers that is
+  // (63 - level) * G, G = max(0, Dot) * 500000 / (Dl * (Sum + 500000)): one
+  // division, where the per-pixel code has two. The relative errors of Dl,
+  // of Sum + 500000 and of their product; then G's error from those, from
+  // Dot's (max(0, .) keeps it) and from two roundings (the numerator's
+  // product and the quotient); then the product with 63 - level (exact).
   const double Dq = DXMax * DXMax + DYMax * DYMax + DZMax * DZMax;
   const double ESum = (2 * DXMax * EDX + EDX * EDX + 2 * DYMax * EDY + EDY * EDY +
                        2 * DZMax * EDZ + EDZ * EDZ + 4 * u * Dq) * w;
@@ -179,17 +209,14 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   // least SumLo and the float one at least SumLo / 2.
   const double EDl = (ESum / DlLo + u * DlMax) * w;
   if (!(EDl < DlLo / 2)) return false;
-  const double DotMax = AbsD(S.A) * DXMax + AbsD(S.B) * DYMax + AbsD(S.C) * DZMax;
-  const double EDot = ((AbsD(S.A) * EDX + AbsD(S.B) * EDY + AbsD(S.C) * EDZ) * (1 + 3 * u) +
-                       5 * u * DotMax * w) * w;
-  const double FMax = DotMax / DlLo;
-  const double EF = (u * FMax + (EDot + FMax * EDl) / (DlLo - EDl)) * w;  // max(0, .) keeps it
-  const double NumMax = 63 * FMax * 500000;
-  const double ENum = (63 * 500000 * EF + 2 * u * NumMax) * w;
   const double EDenL = (ESum + u * (Dq + ESum + 500000)) * w;
-  if (!(EDenL < 250000)) return false;
-  const double GMax = NumMax / 500000;
-  E.Lit = (u * GMax + (ENum + GMax * EDenL) / (500000 - EDenL)) * w + 1e-9;
+  const double rP = ((1 + EDl / DlLo) * (1 + EDenL / (SumLo + 500000)) * (1 + u) - 1) * w;
+  if (!(rP < 0.5)) return false;
+  const double PLo = DlLo * (SumLo + 500000);
+  const double GMax = DotMax * 500000 / PLo;
+  const double EG = (GMax * ((1 + u) * (1 + u) / (1 - rP) - 1) +
+                     EDot * 500000 * (1 + u) * (1 + u) / (PLo * (1 - rP))) * w;
+  E.Lit = 63 * (EG + u * (GMax + EG)) * w + 1e-9;
   return E.Dim < 0.25 && E.CellX < 0.25 && E.CellY < 0.25 && E.Lit < 0.25 && E.Code < 100;
 }
 
@@ -199,6 +226,32 @@ std::uint64_t Eight(const std::uint8_t* p) {
   return v;
 }
 
+// The byte mask of each set of eight lanes: 0xFF in byte k where bit k is set.
+struct Spread {
+  std::uint64_t Of[256];
+  constexpr Spread() : Of{} {
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        if (b >> k & 1) Of[b] |= std::uint64_t{0xFF} << (8 * k);
+  }
+};
+constexpr Spread kSpread;
+
+// What each pass over the batch leaves for the next, per group of eight
+// pixels.
+struct Group {
+  F8 Xe, Ye, Ze;  // the eye-space point
+  F8 Dot, Sum;    // for the light term
+  F8 Level;       // the dimmed level
+  F8 Probe;       // the lanes that look their cell up
+  F8 High, Low;   // a cell value at or above High shadows surely, below Low lights
+  alignas(32) std::int32_t Cell[8];  // the light-buffer cell, then its value
+  int First;      // the group's first pixel
+  int Sure;       // the lanes whose level and probe are settled
+  bool Lit;       // false: the light term is surely 0 in every lane
+  bool Looks;     // some lane probes
+};
+
 }  // namespace
 
 namespace {
@@ -207,6 +260,11 @@ enum class Outcome { Done, Exact, Retry };
 
 // One checked pass over B. Retry: the lower bounds of S did not hold, and
 // W.ZlSeen, W.SumSeen hold ones that do.
+//
+// The work is split in two passes over the batch, so that the long chain
+// of each group (two divisions, then the cell, the lookup, the light
+// term's square root and division) overlaps with those of other groups
+// instead of each waiting for its own.
 Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame) {
   const int n = B.Count;
   Bounds E{};
@@ -226,89 +284,153 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
            E32 = Set(f(S.EtoL[3][2]));
   const F8 XeL = Set(f(S.XeLight)), YeL = Set(f(S.YeLight)), ZeL = Set(f(S.ZeLight));
   const F8 A = Set(f(S.A)), Bn = Set(f(S.B)), C = Set(f(S.C));
-  const F8 FL = Set(f(S.FokusL)), NFL = Set(f(-S.FokusL)), KLA = Set(f(S.KLA)), KLB = Set(f(S.KLB));
-  const F8 ZlMinF = Set(f(S.ICSLmin)), ZlMaxF = Set(f(S.ICSLmax));
+  const F8 FL = Set(f(S.FokusL)), KLA = Set(f(S.KLA));
+  // Surely within the light's depth range, surely outside it.
+  const F8 InLo = Set(Above(S.ICSLmin + E.Zl)), InHi = Set(Below(S.ICSLmax - E.Zl));
+  const F8 OutLo = Set(Below(S.ICSLmin - E.Zl)), OutHi = Set(Above(S.ICSLmax + E.Zl));
+  // Code + E.Code + 1/2 and Code - E.Code - 1/2, less KLA / Zl.
+  const F8 CodeHigh = Set(Above(2000 - S.KLB + E.Code + 0.5));
+  const F8 CodeLow = Set(Below(2000 - S.KLB - E.Code - 0.5));
   const F8 L0e5 = Set(f(S.Level0 * 100000)), C1e5 = Set(100000), C5e5 = Set(500000);
-  const F8 Zero = Set(0), One = Set(1), C63 = Set(63), C150 = Set(150), C299 = Set(299),
-           C300 = Set(300), C160 = Set(160), C2000 = Set(2000), Top = Set(65535), Half = Set(0.5f);
-  const F8 EDim = Set(f(E.Dim)), ECx = Set(f(E.CellX)), ECy = Set(f(E.CellY)), EZl = Set(f(E.Zl)),
-           ECode = Set(f(E.Code)), ELit = Set(f(E.Lit)), RGB = Set(f(S.RGB));
+  const F8 Zero = Set(0), One = Set(1), C63 = Set(63), C150 = Set(150), C298 = Set(298),
+           C300 = Set(300), C160 = Set(160), Top = Set(65535);
+  const F8 EDim = Set(Below(0.5 - E.Dim)), ECx = Set(Below(0.5 - E.CellX)),
+           ECy = Set(Below(0.5 - E.CellY)), ELit = Set(Below(0.5 - E.Lit));
+  const F8 NoLight = Set(Below(-E.Dot)), RGB = Set(f(S.RGB));
   const F8 AllOnes = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
   F8 ZlLeast = Set(3.0e38f), SumLeast = ZlLeast;
-  int* Unsure = W.Unsure;
-  int Unsures = 0;
 
+  // The eye-space point as the per-pixel code rebuilds it, and the
+  // numerator of the angle factor.
+  Group Groups[PixelBatch::kSize / 8];
+  int Count = 0;
   for (int i = 0; i < n; i += 8) {
-    const std::uint64_t Shown = Eight(B.Visible + i);
-    if (Shown == 0) continue;
-    // The eye-space point, as the per-pixel code rebuilds it.
-    const F8 Ze = Div(KA, Add(Load(B.H + i), KB));
-    const F8 Xe = Mul(Mul(Sub(Load(B.Xst + i), C160), Ze), RFokus);
-    const F8 Ye = Mul(Mul(Load(B.Row + i), Ze), RFokus);
-    // The dimmed level.
+    if (Eight(B.Visible + i) == 0) continue;
+    Group& G = Groups[Count++];
+    G.First = i;
+    const F8 Ze = Div(KA, Add(Load(B.H + i), KB)), ZeF = Mul(Ze, RFokus);
+    const F8 Xe = Mul(Sub(Load(B.Xst + i), C160), ZeF);
+    const F8 Ye = Mul(Load(B.Row + i), ZeF);
+    G.Xe = Xe, G.Ye = Ye, G.Ze = Ze;
+    const F8 DX = Sub(Xe, XeL), DY = Sub(Ye, YeL), DZ = Sub(Ze, ZeL);
+    G.Dot = Add(Add(Mul(A, DX), Mul(Bn, DY)), Mul(C, DZ));
+    G.Sum = Add(Add(Mul(DX, DX), Mul(DY, DY)), Mul(DZ, DZ));
+    // Where Dot is surely below 0, so is CosL: F is 0 and so is the light
+    // term, in shadow or not. A group with all its lanes so needs nothing
+    // but its level.
+    G.Lit = _mm256_movemask_ps(Lt(G.Dot, NoLight)) != 0xFF;
+    SumLeast = Min(G.Sum, SumLeast);
+  }
+
+  // The dimmed level, and the light-buffer cell with its depth code.
+  for (int g = 0; g < Count; ++g) {
+    Group& G = Groups[g];
+    const F8 Xe = G.Xe, Ye = G.Ye, Ze = G.Ze;
     const Rounded Level =
         Round(Div(L0e5, Add(Add(Add(Mul(Xe, Xe), Mul(Ye, Ye)), Mul(Ze, Ze)), C1e5)), EDim);
-    // The light-buffer cell and the depth range.
+    G.Level = Level.Value;
+    G.Looks = false;
+    if (!G.Lit) {
+      G.Sure = _mm256_movemask_ps(Level.Sure);
+      continue;
+    }
     const F8 Xl = Add(Add(Add(Mul(Xe, E00), Mul(Ye, E10)), Mul(Ze, E20)), E30);
     const F8 Yl = Add(Add(Add(Mul(Xe, E01), Mul(Ye, E11)), Mul(Ze, E21)), E31);
     const F8 Zl = Add(Add(Add(Mul(Xe, E02), Mul(Ye, E12)), Mul(Ze, E22)), E32);
-    const F8 Rz = Div(One, Zl);
-    const Rounded X = Round(Add(Mul(Mul(FL, Xl), Rz), C150), ECx);
-    const Rounded Y = Round(Add(Mul(Mul(NFL, Yl), Rz), C150), ECy);
-    const F8 InX = And(Ge(X.Value, One), Lt(X.Value, C299));
-    const F8 InY = And(Ge(Y.Value, One), Lt(Y.Value, C299));
-    const F8 InZ = And(Ge(Zl, ZlMinF), Le(Zl, ZlMaxF));
-    const F8 SureZ = And(Gt(Abs(Sub(Zl, ZlMinF)), EZl), Gt(Abs(Sub(Zl, ZlMaxF)), EZl));
-    const F8 Probe = And(And(InX, InY), InZ);
-    // The probe is settled when every part of it is, or when one part is
-    // surely false.
-    const F8 SureProbe =
-        Or(And(And(X.Sure, Y.Sure), SureZ),
-           Or(AndNot(InX, X.Sure), Or(AndNot(InY, Y.Sure), AndNot(InZ, SureZ))));
-    // The stored cell, read only where the probe holds (cells 1..298).
-    alignas(32) std::int32_t Cell[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Cell),
-                       _mm256_cvttps_epi32(And(Probe, Add(Mul(Y.Value, C300), X.Value))));
-    alignas(32) std::int32_t Held[8];
-    for (int k = 0; k < 8; ++k) Held[k] = S.LBuffer[Cell[k]];
-    const F8 Stored = _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(Held)));
-    // In shadow where the cell reaches the highest code the true one could
-    // round to; lit where it stays below the lowest (both within OkrSimU's
-    // range).
-    const F8 Code = Add(Sub(Mul(KLA, Rz), KLB), C2000);
-    const F8 High = Min(Max(Add(Add(Code, ECode), Half), Zero), Top);
-    const F8 Low = Min(Max(Sub(Sub(Code, ECode), Half), Zero), Top);
-    const F8 Dark = Ge(Stored, High), Bright = Lt(Stored, Low);
-    const F8 Shadow = And(Probe, Dark);
-    const F8 SureShadow = Or(AndNot(Probe, AllOnes), Or(Dark, Bright));
-    // The light term.
-    const F8 DX = Sub(Xe, XeL), DY = Sub(Ye, YeL), DZ = Sub(Ze, ZeL);
-    const F8 Sum = Add(Add(Mul(DX, DX), Mul(DY, DY)), Mul(DZ, DZ));
-    const F8 F = Max(Div(Add(Add(Mul(A, DX), Mul(Bn, DY)), Mul(C, DZ)), _mm256_sqrt_ps(Sum)), Zero);
-    const Rounded Lit = Round(Div(Mul(Mul(Sub(C63, Level.Value), F), C5e5), Add(Sum, C5e5)), ELit);
     ZlLeast = Min(Zl, ZlLeast);
-    SumLeast = Min(Sum, SumLeast);
+    const F8 Rz = Div(One, Zl), Ratio = Mul(FL, Rz);
+    const Rounded X = Round(Add(Mul(Xl, Ratio), C150), ECx);
+    const Rounded Y = Round(Sub(C150, Mul(Yl, Ratio)), ECy);
+    const F8 InX = And(Ge(X.Value, One), Le(X.Value, C298));
+    const F8 InY = And(Ge(Y.Value, One), Le(Y.Value, C298));
+    const F8 InZ = And(Ge(Zl, InLo), Le(Zl, InHi)), OutZ = Or(Lt(Zl, OutLo), Gt(Zl, OutHi));
+    const F8 Probe = And(And(InX, InY), InZ);
+    G.Probe = Probe;
+    G.Looks = _mm256_movemask_ps(Probe) != 0;
+    // The probe is settled when both cell coordinates are and the depth
+    // lies surely within range, or when it lies surely outside.
+    const F8 SureProbe = Or(And(And(X.Sure, Y.Sure), InZ), OutZ);
+    G.Sure = _mm256_movemask_ps(And(Level.Sure, SureProbe));
+    // Cells 1..298 of rows 1..298 where the probe holds, else cell 0
+    // (exact in floats, below 2^24).
+    _mm256_store_si256(reinterpret_cast<__m256i*>(G.Cell),
+                       _mm256_cvttps_epi32(And(Probe, Add(Mul(Y.Value, C300), X.Value))));
+    // Only the upper clamp of OkrSimU matters: a code at or below 0
+    // shadows like 0, and a bound below 0 shadows every cell surely and
+    // lights none.
+    const F8 Q = Mul(KLA, Rz);
+    G.High = Min(Add(Q, CodeHigh), Top);
+    G.Low = Min(Add(Q, CodeLow), Top);
+  }
 
-    const F8 Sure = And(And(Level.Sure, SureProbe), And(SureShadow, Or(Shadow, Lit.Sure)));
-    const F8 Index = Add(Add(RGB, Level.Value), AndNot(Shadow, Lit.Value));
+  // The lookups, each group's eight at once.
+  for (int g = 0; g < Count; ++g) {
+    Group& G = Groups[g];
+    if (!G.Looks) continue;
+    for (int k = 0; k < 8; ++k) G.Cell[k] = S.LBuffer[G.Cell[k]];
+  }
+
+  // The shadow test, the light term where it counts, and the indices.
+  int* Unsure = W.Unsure;
+  int Unsures = 0;
+  const __m128i Ramp = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int g = 0; g < Count; ++g) {
+    const Group& G = Groups[g];
+    int Sure = G.Sure;
+    F8 Index = Add(RGB, G.Level);
+    if (G.Lit) {
+      F8 Shadow = Zero;
+      if (G.Looks) {
+        const F8 Stored =
+            _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(G.Cell)));
+        const F8 Dark = Ge(Stored, G.High), Bright = Lt(Stored, G.Low);
+        Shadow = And(G.Probe, Dark);
+        Sure &= _mm256_movemask_ps(Or(AndNot(G.Probe, AllOnes), Or(Dark, Bright)));
+      }
+      // A point in shadow keeps its level: a group all in shadow skips the
+      // light term.
+      if (_mm256_movemask_ps(Shadow) != 0xFF) {
+        const F8 Frac = Div(Mul(Max(G.Dot, Zero), C5e5),
+                            Mul(_mm256_sqrt_ps(G.Sum), Add(G.Sum, C5e5)));
+        const Rounded Lit = Round(Mul(Sub(C63, G.Level), Frac), ELit);
+        Index = Add(Index, AndNot(Shadow, Lit.Value));
+        Sure &= _mm256_movemask_ps(Or(Shadow, Lit.Sure));
+      }
+    }
     // The low bytes of the eight indices.
     const __m256i Words = _mm256_and_si256(_mm256_cvttps_epi32(Index), _mm256_set1_epi32(0xFF));
     const __m128i Packed = _mm_packus_epi32(_mm256_castsi256_si128(Words),
                                             _mm256_extracti128_si256(Words, 1));
     const std::uint64_t Bytes =
         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(Packed, Packed)));
-    const int SureBits = _mm256_movemask_ps(Sure);
-    if (SureBits == 0xFF && Shown == 0x0101010101010101u && B.Offset[i + 7] - B.Offset[i] == 7) {
-      std::memcpy(Frame + B.Offset[i], &Bytes, 8);
-      continue;
+    const int i = G.First;
+    const __m128i Visible = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(B.Visible + i));
+    const int Shown = _mm_movemask_epi8(_mm_cmpgt_epi8(Visible, _mm_setzero_si128())) & 0xFF;
+    const int Write = Shown & Sure;
+    const __m128i Offsets = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B.Offset + i));
+    const __m128i Apart = _mm_sub_epi16(Offsets, _mm_set1_epi16(static_cast<short>(B.Offset[i])));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(Apart, Ramp)) == 0xFFFF) {
+      // Eight pixels side by side: one store, the bytes of the lanes not
+      // written kept as they are.
+      std::uint64_t New = Bytes;
+      if (Write != 0xFF) {
+        std::uint64_t Old;
+        std::memcpy(&Old, Frame + B.Offset[i], 8);
+        const std::uint64_t Mask = kSpread.Of[Write];
+        New = (Old & ~Mask) | (Bytes & Mask);
+      }
+      std::memcpy(Frame + B.Offset[i], &New, 8);
+    } else {
+      // Each lane's byte to its pixel, or to a spare byte where it is not
+      // written.
+      std::uint8_t Spare;
+      for (int k = 0; k < 8; ++k) {
+        std::uint8_t* To = Write >> k & 1 ? Frame + B.Offset[i + k] : &Spare;
+        *To = static_cast<std::uint8_t>(Bytes >> (8 * k));
+      }
     }
-    for (int k = 0; k < 8; ++k) {
-      if (!B.Visible[i + k]) continue;
-      if (SureBits & (1 << k))
-        Frame[B.Offset[i + k]] = static_cast<std::uint8_t>(Bytes >> (8 * k));
-      else
-        Unsure[Unsures++] = i + k;
-    }
+    for (int Bits = Shown & ~Sure; Bits != 0; Bits &= Bits - 1)
+      Unsure[Unsures++] = i + __builtin_ctz(static_cast<unsigned>(Bits));
   }
 
   // The lower bounds the errors were derived with must hold for every

@@ -74,6 +74,7 @@ DepthCodesFn DepthCodesFor(RenderPath Path) {
 
 int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
 void StepRun(const Pending& P, int i, double H, double V, double Xst);
+void PlaceRun(const Pending& P);
 
 #if defined(SHADOWCUBE_HAVE_AVX2)
 // Shades the pixels Which[0..n-1] (ascending) of B one by one with the
@@ -110,7 +111,9 @@ void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, st
     // Not a batch the checked path covers: all of it exactly.
     for (int r = 0; r < RunCount; ++r) {
       const Pending& P = Runs[r].Place;
-      if (Runs[r].ClosedForm) StepRun(P, 0, P.Run.H, P.Run.V, P.Run.Xst);
+      if (!Runs[r].ClosedForm) continue;
+      StepRun(P, 0, P.Run.H, P.Run.V, P.Run.Xst);
+      PlaceRun(P);
     }
     ShadePixelsAvx2(S, B, W, Frame);
     return;
@@ -296,6 +299,15 @@ void PlaceRun(const Pending& P) {
   }
 }
 
+// The float values the checked shading reads, for a summed run.
+void RoundToFloat(const Pending& P) {
+  for (int i = P.Start; i < P.Start + Length(P.Run); ++i) {
+    Batch.HF[i] = static_cast<float>(Batch.H[i]);
+    Batch.XstF[i] = static_cast<float>(Batch.Xst[i]);
+    Batch.RowF[i] = static_cast<float>(Batch.Row[i]);
+  }
+}
+
 void ResetBatch() {
   Batch.Count = 0;
   RunCount = 0;
@@ -340,6 +352,7 @@ void DrainQueue() {
   for (int j = 0; j < Queued; ++j) {
     PlaceRun(Queue[j]);
     DepthTestRun(Queue[j]);
+    if (UseClosedForm) RoundToFloat(Queue[j]);
   }
   Queued = 0;
 }
@@ -353,6 +366,9 @@ void ShadeBatch() {
     Batch.H[k] = Batch.H[0];
     Batch.V[k] = FirstColor;
     Batch.Row[k] = Batch.Row[0];
+    Batch.HF[k] = Batch.HF[0];
+    Batch.XstF[k] = Batch.XstF[0];
+    Batch.RowF[k] = Batch.RowF[0];
     Batch.Offset[k] = Batch.Offset[0];
     Batch.Visible[k] = 0;
   }
@@ -387,12 +403,13 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   static std::uint16_t Was[kScreenWidth + kBatchLanes];
   const int Base = R.Y * 320 + R.First;
   std::uint8_t* Visible = Batch.Visible + Start;
-  const RunTarget Target{Batch.H + Start,      Batch.Xst + Start, Batch.Row + Start, Batch.Offset + Start,
-                         Batch.U + Start,      Batch.T + Start,   Visible,           ZBuffer + Base,
-                         Was,                  Between};
+  const RunTarget Target{Batch.HF + Start, Batch.XstF + Start, Batch.RowF + Start,
+                         Batch.Offset + Start, Batch.U + Start, Batch.T + Start,
+                         Visible, ZBuffer + Base, Was, Between};
   int Mid = 0;
   if (!ClosedFormRunAvx2(C, Target, Mid)) return false;
-  const double H1 = Batch.H[Start + n - 1], X1 = Batch.Xst[Start + n - 1];
+  // The closed form's last values, as it works them out.
+  const double H1 = R.H + (n - 1) * R.DH, X1 = R.Xst + (n - 1) * R.DX;
   const double HRoom = C.HRoom, XRoom = C.XRoom;
   const auto Less = [](double a, double b) { return a < b ? a : b; };
   const auto More = [](double a, double b) { return a > b ? a : b; };

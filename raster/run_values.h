@@ -27,12 +27,13 @@ struct ClosedFormRun {
 bool ClosedFormOf(double H, double DH, double Xst, double DX, double Row, int Offset, int Count,
                   ClosedFormRun& Out);
 
-// Where a run's values go: H, Xst, Row, Offset, U = OkrSimU(H), T =
-// OkrSimU(H + 2000) and Visible for each pixel, each with room for 8 entries
-// past the run; Z, the depth buffer from the run's first cell on; Was, what
-// the run's cells held before it; Between, room for a run's pixels.
+// Where a run's values go: H, Xst and Row (rounded to float), Offset, U =
+// OkrSimU(H), T = OkrSimU(H + 2000) and Visible for each pixel, each with
+// room for 8 entries past the run; Z, the depth buffer from the run's first
+// cell on; Was, what the run's cells held before it; Between, room for a
+// run's pixels.
 struct RunTarget {
-  double *H, *Xst, *Row;
+  float *H, *Xst, *Row;
   std::uint16_t *Offset, *U, *T;
   std::uint8_t* Visible;
   std::uint16_t *Z, *Was;

@@ -32,7 +32,9 @@ template <bool Held>
 struct Pass {
   const ClosedFormRun& R;
   const RunTarget& O;
-  __m256d H0, DH, X0, DX, RowV, Within, k;
+  __m256d H0, DH, X0, DX;
+  __m256 RowV;
+  __m256d Within, k;
   __m128i Cell;
   int Count = 0;
 
@@ -43,7 +45,7 @@ struct Pass {
         DH(_mm256_set1_pd(Run.DH)),
         X0(_mm256_set1_pd(Run.Xst)),
         DX(_mm256_set1_pd(Run.DX)),
-        RowV(_mm256_set1_pd(Run.Row)),
+        RowV(_mm256_set1_ps(static_cast<float>(Run.Row))),
         // With x + 2000 as sure as x (the caller's TRoom covers both
         // roundings), x + 2000 rounds to the nearest whole number of x
         // plus 2000.
@@ -68,12 +70,9 @@ struct Pass {
     int Unsure = _mm256_movemask_pd(No) | _mm256_movemask_pd(No2) << 4;
     if (Tail) Unsure &= (1 << m) - 1;  // past the run: of no use
     if (Unsure != 0) return false;
-    _mm256_storeu_pd(O.H + i, h);
-    _mm256_storeu_pd(O.H + i + 4, h2);
-    _mm256_storeu_pd(O.Xst + i, x);
-    _mm256_storeu_pd(O.Xst + i + 4, x2);
-    _mm256_storeu_pd(O.Row + i, RowV);
-    _mm256_storeu_pd(O.Row + i + 4, RowV);
+    _mm256_storeu_ps(O.H + i, _mm256_set_m128(_mm256_cvtpd_ps(h2), _mm256_cvtpd_ps(h)));
+    _mm256_storeu_ps(O.Xst + i, _mm256_set_m128(_mm256_cvtpd_ps(x2), _mm256_cvtpd_ps(x)));
+    _mm256_storeu_ps(O.Row + i, RowV);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(O.Offset + i), Cell);
     Cell = _mm_add_epi16(Cell, _mm_set1_epi16(8));
     // Signed 32-bit to unsigned 16-bit saturates at 0 and 65535: OkrSimU's

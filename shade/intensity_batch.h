@@ -59,6 +59,9 @@ struct PixelBatch {
   alignas(32) double H[kSize];
   alignas(32) double V[kSize];
   alignas(32) double Row[kSize];
+  // H, Xst and Row rounded to float, for the checked path: the only values
+  // it reads. The exact paths read the doubles.
+  alignas(32) float HF[kSize], XstF[kSize], RowF[kSize];
   std::uint16_t Offset[kSize];  // Y * 320 + X in the frame buffer
   std::uint16_t U[kSize];       // OkrSimU(H): the depth the pixel writes
   std::uint16_t T[kSize];       // OkrSimU(H + 2000)

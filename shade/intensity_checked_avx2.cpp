@@ -66,11 +66,7 @@ F8 And(F8 a, F8 b) { return _mm256_and_ps(a, b); }
 F8 Or(F8 a, F8 b) { return _mm256_or_ps(a, b); }
 F8 AndNot(F8 a, F8 b) { return _mm256_andnot_ps(a, b); }  // b and not a
 
-// Eight doubles, each rounded to float.
-F8 Load(const double* p) {
-  return _mm256_set_m128(_mm256_cvtpd_ps(_mm256_loadu_pd(p + 4)),
-                         _mm256_cvtpd_ps(_mm256_loadu_pd(p)));
-}
+F8 Load(const float* p) { return _mm256_loadu_ps(p); }
 
 // OkrSim's rounding of x, where every value within E of x rounds the
 // same way: x lies farther than E from every halfway point, that is
@@ -308,9 +304,9 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
     if (Eight(B.Visible + i) == 0) continue;
     Group& G = Groups[Count++];
     G.First = i;
-    const F8 Ze = Div(KA, Add(Load(B.H + i), KB)), ZeF = Mul(Ze, RFokus);
-    const F8 Xe = Mul(Sub(Load(B.Xst + i), C160), ZeF);
-    const F8 Ye = Mul(Load(B.Row + i), ZeF);
+    const F8 Ze = Div(KA, Add(Load(B.HF + i), KB)), ZeF = Mul(Ze, RFokus);
+    const F8 Xe = Mul(Sub(Load(B.XstF + i), C160), ZeF);
+    const F8 Ye = Mul(Load(B.RowF + i), ZeF);
     G.Xe = Xe, G.Ye = Ye, G.Ze = Ze;
     const F8 DX = Sub(Xe, XeL), DY = Sub(Ye, YeL), DZ = Sub(Ze, ZeL);
     G.Dot = Add(Add(Mul(A, DX), Mul(Bn, DY)), Mul(C, DZ));

@@ -95,6 +95,11 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
       Batch.V[k] = Colour;
       Batch.Visible[k] = k < kBatchCapacity && k % 7 != 3;  // a few hidden ones
     }
+    for (int k = 0; k < kBatchCapacity + kBatchLanes; ++k) {
+      Batch.HF[k] = static_cast<float>(Batch.H[k]);
+      Batch.XstF[k] = static_cast<float>(Batch.Xst[k]);
+      Batch.RowF[k] = static_cast<float>(Batch.Row[k]);
+    }
     Batch.HLeast = 16000, Batch.HMost = 60000, Batch.XstMost = 304, Batch.OffCentreMost = 144,
     Batch.RowMost = 92;
     Batch.HError = Batch.XstError = 0;

@@ -29,7 +29,7 @@ struct Span {
 
 
 struct Out {
-  double H[320 + kSlack], Xst[320 + kSlack], Row[320 + kSlack];
+  float H[320 + kSlack], Xst[320 + kSlack], Row[320 + kSlack];
   std::uint16_t Offset[320 + kSlack], U[320 + kSlack], T[320 + kSlack], Was[320 + kSlack];
   std::uint8_t Visible[320 + kSlack];
   int Between[320];
@@ -62,10 +62,12 @@ void ExpectSummed(const Span& R, const Out& O) {
   for (int k = 0; k < R.Count; ++k) {
     ASSERT_EQ(O.U[k], OkrSimU(H)) << "column " << k << " H " << H;
     ASSERT_EQ(O.T[k], OkrSimU(H + 2000)) << "column " << k << " H " << H;
-    ASSERT_NEAR(O.H[k], H, 1e-6);
-    ASSERT_NEAR(O.Xst[k], Xst, 1e-9);
-    ASSERT_LE(std::fabs(O.H[k] - H), O.C.HRoom) << "column " << k;
-    ASSERT_LE(std::fabs(O.Xst[k] - Xst), O.C.XRoom) << "column " << k;
+    // The closed form, within its room of the sums, rounded to float.
+    const double ClosedH = R.H + k * R.DH, ClosedX = R.Xst + k * R.DX;
+    ASSERT_LE(std::fabs(ClosedH - H), O.C.HRoom) << "column " << k;
+    ASSERT_LE(std::fabs(ClosedX - Xst), O.C.XRoom) << "column " << k;
+    ASSERT_EQ(O.H[k], static_cast<float>(ClosedH)) << "column " << k;
+    ASSERT_EQ(O.Xst[k], static_cast<float>(ClosedX)) << "column " << k;
     ASSERT_EQ(O.Offset[k], 40 * 320 + 20 + k);
     ASSERT_EQ(O.Row[k], -5);
     ASSERT_EQ(O.Was[k], O.Before[k + 1]) << "column " << k;

@@ -4,6 +4,7 @@
 // 10 to 1000 away, focal lengths from 5 to 505, the light on and off).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -12,7 +13,9 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "clip/depth_clip.h"
 #include "platform/vga.h"
+#include "raster/polygon_pass.h"
 #include "raster/render_path.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
@@ -111,6 +114,82 @@ TEST_P(FastPath, DrawsEveryViewAsThePlainPathDoes) {
     EXPECT_TRUE(Same) << P.Name << ": frame " << FirstDifference(Plain.Frame, Fast.Frame)
                       << "; depth " << FirstDifference(Plain.Depth, Fast.Depth);
     if (!Same && ++Failures == 5) break;
+  }
+}
+
+// Polygons whose corners differ in colour, so that the colour value steps
+// along the runs (the figure's own polygons each have one colour), beside
+// one-colour ones, drawn over each other from the default view.
+TEST_P(FastPath, DrawsPolygonsOfManyColoursAsThePlainPathDoes) {
+  StartUp();
+  std::mt19937 Random(99);
+  std::uniform_real_distribution<double> Offset(-60, 60), Depth(320, 520);
+  std::uniform_int_distribution<int> Level(1, 63), Ramp(0, 3);
+  for (int Round = 0; Round < 20; ++Round) {
+    const int Count = 12;
+    for (int p = 0; p < Count; ++p) {
+      // A triangle or quadrilateral facing the viewer, around a random
+      // point; every other one of one colour.
+      const double Cx = Offset(Random), Cy = Offset(Random), Z = Depth(Random);
+      const int Corners = 3 + p % 2, Base = Ramp(Random) * 64;
+      for (int i = 0; i < Corners; ++i) {
+        const double a = -6.283185307179586 * i / Corners;
+        NewPg[p].P[i] = {Cx + 40 * std::cos(a), Cy + 40 * std::sin(a), Z + 10 * i,
+                         static_cast<std::int16_t>(Base + (p % 3 == 0 ? 40 : Level(Random)))};
+      }
+      NewPg[p].P[28].X = p;
+      NewPg[p].P[29].X = Corners;
+    }
+    NewPg[49].P[0].X = Count;
+    Picture Pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      SetRenderPath(k == 0 ? RenderPath::Plain : GetParam());
+      BlankWindow();
+      InitZBuffer();
+      PolygonPass();
+      Pictures[k] = {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes),
+                     std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells)};
+    }
+    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame) << "round " << Round << ": "
+                                                    << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
+    ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth) << "round " << Round;
+  }
+}
+
+// A square at a depth whose code is a whole number and a half (with the
+// default limits KA / Z is a whole number there and KB 32767.5): every run
+// of it has that code throughout, where the rounding goes down, so no run
+// can be taken in closed form and each is summed. Drawn alone from the
+// default view with the light on, where the figure's shadow falls on it and
+// beside that.
+TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
+  StartUp();
+  DrawView();  // the view's transforms
+  for (const double Z : {300.0, 450.0, 500.0}) {
+    ASSERT_EQ(KA / Z - KB - std::floor(KA / Z - KB), 0.5) << "depth " << Z;
+    const double Lift = (Z - 400) / 2;
+    const int p = 0;
+    // In the order that makes its normal point away from the viewer, as the
+    // pass expects of the faces it is given.
+    const double Corners[4][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+    for (int i = 0; i < 4; ++i) NewPg[p].P[i] = {Corners[i][0], Corners[i][1] + Lift, Z, 100};
+    NewPg[p].P[28].X = 0;
+    NewPg[p].P[29].X = 4;
+    NewPg[49].P[0].X = p + 1;
+    Picture Pictures[2];
+    for (int k = 0; k < 2; ++k) {
+      SetRenderPath(k == 0 ? RenderPath::Plain : GetParam());
+      BlankWindow();
+      InitZBuffer();
+      PolygonPass();
+      Pictures[k] = {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes),
+                     std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells)};
+    }
+    // The square shows, with its code rounded down.
+    EXPECT_GT(std::count(Pictures[0].Depth.begin(), Pictures[0].Depth.end(), KA / Z - KB - 0.5), 500)
+        << "depth " << Z;
+    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame) << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
+    ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth);
   }
 }
 

@@ -37,6 +37,7 @@ struct RunTarget {
   std::uint16_t *Offset, *U, *T;
   std::uint8_t* Visible;
   std::uint16_t *Z, *Was;
+  int ZRoom;  // cells of the depth buffer from Z on
   int* Between;
 };
 
@@ -46,8 +47,8 @@ struct RunTarget {
 // cell takes U; one 2000 or more behind (Z >= T) is not, Visible 0. Those
 // in between are decided by their neighbours: they get Visible 0 and are
 // listed in Between, ascending (Betweens of them), for the caller to decide
-// with the cells as Was holds them to their right. No cell of Z outside the
-// run is read or written.
+// with the cells as Was holds them to their right. Cells of Z past the run,
+// up to 7 of them within ZRoom, may be read and are written back unchanged.
 // False when some code lies within its room of a half: then nothing of the
 // run is to be used, and Z is as it was.
 bool ClosedFormRunAvx2(const ClosedFormRun& R, const RunTarget& O, int& Betweens);

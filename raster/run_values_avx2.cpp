@@ -31,7 +31,7 @@ __m128i Nearest(__m256d x, __m256d Within, __m256d& Unsure) {
 template <bool Held>
 struct Pass {
   const ClosedFormRun& R;
-  const RunTarget& O;
+  const RunTarget O;  // a copy: the stores through its pointers cannot change it
   __m256d H0, DH, X0, DX;
   __m256 RowV;
   __m256d Within, k;
@@ -83,16 +83,20 @@ struct Pass {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(O.U + i), u);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(O.T + i), t);
 
-    // The depth tests. The tail's cells go through a copy, so that no cell
-    // past the run is read or written; lanes past it are neither nearer
-    // nor in between.
+    // The depth tests. Lanes past the run are neither nearer nor in
+    // between, and their cells are written back as they were; near the end
+    // of the buffer the tail's cells go through a copy, so that no cell
+    // past it is touched.
     alignas(16) std::uint16_t Copy[8];
     std::uint16_t* Cells = O.Z + i;
     __m128i Lanes = _mm_set1_epi16(-1);
+    const bool Copied = Tail && O.ZRoom - i < 8;
     if (Tail) {
-      for (int j = 0; j < 8; ++j) Copy[j] = j < m ? O.Z[i + j] : 0;
-      Cells = Copy;
       Lanes = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+      if (Copied) {
+        for (int j = 0; j < 8; ++j) Copy[j] = j < m ? O.Z[i + j] : 0;
+        Cells = Copy;
+      }
     }
     const __m128i Sign = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Cells));
@@ -104,7 +108,7 @@ struct Pass {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Cells), _mm_blendv_epi8(Old, u, Nearer));
     const __m128i Drawn = _mm_and_si128(Nearer, _mm_set1_epi16(1));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(O.Visible + i), _mm_packus_epi16(Drawn, Drawn));
-    if (Tail) {
+    if (Copied) {
       for (int j = 0; j < m; ++j) O.Z[i + j] = Copy[j];
     }
     for (int Mid = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near)) & 0x5555; Mid != 0; Mid &= Mid - 1)

@@ -45,12 +45,15 @@ std::uint16_t CellFor(int k, double H) {
   return k % 3 == 0 ? 0 : k % 3 == 1 ? 65535 : OkrSimU(H);
 }
 
-bool Fill(const Span& R, Out& O) {
+// Room: cells of the buffer from the run's first on; the run ends at most
+// 8 cells before the end of Cells.
+bool Fill(const Span& R, Out& O, int Room) {
   double H = R.H;
   for (int k = 0; k < 322; ++k) O.Cells[k] = 4321;
   for (int k = 0; k < R.Count; ++k, H += R.DH) O.Cells[k + 1] = CellFor(k, H);
   std::copy(O.Cells, O.Cells + 322, O.Before);
-  const RunTarget Target{O.H, O.Xst, O.Row, O.Offset, O.U, O.T, O.Visible, O.Cells + 1, O.Was, O.Between};
+  const RunTarget Target{O.H, O.Xst, O.Row, O.Offset, O.U, O.T, O.Visible, O.Cells + 1, O.Was,
+                         Room, O.Between};
   return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * 320 + 20, R.Count, O.C) &&
          ClosedFormRunAvx2(O.C, Target, O.Betweens);
 }
@@ -82,8 +85,8 @@ void ExpectSummed(const Span& R, const Out& O) {
     Xst += R.DX;
   }
   ASSERT_EQ(std::vector<int>(O.Between, O.Between + O.Betweens), Listed);
+  for (int k = R.Count + 1; k < 322; ++k) ASSERT_EQ(O.Cells[k], 4321) << "cell " << k - 1 << " past the run";
   ASSERT_EQ(O.Cells[0], 4321);
-  ASSERT_EQ(O.Cells[R.Count + 1], 4321);
 }
 
 class ClosedForm : public testing::Test {
@@ -101,7 +104,8 @@ TEST_F(ClosedForm, SureCodesAreTheSummedOnes) {
   int Sure = 0;
   for (int i = 0; i < 20000; ++i) {
     const Span R{Depth(Random), Step(Random), Column(Random), Step(Random) / 300, Width(Random)};
-    if (!Fill(R, O)) continue;
+    // The buffer ending right after the run, or with room to read past it.
+    if (!Fill(R, O, i % 2 == 0 ? R.Count : R.Count + 8)) continue;
     ++Sure;
     ExpectSummed(R, O);
     if (HasFatalFailure()) return;
@@ -131,11 +135,13 @@ TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
       {{NAN, 0, 20, 1, 4}, false},
   };
   for (const Case& C : Cases) {
-    EXPECT_EQ(Fill(C.R, O), C.Sure) << "H " << C.R.H << " step " << C.R.DH;
-    if (C.Sure)
-      ExpectSummed(C.R, O);
-    else
-      EXPECT_TRUE(std::equal(O.Cells, O.Cells + 322, O.Before)) << "cells changed, H " << C.R.H;
+    for (const int Room : {C.R.Count, C.R.Count + 8}) {
+      EXPECT_EQ(Fill(C.R, O, Room), C.Sure) << "H " << C.R.H << " step " << C.R.DH;
+      if (C.Sure)
+        ExpectSummed(C.R, O);
+      else
+        EXPECT_TRUE(std::equal(O.Cells, O.Cells + 322, O.Before)) << "cells changed, H " << C.R.H;
+    }
   }
 }
 

@@ -491,7 +491,7 @@ void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int Cnt
 #endif
   PrepareShadeInputs(Inputs, P, Size, N, CntL);
 
-  ScanPolygonRuns([&](const ScreenRun& R) {
+  const auto Draw = [&](const ScreenRun& R) {
     if (R.Xend < R.First) return;
     if (R.Y < 0 || R.Y > 199 || R.First < 0 || R.Xend > 319) {
       // Not on the screen: the plain code decides what happens, after the
@@ -507,6 +507,20 @@ void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int Cnt
       return;
     }
     AddRun(R);
+  };
+  // The runs are set up first, as many as a polygon on the screen has, and
+  // then drawn in the same order: their set-ups (roundings and divisions)
+  // need not wait for the drawing of the runs before them.
+  static ScreenRun Set[kScreenHeight * (kMaxSides / 2 + 1)];
+  constexpr int kSet = sizeof Set / sizeof Set[0];
+  int Runs = 0;
+  ScanPolygonRuns([&](const ScreenRun& R) {
+    if (Runs == kSet) {
+      for (int i = 0; i < Runs; ++i) Draw(Set[i]);
+      Runs = 0;
+    }
+    Set[Runs++] = R;
   });
+  for (int i = 0; i < Runs; ++i) Draw(Set[i]);
   ShadeBatch();
 }

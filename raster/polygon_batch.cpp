@@ -351,6 +351,7 @@ void ShadeBatch() {
   ResetBatch();
 }
 
+#if defined(SHADOWCUBE_HAVE_AVX2)
 // The run in closed form, depth tested, unless one of its depth codes could
 // differ from the summed value's: false then, and nothing done.
 bool AddClosedForm(const ScreenRun& R, int Start) {
@@ -392,6 +393,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   }
   return true;
 }
+#endif
 
 void AddRun(const ScreenRun& R) {
   const int n = Length(R);
@@ -402,7 +404,11 @@ void AddRun(const ScreenRun& R) {
   const Pending P{R, Batch.Count};
   // A run whose colour does not change is one the checked shading can take
   // in closed form.
+#if defined(SHADOWCUBE_HAVE_AVX2)
   const bool Closed = UseClosedForm && R.DV == 0 && AddClosedForm(R, P.Start);
+#else
+  const bool Closed = false;
+#endif
   Runs[RunCount++] = {P, Closed};
   Batch.Count += n;
   if (Closed) return;
@@ -473,14 +479,14 @@ void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int Cnt
   // need not wait for the drawing of the runs before them.
   static ScreenRun Set[kScreenHeight * (kMaxSides / 2 + 1)];
   constexpr int kSet = sizeof Set / sizeof Set[0];
-  int Runs = 0;
+  int Count = 0;
   ScanPolygonRuns([&](const ScreenRun& R) {
-    if (Runs == kSet) {
-      for (int i = 0; i < Runs; ++i) Draw(Set[i]);
-      Runs = 0;
+    if (Count == kSet) {
+      for (int i = 0; i < Count; ++i) Draw(Set[i]);
+      Count = 0;
     }
-    Set[Runs++] = R;
+    Set[Count++] = R;
   });
-  for (int i = 0; i < Runs; ++i) Draw(Set[i]);
+  for (int i = 0; i < Count; ++i) Draw(Set[i]);
   ShadeBatch();
 }

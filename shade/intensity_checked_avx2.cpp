@@ -242,8 +242,13 @@ struct Group {
   F8 Probe;       // the lanes that look their cell up
   F8 High, Low;   // a cell value at or above High shadows surely, below Low lights
   alignas(32) std::int32_t Cell[8];  // the light-buffer cell, then its value
+  // For the lanes of Doubt: the steps from Cell to the other candidate
+  // cells (0 along an axis whose rounding is settled), and the greatest
+  // value among the candidates, Cell then holding the least.
+  alignas(32) std::int32_t StepX[8], StepY[8], Most[8];
   int First;      // the group's first pixel
   int Sure;       // the lanes whose level and probe are settled
+  int Doubt;      // the lanes whose cell alone is unsettled, with every candidate probed
   bool Lit;       // false: the light term is surely 0 in every lane
   bool Looks;     // some lane probes
 };
@@ -335,8 +340,9 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
     const F8 Zl = Add(Add(Add(Mul(Xe, E02), Mul(Ye, E12)), Mul(Ze, E22)), E32);
     ZlLeast = Min(Zl, ZlLeast);
     const F8 Rz = Div(One, Zl), Ratio = Mul(FL, Rz);
-    const Rounded X = Round(Add(Mul(Xl, Ratio), C150), ECx);
-    const Rounded Y = Round(Sub(C150, Mul(Yl, Ratio)), ECy);
+    const F8 Xc = Add(Mul(Xl, Ratio), C150), Yc = Sub(C150, Mul(Yl, Ratio));
+    const Rounded X = Round(Xc, ECx);
+    const Rounded Y = Round(Yc, ECy);
     const F8 InX = And(Ge(X.Value, One), Le(X.Value, C298));
     const F8 InY = And(Ge(Y.Value, One), Le(Y.Value, C298));
     const F8 InZ = And(Ge(Zl, InLo), Le(Zl, InHi)), OutZ = Or(Lt(Zl, OutLo), Gt(Zl, OutHi));
@@ -347,6 +353,23 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
     // lies surely within range, or when it lies surely outside.
     const F8 SureProbe = Or(And(And(X.Sure, Y.Sure), InZ), OutZ);
     G.Sure = _mm256_movemask_ps(And(Level.Sure, SureProbe));
+    // A cell coordinate that is not settled rounds either to its nearest
+    // integer or to the one beyond it on the side of its value: the bound
+    // is under 1/4, so the true value lies within 2E of the halfway point
+    // between them. Where the level is settled, the depth lies surely in
+    // range and every candidate cell is probed, the shadow test is settled
+    // if all the candidates' values fall on the same side of it.
+    G.Doubt = _mm256_movemask_ps(AndNot(And(X.Sure, Y.Sure), And(Level.Sure, Probe)));
+    if (G.Doubt != 0) {
+      const F8 Sign = Set(-0.0f);
+      const F8 Sx = AndNot(X.Sure, Or(One, And(Sign, Sub(Xc, X.Value))));
+      const F8 Sy = AndNot(Y.Sure, Or(One, And(Sign, Sub(Yc, Y.Value))));
+      const F8 Xo = Add(X.Value, Sx), Yo = Add(Y.Value, Sy);
+      const F8 InXo = And(Ge(Xo, One), Le(Xo, C298)), InYo = And(Ge(Yo, One), Le(Yo, C298));
+      G.Doubt &= _mm256_movemask_ps(And(InXo, InYo));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(G.StepX), _mm256_cvttps_epi32(Sx));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(G.StepY), _mm256_cvttps_epi32(Mul(Sy, C300)));
+    }
     // Cells 1..298 of rows 1..298 where the probe holds, else cell 0
     // (exact in floats, below 2^24).
     _mm256_store_si256(reinterpret_cast<__m256i*>(G.Cell),
@@ -363,7 +386,23 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
   for (int g = 0; g < Count; ++g) {
     Group& G = Groups[g];
     if (!G.Looks) continue;
-    for (int k = 0; k < 8; ++k) G.Cell[k] = S.LBuffer[G.Cell[k]];
+    if (G.Doubt == 0) {
+      for (int k = 0; k < 8; ++k) G.Cell[k] = S.LBuffer[G.Cell[k]];
+      continue;
+    }
+    // The two or four candidate cells of each doubtful lane (the same
+    // cell twice along a settled axis): their least and greatest values.
+    for (int k = 0; k < 8; ++k) {
+      const int c = G.Cell[k];
+      int Lo = S.LBuffer[c], Hi = Lo;
+      if (G.Doubt >> k & 1) {
+        const int dx = G.StepX[k], dy = G.StepY[k];
+        const int Others[3] = {S.LBuffer[c + dx], S.LBuffer[c + dy], S.LBuffer[c + dx + dy]};
+        for (const int v : Others) Lo = v < Lo ? v : Lo, Hi = v > Hi ? v : Hi;
+      }
+      G.Cell[k] = Lo;
+      G.Most[k] = Hi;
+    }
   }
 
   // The shadow test, the light term where it counts, and the indices.
@@ -382,6 +421,15 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
         const F8 Dark = Ge(Stored, G.High), Bright = Lt(Stored, G.Low);
         Shadow = And(G.Probe, Dark);
         Sure &= _mm256_movemask_ps(Or(AndNot(G.Probe, AllOnes), Or(Dark, Bright)));
+        if (G.Doubt != 0) {
+          // A doubtful lane is settled when its least candidate shadows
+          // surely or its greatest lights surely; Stored is the least, so
+          // Shadow holds the lane's outcome, and one that may turn out lit
+          // keeps the group from skipping the light term.
+          const F8 Most =
+              _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(G.Most)));
+          Sure |= G.Doubt & _mm256_movemask_ps(Or(Dark, Lt(Most, G.Low)));
+        }
       }
       // A point in shadow keeps its level: a group all in shadow skips the
       // light term.

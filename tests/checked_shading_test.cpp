@@ -2,7 +2,9 @@
 // code: batches of random pixels (so that some of every batch's decisions
 // fall close to where they change and go to the exact path), with lower
 // bounds that hold and with bounds that do not (so that the pass is done
-// again with the bounds the pixels give).
+// again with the bounds the pixels give). Then pixels whose light-buffer
+// cell lies on the half between two or four cells, over a light buffer
+// of blocks, so that only the lookup of every candidate cell settles them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +22,7 @@
 #include "shade/dim_table.h"
 #include "shade/intensity.h"
 #include "shade/intensity_batch.h"
+#include "shade/light_buffer.h"
 
 #if defined(__x86_64__)
 
@@ -55,16 +58,70 @@ class CheckedShading : public testing::TestWithParam<const char*> {
   void TearDown() override { ResetAllState(); }
 };
 
-TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
+// The light-buffer cell coordinates of a pixel, as Intensity computes them.
+struct CellPoint {
+  double X, Y;
+};
+CellPoint CellOf(double Xst, double Row, double H) {
+  const EyePoint E = ReconstructEyePoint(Xst, 100 - static_cast<int>(Row), H);
+  const double Xl = E.Xe * EtoL[0][0] + E.Ye * EtoL[1][0] + E.Ze * EtoL[2][0] + EtoL[3][0];
+  const double Yl = E.Xe * EtoL[0][1] + E.Ye * EtoL[1][1] + E.Ze * EtoL[2][1] + EtoL[3][1];
+  const double Zl = E.Xe * EtoL[0][2] + E.Ye * EtoL[1][2] + E.Ze * EtoL[2][2] + EtoL[3][2];
+  return {FokusL * Xl / Zl + 150, -FokusL * Yl / Zl + 150};
+}
+
+// Moves Xst and H by Newton steps until the cell coordinates asked for
+// lie on the halfway points nearest them, to a few billionths of a cell:
+// Xst alone for the X coordinate, H alone for the Y one, both for both.
+// Those roundings are then never settled by the float value alone; only
+// the lookup of both candidate cells settles them. False where that fails
+// or leaves the batch's ranges.
+bool PutOnAHalf(double& Xst, double Row, double& H, bool OnX, bool OnY) {
+  const CellPoint Start = CellOf(Xst, Row, H);
+  const double WantX = std::floor(Start.X) + 0.5, WantY = std::floor(Start.Y) + 0.5;
+  for (int Step = 0; Step < 8; ++Step) {
+    const CellPoint P = CellOf(Xst, Row, H);
+    const double dXst = 1e-4, dH = 1e-2;
+    const CellPoint PX = CellOf(Xst + dXst, Row, H), PH = CellOf(Xst, Row, H + dH);
+    // The Jacobian of (X, Y) in (Xst, H), by forward differences.
+    const double a = (PX.X - P.X) / dXst, b = (PH.X - P.X) / dH;
+    const double c = (PX.Y - P.Y) / dXst, d = (PH.Y - P.Y) / dH;
+    const double ex = P.X - WantX, ey = P.Y - WantY;
+    if (OnX && OnY) {
+      const double Det = a * d - b * c;
+      Xst -= (d * ex - b * ey) / Det;
+      H -= (a * ey - c * ex) / Det;
+    } else if (OnX) {
+      Xst -= ex / a;
+    } else {
+      H -= ey / d;
+    }
+    if (!(Xst >= 16 && Xst < 304 && H >= 16000 && H <= 60000)) return false;
+  }
+  const CellPoint End = CellOf(Xst, Row, H);
+  return (!OnX || std::fabs(End.X - WantX) < 1e-9) && (!OnY || std::fabs(End.Y - WantY) < 1e-9);
+}
+
+struct Tally {
+  int Compared = 0, Unsettled = 0;
+  // Pixels put with a cell coordinate on a half that the shadow test
+  // decides: the light faces their plane and their light depth is in range.
+  int OnAHalf = 0, SettledOnAHalf = 0;
+};
+
+// Shades random batches of the view the keys turn to, checked and per
+// pixel, and compares them. With OnAHalf, two pixels of every three have a
+// cell coordinate (X, Y or both) put on a half.
+void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T) {
   InitE();
-  for (const char* c = GetParam(); *c; ++c) ApplyKey(*c == 'U' ? 72 : *c == 'L' ? 75 : 81);
+  for (const char* c = Keys; *c; ++c) ApplyKey(*c == 'U' ? 72 : *c == 'L' ? 75 : 81);
   FormWtoE();
-  std::mt19937_64 Random(static_cast<unsigned>(std::string(GetParam()).size()) + 5);
+  std::mt19937_64 Random(static_cast<unsigned>(std::string(Keys).size()) + 5);
   std::uniform_real_distribution<double> Column(16, 303.99), Depth(16000, 60000), Axis(-1, 1);
   std::uniform_int_distribution<int> Row(8, 191);
   const int Colours[] = {105, 145, 235, 63};
   std::vector<std::uint8_t> Frame(kBatchCapacity), Want(kBatchCapacity);
-  int Compared = 0, Unsettled = 0;
+  std::vector<bool> Halved(kBatchCapacity);
   for (int b = 0; b < 120; ++b) {
     // A random plane normal and colour for the batch.
     double A = Axis(Random), B = Axis(Random), C = Axis(Random);
@@ -88,6 +145,13 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
         Batch.H[k] = Depth(Random);
         Batch.Row[k] = -(Row(Random) - 100);
         Batch.Offset[k] = static_cast<std::uint16_t>(k);
+        Halved[k] = false;
+        double Xst = Batch.Xst[k], H = Batch.H[k];
+        const bool OnX = k % 3 == 1 || k % 6 == 5, OnY = k % 3 == 2;
+        if (OnAHalf && k % 3 != 0 && PutOnAHalf(Xst, Batch.Row[k], H, OnX, OnY)) {
+          Batch.Xst[k] = Xst, Batch.H[k] = H;
+          Halved[k] = true;
+        }
       } else {
         Batch.Xst[k] = Batch.Xst[j], Batch.H[k] = Batch.H[j], Batch.Row[k] = Batch.Row[j];
         Batch.Offset[k] = 0;
@@ -106,6 +170,9 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
     for (int k = 0; k < kBatchCapacity; ++k) {
       const EyePoint E = ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
       Want[k] = static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
+      const double Zl = E.Xe * EtoL[0][2] + E.Ye * EtoL[1][2] + E.Ze * EtoL[2][2] + EtoL[3][2];
+      const double Dot = N.A * (E.Xe - S.XeLight) + N.B * (E.Ye - S.YeLight) + N.C * (E.Ze - S.ZeLight);
+      Halved[k] = Halved[k] && Dot > 0 && Zl >= ICSLmin && Zl <= ICSLmax;
     }
 
     // Bounds that hold (with room), then bounds the pixels break.
@@ -114,13 +181,15 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
       S.ZlAtLeast = L.Zl * Scale;
       S.SumAtLeast = L.Sum * Scale * Scale;
       std::fill(Frame.begin(), Frame.end(), 0);
+      std::vector<bool> Settled(kBatchCapacity, true);
       if (ShadePixelsAvx2Checked(S, Batch, Scratch, Frame.data())) {
         for (int u = 0; u < Scratch.Unsures; ++u) {
           const int k = Scratch.Unsure[u];
           ASSERT_TRUE(Batch.Visible[k]) << "hidden pixel " << k << " left to the exact path";
           Frame[k] = Want[k];  // what the exact path writes
+          Settled[k] = false;
         }
-        Unsettled += Scratch.Unsures;
+        T.Unsettled += Scratch.Unsures;
       } else {
         ADD_FAILURE() << "batch " << b << " not covered by the checked path";
       }
@@ -130,12 +199,39 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
           continue;
         }
         ASSERT_EQ(Frame[k], Want[k]) << "batch " << b << " pixel " << k << " scale " << Scale;
-        ++Compared;
+        ++T.Compared;
+        if (Halved[k]) ++T.OnAHalf, T.SettledOnAHalf += Settled[k];
       }
     }
   }
-  EXPECT_GT(Compared, 100000);
-  EXPECT_LT(Unsettled, Compared / 10);  // the checked path settles most
+}
+
+TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
+  Tally T;
+  ShadeRandomBatches(GetParam(), false, T);
+  EXPECT_GT(T.Compared, 100000);
+  EXPECT_LT(T.Unsettled, T.Compared / 10);  // the checked path settles most
+}
+
+// A light buffer of blocks of 3x3 cells, each all in shadow or all lit, and
+// pixels whose cells lie on the halves between two or four cells: where
+// the candidates lie in one block the pixel is settled, where they straddle
+// two the per-pixel code's own rounding picks the block.
+TEST_P(CheckedShading, SettlesCellsOnAHalfByBothCandidates) {
+  constexpr int Across = kLightSize / 3;
+  std::mt19937 Random(7);
+  std::vector<std::uint16_t> Block(Across * Across);
+  for (std::uint16_t& Code : Block) Code = Random() % 2 ? 65535 : 0;
+  for (int y = 0; y < kLightSize; ++y)
+    for (int x = 0; x < kLightSize; ++x) LBuffer[y * kLightSize + x] = Block[y / 3 * Across + x / 3];
+  Tally T;
+  ShadeRandomBatches(GetParam(), true, T);
+  EXPECT_GT(T.Compared, 100000);
+  EXPECT_GT(T.OnAHalf, T.Compared / 10);
+  // The float value of their cell alone never settles them; those whose
+  // candidates all lie in one block, and whose other decisions are
+  // settled, are settled all the same.
+  EXPECT_GT(T.SettledOnAHalf, T.OnAHalf / 4);
 }
 
 // The default view, a near one and two over the poles.

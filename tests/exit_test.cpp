@@ -351,9 +351,12 @@ TEST_F(ExitTest, AFramesFolderTakenAwayGetsOneLineAndStatusOne) {
       if (!fs::exists(Dir / "f" / FrameName(3))) return 0;
       // Mid-write if it can be caught there within a few dozen views.
       if (!WritingInto(Dir / "f") && !fs::exists(Dir / "f" / FrameName(60))) return 0;
-      if (Remove)
-        fs::remove_all(Dir / "f");
-      else
+      if (Remove) {
+        // The program may add or rename a file in it while it goes: again
+        // until it is gone.
+        std::error_code Failed;
+        for (int Try = 0; Try < 100 && fs::exists(Dir / "f"); ++Try) fs::remove_all(Dir / "f", Failed);
+      } else
         fs::rename(Dir / "f", Dir / "gone");
       return 0;
     };

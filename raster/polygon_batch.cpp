@@ -278,6 +278,21 @@ void ResetBatch() {
   SameColor = true;
 }
 
+// Takes a run into the batch's input ranges, from the values at its ends
+// (H, Xst, |Xst| and |Xst - 160| run monotonically along it, so its ends
+// bound it), widened by the room its values leave (0 when summed).
+void Widen(double H0, double H1, double X0, double X1, int Y, double HRoom, double XRoom) {
+  const auto Less = [](double a, double b) { return a < b ? a : b; };
+  const auto More = [](double a, double b) { return a > b ? a : b; };
+  Batch.HLeast = Less(Batch.HLeast, Less(H0, H1) - HRoom);
+  Batch.HMost = More(Batch.HMost, More(H0, H1) + HRoom);
+  Batch.XstMost = More(Batch.XstMost, More(std::fabs(X0), std::fabs(X1)) + XRoom);
+  Batch.OffCentreMost = More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)) + XRoom);
+  Batch.RowMost = More(Batch.RowMost, std::fabs(-(Y - 100.0)));
+  Batch.HError = More(Batch.HError, HRoom);
+  Batch.XstError = More(Batch.XstError, XRoom);
+}
+
 // Steps the queued runs, works out their depth codes and tests them.
 void DrainQueue() {
   if (Queued == 0) return;
@@ -291,23 +306,15 @@ void DrainQueue() {
     InRange = InRange && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
   }
   DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
-  // The batch's input ranges, from the ends of each run for the same
-  // reason (|Xst| and |Xst - 160| are largest at an end, too).
+  // The batch's input ranges.
   for (int j = 0; j < Queued; ++j) {
     const int First = Queue[j].Start, Last = First + Length(Queue[j].Run) - 1;
-    const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First],
-                 X1 = Batch.Xst[Last], Row = std::fabs(-(Queue[j].Run.Y - 100.0));
+    const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First], X1 = Batch.Xst[Last];
     if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1))) {
       Batch.HLeast = -1;  // no checked shading for this batch
       continue;
     }
-    const auto Less = [](double a, double b) { return a < b ? a : b; };
-    const auto More = [](double a, double b) { return a > b ? a : b; };
-    Batch.HLeast = Less(Batch.HLeast, Less(H0, H1));
-    Batch.HMost = More(Batch.HMost, More(H0, H1));
-    Batch.XstMost = More(Batch.XstMost, More(std::fabs(X0), std::fabs(X1)));
-    Batch.OffCentreMost = More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)));
-    Batch.RowMost = More(Batch.RowMost, Row);
+    Widen(H0, H1, X0, X1, Queue[j].Run.Y, 0, 0);
   }
   for (int j = 0; j < Queued; ++j) {
     PlaceRun(Queue[j]);
@@ -369,19 +376,9 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
                          Visible, ZBuffer + Base, Was, kScreenCells - Base, Between};
   int Mid = 0;
   if (!ClosedFormRunAvx2(C, Target, Mid)) return false;
-  // The closed form's last values, as it works them out.
-  const double H1 = R.H + (n - 1) * R.DH, X1 = R.Xst + (n - 1) * R.DX;
-  const double HRoom = C.HRoom, XRoom = C.XRoom;
-  const auto Less = [](double a, double b) { return a < b ? a : b; };
-  const auto More = [](double a, double b) { return a > b ? a : b; };
-  Batch.HLeast = Less(Batch.HLeast, Less(R.H, H1) - HRoom);
-  Batch.HMost = More(Batch.HMost, More(R.H, H1) + HRoom);
-  Batch.XstMost = More(Batch.XstMost, More(std::fabs(R.Xst), std::fabs(X1)) + XRoom);
-  Batch.OffCentreMost =
-      More(Batch.OffCentreMost, More(std::fabs(R.Xst - 160), std::fabs(X1 - 160)) + XRoom);
-  Batch.RowMost = More(Batch.RowMost, std::fabs(-(R.Y - 100.0)));
-  Batch.HError = More(Batch.HError, HRoom);
-  Batch.XstError = More(Batch.XstError, XRoom);
+  // The closed form's last values, as it works them out, with the room it
+  // leaves.
+  Widen(R.H, R.H + (n - 1) * R.DH, R.Xst, R.Xst + (n - 1) * R.DX, R.Y, C.HRoom, C.XRoom);
   // The pixels in between are decided by their neighbours, in drawing
   // order: each sees the cell to its left as the run left it and the one to
   // its right as it was before the run.

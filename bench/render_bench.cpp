@@ -4,6 +4,9 @@
 // cells) drawn, per second.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/program.h"
 #include "app/reset.h"
 #include "clip/depth_clip.h"
@@ -109,10 +112,13 @@ void BM_PolygonPass(benchmark::State& State) {
   Finish();
 }
 
+// Every render path, and beside the median the fastest repetition: on a
+// machine shared with other work that one shows the code's own cost.
 void Paths(benchmark::internal::Benchmark* B) {
   for (const RenderPath P : {RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2, RenderPath::Avx2Checked})
     B->Arg(static_cast<int>(P));
   B->ArgName("path");
+  B->ComputeStatistics("min", [](const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); });
 }
 
 }  // namespace

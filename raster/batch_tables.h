@@ -1,0 +1,53 @@
+// The batched polygon pass's shared tables: the batch being filled, the
+// runs in it, and the two ways a run's values get there, summed
+// (raster/batch_summed.cpp) or in closed form (raster/batch_closed_form.cpp).
+// For raster/polygon_batch.cpp and those two files only.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/edge_table.h"
+#include "raster/render_path.h"
+#include "shade/intensity_batch.h"
+
+namespace batch_detail {
+
+// A run and its first pixel's place in the batch.
+struct Pending {
+  ScreenRun Run;
+  int Start;
+};
+
+// Every run of the batch, in drawing order. A run in closed form holds
+// values within the batch's room of the summed ones (and no colour values:
+// its colour step is 0); the exact ones are summed when a pixel needs them.
+struct BatchRun {
+  Pending Place;
+  bool ClosedForm;
+};
+
+extern PixelBatch Batch;
+extern BatchRun Runs[kBatchCapacity];
+extern int RunCount;
+extern bool UseClosedForm;  // the shading takes values with room
+
+inline int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
+
+// Takes a run into the batch's input ranges, from the values at its ends,
+// widened by the room its values leave (0 when summed).
+void Widen(double H0, double H1, double X0, double X1, int Y, double HRoom, double XRoom);
+
+// Summed runs (raster/batch_summed.cpp): queued, then stepped, coded and
+// depth tested together. DrainQueue takes every queued run through.
+void UseDepthCodes(RenderPath Path);
+void QueueRun(const Pending& P);
+void DrainQueue();
+void StepRun(const Pending& P, int i, double H, double V, double Xst);
+void PlaceRun(const Pending& P);
+
+// Runs in closed form, and the checked shading with its exact fallback
+// (raster/batch_closed_form.cpp, where AVX2 code is built).
+bool AddClosedForm(const ScreenRun& R, int Start);
+void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame);
+
+}  // namespace batch_detail

@@ -55,6 +55,20 @@ struct Picture {
   std::vector<std::uint16_t> Depth;
 };
 
+Picture Snapshot() {
+  return {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes),
+          std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells)};
+}
+
+// The polygons in NewPg drawn alone on Path, on a blank window.
+Picture PolygonPassOn(RenderPath Path) {
+  SetRenderPath(Path);
+  BlankWindow();
+  InitZBuffer();
+  PolygonPass();
+  return Snapshot();
+}
+
 Picture Draw(const Params& P) {
   Ro = P.Ro, Tetta = P.Tetta, Phi = P.Phi, Fokus = P.Fokus;
   const std::int16_t Saved = Light;
@@ -62,8 +76,7 @@ Picture Draw(const Params& P) {
   BlankWindow();
   DrawView();
   Light = Saved;
-  return {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes),
-          std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells)};
+  return Snapshot();
 }
 
 // The first differing cell, for the message.
@@ -141,15 +154,7 @@ TEST_P(FastPath, DrawsPolygonsOfManyColoursAsThePlainPathDoes) {
       NewPg[p].P[29].X = Corners;
     }
     NewPg[49].P[0].X = Count;
-    Picture Pictures[2];
-    for (int k = 0; k < 2; ++k) {
-      SetRenderPath(k == 0 ? RenderPath::Plain : GetParam());
-      BlankWindow();
-      InitZBuffer();
-      PolygonPass();
-      Pictures[k] = {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes),
-                     std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells)};
-    }
+    const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame) << "round " << Round << ": "
                                                     << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
     ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth) << "round " << Round;
@@ -168,23 +173,14 @@ TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
   for (const double Z : {300.0, 450.0, 500.0}) {
     ASSERT_EQ(KA / Z - KB - std::floor(KA / Z - KB), 0.5) << "depth " << Z;
     const double Lift = (Z - 400) / 2;
-    const int p = 0;
     // In the order that makes its normal point away from the viewer, as the
     // pass expects of the faces it is given.
     const double Corners[4][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
-    for (int i = 0; i < 4; ++i) NewPg[p].P[i] = {Corners[i][0], Corners[i][1] + Lift, Z, 100};
-    NewPg[p].P[28].X = 0;
-    NewPg[p].P[29].X = 4;
-    NewPg[49].P[0].X = p + 1;
-    Picture Pictures[2];
-    for (int k = 0; k < 2; ++k) {
-      SetRenderPath(k == 0 ? RenderPath::Plain : GetParam());
-      BlankWindow();
-      InitZBuffer();
-      PolygonPass();
-      Pictures[k] = {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes),
-                     std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells)};
-    }
+    for (int i = 0; i < 4; ++i) NewPg[0].P[i] = {Corners[i][0], Corners[i][1] + Lift, Z, 100};
+    NewPg[0].P[28].X = 0;
+    NewPg[0].P[29].X = 4;
+    NewPg[49].P[0].X = 1;
+    const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     // The square shows, with its code rounded down.
     EXPECT_GT(std::count(Pictures[0].Depth.begin(), Pictures[0].Depth.end(), KA / Z - KB - 0.5), 500)
         << "depth " << Z;

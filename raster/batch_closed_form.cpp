@@ -63,7 +63,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   if (!ClosedFormRunAvx2(C, Target, Mid)) return false;
   // The closed form's last values, as it works them out, with the room it
   // leaves.
-  Widen(R.H, R.H + (n - 1) * R.DH, R.Xst, R.Xst + (n - 1) * R.DX, R.Y, C.HRoom, C.XRoom);
+  Widen(R.H, C.H1, R.Xst, C.X1, R.Y, C.HRoom, C.XRoom);
   // The pixels in between are decided by their neighbours, in drawing
   // order: each sees the cell to its left as the run left it and the one to
   // its right as it was before the run.

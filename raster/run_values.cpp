@@ -23,6 +23,6 @@ bool ClosedFormOf(double H, double DH, double Xst, double DX, double Row, int Of
   const double XRoom = ((Count + 3) * MX * kHalfUlp + kTiny) * 1.01;
   // H + 2000, summed or closed form, rounds once more.
   const double TRoom = HRoom + ((MH + 2000) * 2 * kHalfUlp + kTiny) * 1.01;
-  Out = {H, DH, Xst, DX, Row, Offset, Count, HRoom, TRoom, XRoom};
+  Out = {H, DH, Xst, DX, Row, Offset, Count, HRoom, TRoom, XRoom, H1, X1};
   return true;
 }

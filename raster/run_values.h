@@ -20,6 +20,7 @@ struct ClosedFormRun {
   double HRoom;      // |closed form - sum| for H is below this
   double TRoom;      // and for H + 2000
   double XRoom;      // and for Xst
+  double H1, X1;     // the closed form's values at the last column
 };
 
 // The run with its rooms, worked out from its length and the magnitudes of

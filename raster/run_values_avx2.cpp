@@ -134,8 +134,7 @@ struct Pass {
 
 bool ClosedFormRunAvx2(const ClosedFormRun& R, const RunTarget& O, int& Betweens) {
   // Codes within +-65536 need no hold (and reach the clamps by the packing).
-  const double Low = R.H < R.H + (R.Count - 1) * R.DH ? R.H : R.H + (R.Count - 1) * R.DH;
-  const double High = R.H < R.H + (R.Count - 1) * R.DH ? R.H + (R.Count - 1) * R.DH : R.H;
+  const double Low = R.H < R.H1 ? R.H : R.H1, High = R.H < R.H1 ? R.H1 : R.H;
   bool Sure;
   if (Low > -65536 && High < 65536) {
     Pass<false> P(R, O);

@@ -15,7 +15,6 @@ namespace batch_detail {
 
 namespace {
 
-using DepthCodesFn = void (*)(const double*, int, bool, std::uint16_t*, std::uint16_t*);
 DepthCodesFn DepthCodes = DepthCodesPortable;
 
 // Runs whose pixels have a place in the batch but are not stepped yet.
@@ -125,23 +124,7 @@ void RoundToFloat(const Pending& P) {
 
 }  // namespace
 
-void UseDepthCodes(RenderPath Path) {
-  switch (Path) {
-#if defined(SHADOWCUBE_HAVE_AVX2)
-    case RenderPath::Avx2:
-    case RenderPath::Avx2Checked:
-      DepthCodes = DepthCodesAvx2;
-      return;
-#endif
-#if defined(SHADOWCUBE_HAVE_SSE2)
-    case RenderPath::Sse2:
-      DepthCodes = DepthCodesSse2;
-      return;
-#endif
-    default:
-      DepthCodes = DepthCodesPortable;
-  }
-}
+void UseDepthCodes(RenderPath Path) { DepthCodes = ExactKernelsFor(Path).DepthCodes; }
 
 // Steps the values of a run from column i on, as ScanPolygon does: by
 // repeated addition, one column after the other.

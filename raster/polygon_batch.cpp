@@ -43,8 +43,6 @@ using namespace batch_detail;
 
 namespace {
 
-using ShadeFn = void (*)(const ShadeInputs&, const PixelBatch&, ShadeScratch&, std::uint8_t*);
-
 ShadeScratch Scratch;
 ShadeInputs Inputs;
 ShadeFn Shade = ShadePixelsPortable;
@@ -56,20 +54,10 @@ bool SameColor = true;
 double FirstColor = 0;
 
 ShadeFn ShaderFor(RenderPath Path) {
-  switch (Path) {
 #if defined(SHADOWCUBE_HAVE_AVX2)
-    case RenderPath::Avx2:
-      return ShadePixelsAvx2;
-    case RenderPath::Avx2Checked:
-      return ShadeChecked;
+  if (Path == RenderPath::Avx2Checked) return ShadeChecked;
 #endif
-#if defined(SHADOWCUBE_HAVE_SSE2)
-    case RenderPath::Sse2:
-      return ShadePixelsSse2;
-#endif
-    default:
-      return ShadePixelsPortable;
-  }
+  return ExactKernelsFor(Path).ShadePixels;
 }
 
 void ResetBatch() {

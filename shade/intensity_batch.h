@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "raster/render_path.h"
+
 inline constexpr int kBatchCapacity = 640;  // two full-width runs at least
 inline constexpr int kBatchLanes = 8;  // the widest path's lanes: slack at the end
 
@@ -122,3 +124,15 @@ void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
 // W.Unsure[0 .. W.Unsures - 1], which the caller shades by an exact path.
 bool ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                             std::uint8_t* Frame);
+
+// The exact kernels of one instruction set: Avx2 and Avx2Checked take the
+// AVX2 ones, Sse2 the SSE2 ones, every other path the portable ones.
+using DepthCodesFn = void (*)(const double*, int, bool, std::uint16_t*, std::uint16_t*);
+using OfferLightCodesFn = void (*)(const double*, int, bool, std::uint16_t*);
+using ShadeFn = void (*)(const ShadeInputs&, const PixelBatch&, ShadeScratch&, std::uint8_t*);
+struct ExactKernels {
+  DepthCodesFn DepthCodes;
+  OfferLightCodesFn OfferLightCodes;
+  ShadeFn ShadePixels;
+};
+ExactKernels ExactKernelsFor(RenderPath Path);

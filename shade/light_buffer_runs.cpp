@@ -9,24 +9,6 @@
 
 namespace {
 
-using OfferFn = void (*)(const double*, int, bool, std::uint16_t*);
-
-OfferFn OfferFor(RenderPath Path) {
-  switch (Path) {
-#if defined(SHADOWCUBE_HAVE_AVX2)
-    case RenderPath::Avx2:
-    case RenderPath::Avx2Checked:
-      return OfferLightCodesAvx2;
-#endif
-#if defined(SHADOWCUBE_HAVE_SSE2)
-    case RenderPath::Sse2:
-      return OfferLightCodesSse2;
-#endif
-    default:
-      return OfferLightCodesPortable;
-  }
-}
-
 constexpr int kGroup = 4;
 
 // The codes of one run, cell by cell (a run spans at most 300 cells).
@@ -65,7 +47,7 @@ void StepGroup(const LightRun* R, int m) {
   }
 }
 
-void FillGroup(const LightRun* R, int m, OfferFn Offer) {
+void FillGroup(const LightRun* R, int m, OfferLightCodesFn Offer) {
   StepGroup(R, m);
   for (int j = 0; j < m; ++j) {
     const int n = Length(R[j]);
@@ -80,7 +62,7 @@ void FillGroup(const LightRun* R, int m, OfferFn Offer) {
 }  // namespace
 
 void FillPolygonLightRuns() {
-  const OfferFn Offer = OfferFor(CurrentRenderPath());
+  const OfferLightCodesFn Offer = ExactKernelsFor(CurrentRenderPath()).OfferLightCodes;
   LightRun Queue[kGroup];
   int Queued = 0;
   ScanPolygonLRuns([&](const LightRun& R) {

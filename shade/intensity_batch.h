@@ -14,7 +14,9 @@
 
 #include "raster/render_path.h"
 
-inline constexpr int kBatchCapacity = 640;  // two full-width runs at least
+// Four full-width runs: larger batches cost less to set up per pixel, and
+// the checked shading's working set still fits the second-level cache.
+inline constexpr int kBatchCapacity = 1280;
 inline constexpr int kBatchLanes = 8;  // the widest path's lanes: slack at the end
 
 // What a batch is shaded with: the globals the per-pixel code reads, taken

@@ -455,14 +455,13 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
     const __m128i Apart = _mm_sub_epi16(Offsets, _mm_set1_epi16(static_cast<short>(B.Offset[i])));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(Apart, Ramp)) == 0xFFFF) {
       // Eight pixels side by side: one store, the bytes of the lanes not
-      // written kept as they are.
-      std::uint64_t New = Bytes;
-      if (Write != 0xFF) {
-        std::uint64_t Old;
-        std::memcpy(&Old, Frame + B.Offset[i], 8);
-        const std::uint64_t Mask = kSpread.Of[Write];
-        New = (Old & ~Mask) | (Bytes & Mask);
-      }
+      // written kept as they are. Blending every time costs less than a
+      // branch on whether all eight are written, which the processor
+      // cannot foresee.
+      std::uint64_t Old;
+      std::memcpy(&Old, Frame + B.Offset[i], 8);
+      const std::uint64_t Mask = kSpread.Of[Write];
+      const std::uint64_t New = (Old & ~Mask) | (Bytes & Mask);
       std::memcpy(Frame + B.Offset[i], &New, 8);
     } else {
       // Each lane's byte to its pixel, or to a spare byte where it is not

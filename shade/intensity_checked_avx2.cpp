@@ -358,15 +358,21 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
     // is under 1/4, so the true value lies within 2E of the halfway point
     // between them. Where the level is settled, the depth lies surely in
     // range and every candidate cell is probed, the shadow test is settled
-    // if all the candidates' values fall on the same side of it.
-    G.Doubt = _mm256_movemask_ps(AndNot(And(X.Sure, Y.Sure), And(Level.Sure, Probe)));
-    if (G.Doubt != 0) {
+    // if all the candidates' values fall on the same side of it. Where both
+    // candidates of one coordinate lie outside the buffer, no candidate
+    // cell is probed: the point is surely not in shadow.
+    const int Open = _mm256_movemask_ps(AndNot(SureProbe, Level.Sure));
+    G.Doubt = 0;
+    if (Open != 0) {
       const F8 Sign = Set(-0.0f);
       const F8 Sx = AndNot(X.Sure, Or(One, And(Sign, Sub(Xc, X.Value))));
       const F8 Sy = AndNot(Y.Sure, Or(One, And(Sign, Sub(Yc, Y.Value))));
       const F8 Xo = Add(X.Value, Sx), Yo = Add(Y.Value, Sy);
       const F8 InXo = And(Ge(Xo, One), Le(Xo, C298)), InYo = And(Ge(Yo, One), Le(Yo, C298));
-      G.Doubt &= _mm256_movemask_ps(And(InXo, InYo));
+      const F8 Outside = Or(AndNot(Or(InX, InXo), AllOnes), AndNot(Or(InY, InYo), AllOnes));
+      G.Sure |= Open & _mm256_movemask_ps(Outside);
+      G.Doubt = _mm256_movemask_ps(AndNot(And(X.Sure, Y.Sure), And(Level.Sure, Probe))) &
+                _mm256_movemask_ps(And(InXo, InYo));
       _mm256_store_si256(reinterpret_cast<__m256i*>(G.StepX), _mm256_cvttps_epi32(Sx));
       _mm256_store_si256(reinterpret_cast<__m256i*>(G.StepY), _mm256_cvttps_epi32(Mul(Sy, C300)));
     }

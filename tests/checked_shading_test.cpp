@@ -107,6 +107,9 @@ struct Tally {
   // Pixels put with a cell coordinate on a half that the shadow test
   // decides: the light faces their plane and their light depth is in range.
   int OnAHalf = 0, SettledOnAHalf = 0;
+  // Of those, the ones whose other coordinate lies outside the buffer:
+  // no candidate cell is probed.
+  int Outside = 0, SettledOutside = 0;
 };
 
 // Shades random batches of the view the keys turn to, checked and per
@@ -121,7 +124,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T) {
   std::uniform_int_distribution<int> Row(8, 191);
   const int Colours[] = {105, 145, 235, 63};
   std::vector<std::uint8_t> Frame(kBatchCapacity), Want(kBatchCapacity);
-  std::vector<bool> Halved(kBatchCapacity);
+  std::vector<bool> Halved(kBatchCapacity), Out(kBatchCapacity);
   for (int b = 0; b < 120; ++b) {
     // A random plane normal and colour for the batch.
     double A = Axis(Random), B = Axis(Random), C = Axis(Random);
@@ -145,12 +148,16 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T) {
         Batch.H[k] = Depth(Random);
         Batch.Row[k] = -(Row(Random) - 100);
         Batch.Offset[k] = static_cast<std::uint16_t>(k);
-        Halved[k] = false;
+        Halved[k] = Out[k] = false;
         double Xst = Batch.Xst[k], H = Batch.H[k];
         const bool OnX = k % 3 == 1 || k % 6 == 5, OnY = k % 3 == 2;
         if (OnAHalf && k % 3 != 0 && PutOnAHalf(Xst, Batch.Row[k], H, OnX, OnY)) {
           Batch.Xst[k] = Xst, Batch.H[k] = H;
           Halved[k] = true;
+          // The other coordinate a cell or more beyond the buffer's 1..298.
+          const CellPoint P = CellOf(Xst, Batch.Row[k], H);
+          const double Other = OnX && OnY ? 150 : OnX ? P.Y : P.X;
+          Out[k] = Other < -0.5 || Other > 299.5;
         }
       } else {
         Batch.Xst[k] = Batch.Xst[j], Batch.H[k] = Batch.H[j], Batch.Row[k] = Batch.Row[j];
@@ -201,6 +208,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T) {
         ASSERT_EQ(Frame[k], Want[k]) << "batch " << b << " pixel " << k << " scale " << Scale;
         ++T.Compared;
         if (Halved[k]) ++T.OnAHalf, T.SettledOnAHalf += Settled[k];
+        if (Halved[k] && Out[k]) ++T.Outside, T.SettledOutside += Settled[k];
       }
     }
   }
@@ -216,7 +224,8 @@ TEST_P(CheckedShading, GivesThePerPixelCodesIndices) {
 // A light buffer of blocks of 3x3 cells, each all in shadow or all lit, and
 // pixels whose cells lie on the halves between two or four cells: where
 // the candidates lie in one block the pixel is settled, where they straddle
-// two the per-pixel code's own rounding picks the block.
+// two the per-pixel code's own rounding picks the block, and where its
+// other coordinate lies beyond the buffer no candidate is looked up.
 TEST_P(CheckedShading, SettlesCellsOnAHalfByBothCandidates) {
   constexpr int Across = kLightSize / 3;
   std::mt19937 Random(7);
@@ -232,6 +241,10 @@ TEST_P(CheckedShading, SettlesCellsOnAHalfByBothCandidates) {
   // candidates all lie in one block, and whose other decisions are
   // settled, are settled all the same.
   EXPECT_GT(T.SettledOnAHalf, T.OnAHalf / 4);
+  // Those whose other coordinate lies beyond the buffer are probed by no
+  // candidate: settled but for their other decisions.
+  EXPECT_GT(T.Outside, T.OnAHalf / 20);
+  EXPECT_GT(T.SettledOutside, T.Outside * 9 / 10);
 }
 
 // The default view, a near one and two over the poles.

@@ -170,7 +170,7 @@ void DrainQueue() {
     const int First = Queue[j].Start, Last = First + Length(Queue[j].Run) - 1;
     const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First], X1 = Batch.Xst[Last];
     if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1))) {
-      Batch.HLeast = -1;  // no checked shading for this batch
+      Batch.HLeast = -HUGE_VAL;  // no checked shading for this batch
       continue;
     }
     Widen(H0, H1, X0, X1, Queue[j].Run.Y, 0, 0);

@@ -97,15 +97,19 @@ struct Bounds {
 // room for one.
 bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   const double u = kU, w = 1.01;
-  if (!(B.HLeast >= 0 && B.HMost < 1e9 && B.XstMost < 1e6 && B.RowMost < 1e6 && B.HError < 1e-3 &&
-        B.XstError < 1e-3))
+  if (!(S.KA > 0 && S.KB > 0 && S.Fokus > 0 && S.KA < 1e30 && S.KB < 1e30 && S.Fokus < 1e30))
     return false;
-  if (!(S.KA > 0 && S.KB > 0 && S.Fokus > 0 && S.KA < 1e30 && S.Fokus < 1e30)) return false;
+  // H may reach a hair below 0: a run in closed form that ends at the far
+  // limit (H = 0) leaves a little room on either side of it.
+  if (!(B.HLeast >= -1e-12 * S.KB && B.HMost < 1e9 && B.XstMost < 1e6 && B.RowMost < 1e6 &&
+        B.HError < 1e-3 && B.XstError < 1e-3))
+    return false;
 
   // Ze = KA / (H + KB): H and KB are both >= 0, so their sum has the
   // relative error of the terms; with the conversions of H, KB, KA, the
   // sum and the quotient, Ze's relative error is at most 4u (to first
-  // order; 4.01u covers the rest).
+  // order; 4.01u covers the rest, and also the 3e-12 that an H below 0 by
+  // at most 1e-12 of KB can add).
   // The room B leaves in H adds its share of H + KB.
   const double ZeMax = S.KA / (B.HLeast + S.KB) * (1 + 1e-9);
   const double rZe = 4.01 * u + B.HError / (B.HLeast + S.KB) * w, EZe = rZe * ZeMax;

@@ -114,8 +114,9 @@ struct Tally {
 
 // Shades random batches of the view the keys turn to, checked and per
 // pixel, and compares them. With OnAHalf, two pixels of every three have a
-// cell coordinate (X, Y or both) put on a half.
-void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T) {
+// cell coordinate (X, Y or both) put on a half. HLeast is the least depth
+// code the batch claims.
+void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast = 16000) {
   InitE();
   for (const char* c = Keys; *c; ++c) ApplyKey(*c == 'U' ? 72 : *c == 'L' ? 75 : 81);
   FormWtoE();
@@ -171,7 +172,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T) {
       Batch.XstF[k] = static_cast<float>(Batch.Xst[k]);
       Batch.RowF[k] = static_cast<float>(Batch.Row[k]);
     }
-    Batch.HLeast = 16000, Batch.HMost = 60000, Batch.XstMost = 304, Batch.OffCentreMost = 144,
+    Batch.HLeast = HLeast, Batch.HMost = 60000, Batch.XstMost = 304, Batch.OffCentreMost = 144,
     Batch.RowMost = 92;
     Batch.HError = Batch.XstError = 0;
     for (int k = 0; k < kBatchCapacity; ++k) {
@@ -245,6 +246,25 @@ TEST_P(CheckedShading, SettlesCellsOnAHalfByBothCandidates) {
   // candidate: settled but for their other decisions.
   EXPECT_GT(T.Outside, T.OnAHalf / 20);
   EXPECT_GT(T.SettledOutside, T.Outside * 9 / 10);
+}
+
+// A batch whose least depth code lies a hair below 0, as a run in closed
+// form that ends at the far limit leaves it, is still one the checked path
+// covers; one with a code truly below 0, or marked as not to be taken, is
+// not.
+TEST_P(CheckedShading, TakesBatchesThatReachTheFarLimit) {
+  Tally T;
+  ShadeRandomBatches(GetParam(), false, T, -1e-300);
+  EXPECT_GT(T.Compared, 100000);
+  ShadeInputs S;
+  const Vertex Corner{0, 0, 300, 0};
+  PrepareShadeInputs(S, &Corner, 1, PlaneNormal{0, 0, 1}, 3);
+  S.SameColor = true, S.RGB = 64, S.Level0 = 41;
+  for (const double Least : {-1.0, -HUGE_VAL}) {
+    Batch.HLeast = Least;
+    EXPECT_FALSE(ShadePixelsAvx2Checked(S, Batch, Scratch, std::vector<std::uint8_t>(kBatchCapacity).data()))
+        << "least code " << Least;
+  }
 }
 
 // The default view, a near one and two over the poles.

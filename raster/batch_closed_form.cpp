@@ -56,9 +56,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   static std::uint16_t Was[kScreenWidth + kBatchLanes];
   const int Base = R.Y * 320 + R.First;
   std::uint8_t* Visible = Batch.Visible + Start;
-  const RunTarget Target{Batch.HF + Start, Batch.XstF + Start, Batch.RowF + Start,
-                         Batch.Offset + Start, Batch.U + Start, Batch.T + Start,
-                         Visible, ZBuffer + Base, Was, kScreenCells - Base, Between};
+  const RunTarget Target{&Batch, Start, ZBuffer + Base, Was, kScreenCells - Base, Between};
   int Mid = 0;
   if (!ClosedFormRunAvx2(C, Target, Mid)) return false;
   // The closed form's last values, as it works them out, with the room it

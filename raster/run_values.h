@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "shade/intensity_batch.h"
+
 struct ClosedFormRun {
   double H, DH;      // the depth code at the first column and its step
   double Xst, DX;    // likewise the unrounded x
@@ -28,15 +30,14 @@ struct ClosedFormRun {
 bool ClosedFormOf(double H, double DH, double Xst, double DX, double Row, int Offset, int Count,
                   ClosedFormRun& Out);
 
-// Where a run's values go: H, Xst and Row (rounded to float), Offset, U =
-// OkrSimU(H), T = OkrSimU(H + 2000) and Visible for each pixel, each with
-// room for 8 entries past the run; Z, the depth buffer from the run's first
-// cell on; Was, what the run's cells held before it; Between, room for a
-// run's pixels.
+// Where a run's values go: entries Start on of Batch, each with room for 8
+// entries past the run, take H, Xst and Row (rounded to float), Offset,
+// U = OkrSimU(H), T = OkrSimU(H + 2000) and Visible for each pixel; Z, the
+// depth buffer from the run's first cell on; Was, what the run's cells held
+// before it; Between, room for a run's pixels.
 struct RunTarget {
-  float *H, *Xst, *Row;
-  std::uint16_t *Offset, *U, *T;
-  std::uint8_t* Visible;
+  PixelBatch* Batch;
+  int Start;
   std::uint16_t *Z, *Was;
   int ZRoom;  // cells of the depth buffer from Z on
   int* Between;

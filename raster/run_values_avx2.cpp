@@ -31,7 +31,14 @@ __m128i Nearest(__m256d x, __m256d Within, __m256d& Unsure) {
 template <bool Held>
 struct Pass {
   const ClosedFormRun& R;
-  const RunTarget O;  // a copy: the stores through its pointers cannot change it
+  // The batch's entries are reached from one pointer and the run's first
+  // entry, so that the loop keeps them in two registers.
+  PixelBatch& B;
+  const int At;
+  std::uint16_t* const Z;
+  std::uint16_t* const Was;
+  const int ZRoom;
+  int* const Between;
   __m256d H0, DH, X0, DX;
   __m256 RowV;
   __m256d Within, k;
@@ -40,7 +47,12 @@ struct Pass {
 
   Pass(const ClosedFormRun& Run, const RunTarget& Target)
       : R(Run),
-        O(Target),
+        B(*Target.Batch),
+        At(Target.Start),
+        Z(Target.Z),
+        Was(Target.Was),
+        ZRoom(Target.ZRoom),
+        Between(Target.Between),
         H0(_mm256_set1_pd(Run.H)),
         DH(_mm256_set1_pd(Run.DH)),
         X0(_mm256_set1_pd(Run.Xst)),
@@ -70,49 +82,50 @@ struct Pass {
     int Unsure = _mm256_movemask_pd(No) | _mm256_movemask_pd(No2) << 4;
     if (Tail) Unsure &= (1 << m) - 1;  // past the run: of no use
     if (Unsure != 0) return false;
-    _mm256_storeu_ps(O.H + i, _mm256_set_m128(_mm256_cvtpd_ps(h2), _mm256_cvtpd_ps(h)));
-    _mm256_storeu_ps(O.Xst + i, _mm256_set_m128(_mm256_cvtpd_ps(x2), _mm256_cvtpd_ps(x)));
-    _mm256_storeu_ps(O.Row + i, RowV);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O.Offset + i), Cell);
+    const int j = At + i;
+    _mm256_storeu_ps(B.HF + j, _mm256_set_m128(_mm256_cvtpd_ps(h2), _mm256_cvtpd_ps(h)));
+    _mm256_storeu_ps(B.XstF + j, _mm256_set_m128(_mm256_cvtpd_ps(x2), _mm256_cvtpd_ps(x)));
+    _mm256_storeu_ps(B.RowF + j, RowV);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(B.Offset + j), Cell);
     Cell = _mm_add_epi16(Cell, _mm_set1_epi16(8));
     // Signed 32-bit to unsigned 16-bit saturates at 0 and 65535: OkrSimU's
     // clamps.
     const __m128i C2000 = _mm_set1_epi32(2000);
     const __m128i u = _mm_packus_epi32(a, b);
     const __m128i t = _mm_packus_epi32(_mm_add_epi32(a, C2000), _mm_add_epi32(b, C2000));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O.U + i), u);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O.T + i), t);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(B.U + j), u);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(B.T + j), t);
 
     // The depth tests. Lanes past the run are neither nearer nor in
     // between, and their cells are written back as they were; near the end
     // of the buffer the tail's cells go through a copy, so that no cell
     // past it is touched.
     alignas(16) std::uint16_t Copy[8];
-    std::uint16_t* Cells = O.Z + i;
+    std::uint16_t* Cells = Z + i;
     __m128i Lanes = _mm_set1_epi16(-1);
-    const bool Copied = Tail && O.ZRoom - i < 8;
+    const bool Copied = Tail && ZRoom - i < 8;
     if (Tail) {
       Lanes = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
       if (Copied) {
-        for (int j = 0; j < 8; ++j) Copy[j] = j < m ? O.Z[i + j] : 0;
+        for (int c = 0; c < 8; ++c) Copy[c] = c < m ? Z[i + c] : 0;
         Cells = Copy;
       }
     }
     const __m128i Sign = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Cells));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(O.Was + i), Old);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(Was + i), Old);
     // Unsigned 16-bit a < b as signed compares with the top bit flipped.
     const __m128i s = _mm_xor_si128(Old, Sign);
     const __m128i Near = _mm_and_si128(Lanes, _mm_cmplt_epi16(s, _mm_xor_si128(t, Sign)));
     const __m128i Nearer = _mm_and_si128(Near, _mm_cmplt_epi16(s, _mm_xor_si128(u, Sign)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Cells), _mm_blendv_epi8(Old, u, Nearer));
     const __m128i Drawn = _mm_and_si128(Nearer, _mm_set1_epi16(1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(O.Visible + i), _mm_packus_epi16(Drawn, Drawn));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(B.Visible + j), _mm_packus_epi16(Drawn, Drawn));
     if (Copied) {
-      for (int j = 0; j < m; ++j) O.Z[i + j] = Copy[j];
+      for (int c = 0; c < m; ++c) Z[i + c] = Copy[c];
     }
     for (int Mid = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near)) & 0x5555; Mid != 0; Mid &= Mid - 1)
-      O.Between[Count++] = i + __builtin_ctz(static_cast<unsigned>(Mid)) / 2;
+      Between[Count++] = i + __builtin_ctz(static_cast<unsigned>(Mid)) / 2;
     return true;
   }
 
@@ -125,7 +138,7 @@ struct Pass {
     if (Sure) return true;
     // A code the sums could round otherwise: the cells tested so far go
     // back to what they held.
-    for (int j = 0; j < i - 8; ++j) O.Z[j] = O.Was[j];
+    for (int c = 0; c < i - 8; ++c) Z[c] = Was[c];
     return false;
   }
 };

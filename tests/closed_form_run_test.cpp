@@ -28,10 +28,12 @@ struct Span {
 };
 
 
+// The run's entries in the batch start at kAt, not on a group of eight.
+constexpr int kAt = 37;
+
 struct Out {
-  float H[320 + kSlack], Xst[320 + kSlack], Row[320 + kSlack];
-  std::uint16_t Offset[320 + kSlack], U[320 + kSlack], T[320 + kSlack], Was[320 + kSlack];
-  std::uint8_t Visible[320 + kSlack];
+  PixelBatch B;
+  std::uint16_t Was[320 + kSlack];
   int Between[320];
   int Betweens;
   // The run's cells from Cells[1] on, with one more on either side.
@@ -52,8 +54,7 @@ bool Fill(const Span& R, Out& O, int Room) {
   for (int k = 0; k < 322; ++k) O.Cells[k] = 4321;
   for (int k = 0; k < R.Count; ++k, H += R.DH) O.Cells[k + 1] = CellFor(k, H);
   std::copy(O.Cells, O.Cells + 322, O.Before);
-  const RunTarget Target{O.H, O.Xst, O.Row, O.Offset, O.U, O.T, O.Visible, O.Cells + 1, O.Was,
-                         Room, O.Between};
+  const RunTarget Target{&O.B, kAt, O.Cells + 1, O.Was, Room, O.Between};
   return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * 320 + 20, R.Count, O.C) &&
          ClosedFormRunAvx2(O.C, Target, O.Betweens);
 }
@@ -63,22 +64,23 @@ void ExpectSummed(const Span& R, const Out& O) {
   double H = R.H, Xst = R.Xst;
   std::vector<int> Listed;
   for (int k = 0; k < R.Count; ++k) {
-    ASSERT_EQ(O.U[k], OkrSimU(H)) << "column " << k << " H " << H;
-    ASSERT_EQ(O.T[k], OkrSimU(H + 2000)) << "column " << k << " H " << H;
+    const int j = kAt + k;
+    ASSERT_EQ(O.B.U[j], OkrSimU(H)) << "column " << k << " H " << H;
+    ASSERT_EQ(O.B.T[j], OkrSimU(H + 2000)) << "column " << k << " H " << H;
     // The closed form, within its room of the sums, rounded to float.
     const double ClosedH = R.H + k * R.DH, ClosedX = R.Xst + k * R.DX;
     ASSERT_LE(std::fabs(ClosedH - H), O.C.HRoom) << "column " << k;
     ASSERT_LE(std::fabs(ClosedX - Xst), O.C.XRoom) << "column " << k;
-    ASSERT_EQ(O.H[k], static_cast<float>(ClosedH)) << "column " << k;
-    ASSERT_EQ(O.Xst[k], static_cast<float>(ClosedX)) << "column " << k;
-    ASSERT_EQ(O.Offset[k], 40 * 320 + 20 + k);
-    ASSERT_EQ(O.Row[k], -5);
+    ASSERT_EQ(O.B.HF[j], static_cast<float>(ClosedH)) << "column " << k;
+    ASSERT_EQ(O.B.XstF[j], static_cast<float>(ClosedX)) << "column " << k;
+    ASSERT_EQ(O.B.Offset[j], 40 * 320 + 20 + k);
+    ASSERT_EQ(O.B.RowF[j], -5);
     ASSERT_EQ(O.Was[k], O.Before[k + 1]) << "column " << k;
     // Nearer than its cell: drawn, the cell takes the code. 2000 or more
     // behind: hidden. In between: listed, and left as it was.
     const std::uint16_t u = OkrSimU(H), t = OkrSimU(H + 2000), Cell = O.Before[k + 1];
     const bool Drawn = Cell < u, Level = !Drawn && Cell < t;
-    ASSERT_EQ(O.Visible[k], Drawn ? 1 : 0) << "column " << k;
+    ASSERT_EQ(O.B.Visible[j], Drawn ? 1 : 0) << "column " << k;
     ASSERT_EQ(O.Cells[k + 1], Drawn ? u : Cell) << "column " << k;
     if (Level) Listed.push_back(k);
     H += R.DH;

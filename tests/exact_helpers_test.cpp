@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <random>
 
@@ -16,37 +17,40 @@
 
 namespace {
 
-TEST(OkrSimUFast, RoundsAsOkrSimU) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double Cases[] = {0,        -0.0,        0.5,     0.5000000000000001, 0.51,    1.5,
-                          2.5,      -1e-300,     -0.5,    -0.4999999999999999, -0.7,   -3,
-                          32767.5,  65534.5,     65534.6, 65535,              65535.4, 65535.5,
-                          70000,    1e300,       inf,     -inf,               4e-324,  12345.5};
-  for (const double D : Cases) EXPECT_EQ(OkrSimUFast(D), OkrSimU(D)) << D;
-  EXPECT_EQ(OkrSimUFast(std::numeric_limits<double>::quiet_NaN()), 0);
-  std::mt19937_64 Random(7);
-  std::uniform_real_distribution<double> Any(-100, 66000);
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Fast against Exact on the edge cases, then on 100,000 random doubles
+// from [Low, High); NaN must give 0, as it does in both models.
+template <class FastFn, class ExactFn>
+void ExpectSameRounding(FastFn Fast, ExactFn Exact, std::initializer_list<double> Cases,
+                        unsigned Seed, double Low, double High) {
+  for (const double D : Cases) EXPECT_EQ(Fast(D), Exact(D)) << D;
+  EXPECT_EQ(Fast(std::numeric_limits<double>::quiet_NaN()), 0);
+  std::mt19937_64 Random(Seed);
+  std::uniform_real_distribution<double> Any(Low, High);
   for (int k = 0; k < 100000; ++k) {
     const double D = Any(Random);
-    ASSERT_EQ(OkrSimUFast(D), OkrSimU(D)) << D;
+    ASSERT_EQ(Fast(D), Exact(D)) << D;
   }
 }
 
+TEST(OkrSimUFast, RoundsAsOkrSimU) {
+  ExpectSameRounding(OkrSimUFast, OkrSimU,
+                     {0,        -0.0,        0.5,     0.5000000000000001, 0.51,    1.5,
+                      2.5,      -1e-300,     -0.5,    -0.4999999999999999, -0.7,   -3,
+                      32767.5,  65534.5,     65534.6, 65535,              65535.4, 65535.5,
+                      70000,    1e300,       kInf,    -kInf,              4e-324,  12345.5},
+                     7, -100, 66000);
+}
+
 TEST(OkrSimFast, RoundsAsOkrSim) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double Cases[] = {0,        -0.0,     0.5,      -0.5,     1.5,      -1.5,    2.5,
-                          -2.5,     -1e-300,  0.4999999999999999,   -0.5000000000000001,
-                          32766.5,  32766.6,  32767,    32767.5,  40000,    -32767.5, -32767.6,
-                          -32768,   -32768.5, -32768.6, -32769,   -40000,   1e300,    -1e300,
-                          inf,      -inf,     4e-324,   -4e-324,  12345.5};
-  for (const double D : Cases) EXPECT_EQ(OkrSimFast(D), OkrSim(D)) << D;
-  EXPECT_EQ(OkrSimFast(std::numeric_limits<double>::quiet_NaN()), 0);
-  std::mt19937_64 Random(11);
-  std::uniform_real_distribution<double> Any(-33000, 33000);
-  for (int k = 0; k < 100000; ++k) {
-    const double D = Any(Random);
-    ASSERT_EQ(OkrSimFast(D), OkrSim(D)) << D;
-  }
+  ExpectSameRounding(OkrSimFast, OkrSim,
+                     {0,        -0.0,     0.5,      -0.5,     1.5,      -1.5,    2.5,
+                      -2.5,     -1e-300,  0.4999999999999999,   -0.5000000000000001,
+                      32766.5,  32766.6,  32767,    32767.5,  40000,    -32767.5, -32767.6,
+                      -32768,   -32768.5, -32768.6, -32769,   -40000,   1e300,    -1e300,
+                      kInf,     -kInf,    4e-324,   -4e-324,  12345.5},
+                     11, -33000, 33000);
 }
 
 // Around every step of every level: the threshold itself and the double

@@ -156,25 +156,21 @@ void PlaceRun(const Pending& P) {
 void DrainQueue() {
   if (Queued == 0) return;
   StepQueue();
-  const int From = Queue[0].Start, To = Batch.Count;
-  // The steps of a run are repeated additions of one value, so H runs from
-  // its first value to its last without turning: those bound every run.
+  // The steps of a run are repeated additions of one value, so H and Xst
+  // run from their first values to their last without turning: those bound
+  // every run, for the depth codes' range and the batch's input ranges.
   bool InRange = true;
-  for (int j = 0; j < Queued; ++j) {
-    const double H0 = Batch.H[Queue[j].Start], H1 = Batch.H[Queue[j].Start + Length(Queue[j].Run) - 1];
-    InRange = InRange && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
-  }
-  DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
-  // The batch's input ranges.
   for (int j = 0; j < Queued; ++j) {
     const int First = Queue[j].Start, Last = First + Length(Queue[j].Run) - 1;
     const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First], X1 = Batch.Xst[Last];
-    if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1))) {
+    InRange = InRange && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
+    if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1)))
       Batch.HLeast = -HUGE_VAL;  // no checked shading for this batch
-      continue;
-    }
-    Widen(H0, H1, X0, X1, Queue[j].Run.Y, 0, 0);
+    else
+      Widen(H0, H1, X0, X1, Queue[j].Run.Y, 0, 0);
   }
+  const int From = Queue[0].Start, To = Batch.Count;
+  DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
   for (int j = 0; j < Queued; ++j) {
     PlaceRun(Queue[j]);
     DepthTestRun(Queue[j]);

@@ -125,9 +125,18 @@ class Session:
                                                  done.stderr.decode(errors="replace").strip()))
         return done.stdout
 
-    def window_of(self, pid):
-        out = self.tool("xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid))
-        return out.split()[0].decode()
+    def window_of(self, proc, timeout=60.0):
+        """The first visible window of proc. A cold start on a busy machine
+        (the SDL and GL libraries read from disk) can take many seconds; a
+        process that ends first fails at once."""
+        def found():
+            if proc.poll() is not None:
+                raise Failure("pid %d ended with status %d before showing a window"
+                              % (proc.pid, proc.returncode))
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
+                                  env=self.env, capture_output=True, timeout=20)
+            return done.stdout.split()[0].decode() if done.returncode == 0 and done.stdout else None
+        return wait_until("a visible window of pid %d" % proc.pid, found, timeout, interval=0.1)
 
     def geometry(self, wid):
         out = self.tool("xdotool", "getwindowgeometry", "--shell", wid).decode()
@@ -268,7 +277,7 @@ def probe_test(session, probe, work):
                             env=session.window_env, stdout=subprocess.PIPE)
     try:
         out = Lines(proc.stdout)
-        wid = session.window_of(proc.pid)
+        wid = session.window_of(proc)
         small = (640, 400)
         check(session.geometry(wid) == small,
               "--scale 2 --aspect square: window is %dx%d, not 640x400" % session.geometry(wid))
@@ -385,7 +394,7 @@ def program_test(session, program, work):
     proc = subprocess.Popen([program, "--window", "--aspect", "square", "--scale", "2",
                              "--keys", PRE_KEYS, "--frames", windowed], env=session.window_env)
     try:
-        wid = session.window_of(proc.pid)
+        wid = session.window_of(proc)
         check(session.geometry(wid) == size,
               "--scale 2 --aspect square: window is %dx%d, not 640x400" % session.geometry(wid))
         count = PRE_CODES
@@ -414,7 +423,7 @@ def choice_test(session, program, work):
     for args, size in ((["--scale", "1"], (320, 240)), ([], (1280, 960))):
         proc = subprocess.Popen([program] + args, env=session.window_env, cwd=work)
         try:
-            wid = session.window_of(proc.pid)
+            wid = session.window_of(proc)
             got = session.geometry(wid)
             check(got == size, "shadowcube %s: window is %dx%d, expected %dx%d"
                   % (" ".join(args), got[0], got[1], size[0], size[1]))
@@ -426,7 +435,7 @@ def choice_test(session, program, work):
 
     # Interrupted from the terminal, the program ends at once, as headless.
     proc = subprocess.Popen([program, "--window", "--scale", "1"], env=session.window_env, cwd=work)
-    session.window_of(proc.pid)
+    session.window_of(proc)
     proc.send_signal(signal.SIGINT)
     status = proc.wait(15)
     check(status == -signal.SIGINT, "SIGINT ended the program with status %d" % status)

@@ -35,12 +35,17 @@ struct Least {
   double Zl, Sum;
 };
 
+// The light depth of an eye-space point, as Intensity computes it.
+double LightDepth(const EyePoint& E) {
+  return E.Xe * EtoL[0][2] + E.Ye * EtoL[1][2] + E.Ze * EtoL[2][2] + EtoL[3][2];
+}
+
 // The true least light depth and squared light distance over the batch.
 Least Measure(const ShadeInputs& S) {
   Least L{HUGE_VAL, HUGE_VAL};
   for (int k = 0; k < Batch.Count; ++k) {
     const EyePoint E = ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
-    const double Zl = E.Xe * EtoL[0][2] + E.Ye * EtoL[1][2] + E.Ze * EtoL[2][2] + EtoL[3][2];
+    const double Zl = LightDepth(E);
     const double DX = E.Xe - S.XeLight, DY = E.Ye - S.YeLight, DZ = E.Ze - S.ZeLight;
     L.Zl = std::fmin(L.Zl, Zl);
     L.Sum = std::fmin(L.Sum, DX * DX + DY * DY + DZ * DZ);
@@ -66,7 +71,7 @@ CellPoint CellOf(double Xst, double Row, double H) {
   const EyePoint E = ReconstructEyePoint(Xst, 100 - static_cast<int>(Row), H);
   const double Xl = E.Xe * EtoL[0][0] + E.Ye * EtoL[1][0] + E.Ze * EtoL[2][0] + EtoL[3][0];
   const double Yl = E.Xe * EtoL[0][1] + E.Ye * EtoL[1][1] + E.Ze * EtoL[2][1] + EtoL[3][1];
-  const double Zl = E.Xe * EtoL[0][2] + E.Ye * EtoL[1][2] + E.Ze * EtoL[2][2] + EtoL[3][2];
+  const double Zl = LightDepth(E);
   return {FokusL * Xl / Zl + 150, -FokusL * Yl / Zl + 150};
 }
 
@@ -178,7 +183,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
     for (int k = 0; k < kBatchCapacity; ++k) {
       const EyePoint E = ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
       Want[k] = static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
-      const double Zl = E.Xe * EtoL[0][2] + E.Ye * EtoL[1][2] + E.Ze * EtoL[2][2] + EtoL[3][2];
+      const double Zl = LightDepth(E);
       const double Dot = N.A * (E.Xe - S.XeLight) + N.B * (E.Ye - S.YeLight) + N.C * (E.Ze - S.ZeLight);
       Halved[k] = Halved[k] && Dot > 0 && Zl >= ICSLmin && Zl <= ICSLmax;
     }

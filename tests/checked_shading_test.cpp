@@ -35,10 +35,12 @@ struct Least {
   double Zl, Sum;
 };
 
-// The light depth of an eye-space point, as Intensity computes it.
-double LightDepth(const EyePoint& E) {
-  return E.Xe * EtoL[0][2] + E.Ye * EtoL[1][2] + E.Ze * EtoL[2][2] + EtoL[3][2];
+// Light coordinate Column (0 Xl, 1 Yl, 2 Zl) of an eye-space point, as
+// Intensity computes it.
+double LightCoordinate(const EyePoint& E, int Column) {
+  return E.Xe * EtoL[0][Column] + E.Ye * EtoL[1][Column] + E.Ze * EtoL[2][Column] + EtoL[3][Column];
 }
+double LightDepth(const EyePoint& E) { return LightCoordinate(E, 2); }
 
 // The true least light depth and squared light distance over the batch.
 Least Measure(const ShadeInputs& S) {
@@ -69,9 +71,7 @@ struct CellPoint {
 };
 CellPoint CellOf(double Xst, double Row, double H) {
   const EyePoint E = ReconstructEyePoint(Xst, 100 - static_cast<int>(Row), H);
-  const double Xl = E.Xe * EtoL[0][0] + E.Ye * EtoL[1][0] + E.Ze * EtoL[2][0] + EtoL[3][0];
-  const double Yl = E.Xe * EtoL[0][1] + E.Ye * EtoL[1][1] + E.Ze * EtoL[2][1] + EtoL[3][1];
-  const double Zl = LightDepth(E);
+  const double Xl = LightCoordinate(E, 0), Yl = LightCoordinate(E, 1), Zl = LightDepth(E);
   return {FokusL * Xl / Zl + 150, -FokusL * Yl / Zl + 150};
 }
 

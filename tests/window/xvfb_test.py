@@ -284,7 +284,11 @@ def probe_test(session, probe, work):
         step = 0
 
         def card(n, size=small):
-            return rgb_of(os.path.join(cards, "card-%d.png" % n), size)
+            # The probe writes card N (whole, by a rename) just before it
+            # shows it, which may be after its window appears.
+            path = os.path.join(cards, "card-%d.png" % n)
+            wait_until("the probe to write " + path, lambda: os.path.exists(path), 30.0)
+            return rgb_of(path, size)
 
         expect_window_shows(session, wid, small, card(0), "probe-start")
 

@@ -57,37 +57,22 @@ void DrawView() {
 
 void ApplyKey(int Ch) {
   switch (Ch) {
-    case kEnter:
-      InitE();
-      break;
-    case kPlus:
-      Fokus = Fokus + 10;
-      break;
+    case kEnter: InitE(); break;
+    case kPlus: Fokus = Fokus + 10; break;
     case kMinus:
       if (Fokus > 10) Fokus = Fokus - 10;
       break;
     case kUp:
       if (Ro > 10) Ro = Ro - 10;
       break;
-    case kDown:
-      Ro = Ro + 10;
-      break;
+    case kDown: Ro = Ro + 10; break;
     // The angles never land exactly on the wrap points: the comparisons are
     // strict, so a value a hair past 0 or 2 pi takes one more step.
-    case kLeft:
-      Tetta = Tetta < kFullTurn ? Tetta + kStepAngle : kStepAngle;
-      break;
-    case kRight:
-      Tetta = Tetta > 0 ? Tetta - kStepAngle : kWrapHigh;
-      break;
-    case kPageUp:
-      Phi = Phi > 0 ? Phi - kStepAngle : kWrapHigh;
-      break;
-    case kPageDown:
-      Phi = Phi < kFullTurn ? Phi + kStepAngle : kStepAngle;
-      break;
-    default:
-      break;
+    case kLeft: Tetta = Tetta < kFullTurn ? Tetta + kStepAngle : kStepAngle; break;
+    case kRight: Tetta = Tetta > 0 ? Tetta - kStepAngle : kWrapHigh; break;
+    case kPageUp: Phi = Phi > 0 ? Phi - kStepAngle : kWrapHigh; break;
+    case kPageDown: Phi = Phi < kFullTurn ? Phi + kStepAngle : kStepAngle; break;
+    default: break;
   }
 }
 

@@ -50,7 +50,8 @@ void BM_FrameToPixels(benchmark::State& State) {
   ResetAllState();
 }
 BENCHMARK(BM_FrameToPixels)
-    ->ArgsProduct({{static_cast<int>(PixelLayout::Argb8888), static_cast<int>(PixelLayout::RgbaBytes)},
+    ->ArgsProduct({{static_cast<int>(PixelLayout::Argb8888),
+                    static_cast<int>(PixelLayout::RgbaBytes)},
                    {0, 1}})
     ->ArgNames({"layout", "noise"})
     ->Unit(benchmark::kMicrosecond);

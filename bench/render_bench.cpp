@@ -48,8 +48,8 @@ void Finish() {
 }
 
 void PixelRate(benchmark::State& State, double PerIteration) {
-  State.counters["pixels"] = benchmark::Counter(PerIteration * static_cast<double>(State.iterations()),
-                                                benchmark::Counter::kIsRate);
+  State.counters["pixels"] = benchmark::Counter(
+      PerIteration * static_cast<double>(State.iterations()), benchmark::Counter::kIsRate);
 }
 
 // One turn of the default view: InitZBuffer to the end of the edge pass.
@@ -115,10 +115,12 @@ void BM_PolygonPass(benchmark::State& State) {
 // Every render path, and beside the median the fastest repetition: on a
 // machine shared with other work that one shows the code's own cost.
 void Paths(benchmark::internal::Benchmark* B) {
-  for (const RenderPath P : {RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2, RenderPath::Avx2Checked})
+  for (const RenderPath P : {RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2,
+                             RenderPath::Avx2, RenderPath::Avx2Checked})
     B->Arg(static_cast<int>(P));
   B->ArgName("path");
-  B->ComputeStatistics("min", [](const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); });
+  B->ComputeStatistics(
+      "min", [](const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); });
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 void RequireOneLine(const std::string& Error) {
   Require(!Error.empty(), "a refusal comes with a message");
   for (const char c : Error)
-    Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "the message is one printable line");
+    Require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f,
+            "the message is one printable line");
 }
 
 bool SameItems(const std::vector<KeyItem>& A, const std::vector<KeyItem>& B) {
@@ -106,7 +107,8 @@ void CommandLineCase(const std::uint8_t* Data, std::size_t Size) {
   }
   Require(O.Scale >= 0 && O.Scale <= 16, "scale 0 (fit) or 1 to 16");
   Require(O.HasKeys || O.Keys.empty(), "keys only from --keys");
-  for (const KeyItem& k : O.Keys) Require(k.Repeat >= 1 && k.Repeat <= kMaxRepeat, "repeat count 1 to 100000");
+  for (const KeyItem& k : O.Keys)
+    Require(k.Repeat >= 1 && k.Repeat <= kMaxRepeat, "repeat count 1 to 100000");
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ inline std::string OutsideWindowFault() {
       const int Cell = Y * kScreenWidth + X;
       const int Want = OnFrame(X, Y) ? 96 : 0;
       if (FrameBuffer[Cell] != Want)
-        return "pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") outside the window is " +
-               std::to_string(FrameBuffer[Cell]) + ", not " + std::to_string(Want);
+        return "pixel (" + std::to_string(X) + ", " + std::to_string(Y) +
+               ") outside the window is " + std::to_string(FrameBuffer[Cell]) + ", not " +
+               std::to_string(Want);
       if (ZBuffer[Cell] != 0)
         return "depth cell (" + std::to_string(X) + ", " + std::to_string(Y) +
                ") outside the window is " + std::to_string(ZBuffer[Cell]);
@@ -73,7 +74,8 @@ inline std::string DepthClipFault(double Near, double Far, int Sources, bool Wit
   }
   if (!WithEdges) return "";
   const int Edges = NewEdge[29].P.Color;
-  if (Edges < 0 || Edges > kMaxEdges) return "edge count " + std::to_string(Edges) + " is not 0 to 29";
+  if (Edges < 0 || Edges > kMaxEdges)
+    return "edge count " + std::to_string(Edges) + " is not 0 to 29";
   for (int k = 0; k < Edges; ++k)
     if (!Sound(NewEdge[k].P) || !Sound(NewEdge[k].Q))
       return "edge " + std::to_string(k) + " has an end outside the depth limits";

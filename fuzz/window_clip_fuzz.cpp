@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "clip/window_clip.h"
-#include "fuzz/fuzz_check.h"
 #include "fuzz/byte_reader.h"
+#include "fuzz/fuzz_check.h"
 #include "fuzz/invariants.h"
 #include "raster/edge_table.h"
 #include "scene/state.h"
@@ -78,9 +78,8 @@ long Cross(const Pixel& O, const Pixel& A, const Pixel& B) {
 // The convex hull of the corners, counter-clockwise in x-right, y-down
 // terms as Cross counts it, without collinear corners; returns its size.
 int ConvexHull(Pixel* Corners, int n) {
-  std::sort(Corners, Corners + n, [](const Pixel& a, const Pixel& b) {
-    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
-  });
+  std::sort(Corners, Corners + n,
+            [](const Pixel& a, const Pixel& b) { return a.X < b.X || (a.X == b.X && a.Y < b.Y); });
   Pixel Hull[2 * kListSlots];
   int k = 0;
   for (int i = 0; i < n; ++i) {
@@ -115,7 +114,8 @@ Pixel ReadCorner(Reader& R) {
 }
 
 void CheckTables(const Pixel* List, int Size) {
-  Require(CntTR >= 0 && CntTR <= Size && CntTR <= kMaxSides, "FormTR enters at most one side per corner");
+  Require(CntTR >= 0 && CntTR <= Size && CntTR <= kMaxSides,
+          "FormTR enters at most one side per corner");
   for (int i = 1; i < CntTR; ++i) Require(TR[i - 1].Ymin <= TR[i].Ymin, "TR sorted by first row");
   if (CntTR == 0) return;
   int Top = 32767, Bottom = -32768;
@@ -157,13 +157,15 @@ void PolygonCase(Reader& R, bool Convex) {
   }
   if (!Kept) return;
   const int Size = List[29].Color;
-  Require(Size >= 3 && Size <= kMaxListCorners, "a kept polygon reaches FormTR with 3 to 29 corners");
+  Require(Size >= 3 && Size <= kMaxListCorners,
+          "a kept polygon reaches FormTR with 3 to 29 corners");
   Extent Out;
   for (int i = 0; i < Size; ++i) {
     Require(Target.Holds(List[i].X, List[i].Y), "every clipped corner inside the target");
     Require(In.Holds(List[i]), "every clipped corner within the extent of what went in");
     if (Convex)
-      Require(InsideConvex(List[i], Original, n) || DistanceToOutline(List[i], Original, n) <= kClipSlack,
+      Require(InsideConvex(List[i], Original, n) ||
+                  DistanceToOutline(List[i], Original, n) <= kClipSlack,
               "every clipped corner inside the convex outline that went in, up to rounding");
     Out.Add(List[i]);
   }
@@ -174,7 +176,8 @@ void PolygonCase(Reader& R, bool Convex) {
   const auto Visit = [&](int X, int Y, long Index) {
     Require(Target.Holds(X, Y), "every visited pixel inside the target");
     Require(Out.Place.Holds(X, Y), "every visited pixel inside the clipped outline's extent");
-    Require(Index == static_cast<long>(Y) * (Light ? 300 : 320) + X, "the cell index matches the pixel");
+    Require(Index == static_cast<long>(Y) * (Light ? 300 : 320) + X,
+            "the cell index matches the pixel");
     Require(Y >= LastY, "rows visited top to bottom");
     Require(CntTAR >= 0 && CntTAR <= kMaxSides && CntTAR % 2 == 0,
             "an even number of active sides, within capacity");
@@ -205,10 +208,15 @@ void SegmentCase(Reader& R) {
   Require(Window.Holds(P.X, P.Y) && Window.Holds(Q.X, Q.Y), "both clipped ends inside the window");
   Require(In.Holds(P) && In.Holds(Q), "both clipped ends within the extent of the segment");
   const Pixel Ends[2] = {P0, Q0};
-  Require(DistanceToOutline(P, Ends, 2, false) <= kClipSlack && DistanceToOutline(Q, Ends, 2, false) <= kClipSlack,
+  Require(DistanceToOutline(P, Ends, 2, false) <= kClipSlack &&
+              DistanceToOutline(Q, Ends, 2, false) <= kClipSlack,
           "both clipped ends on the segment that went in, up to rounding");
-  if (PIn) Require(P.X == P0.X && P.Y == P0.Y && P.H == P0.H && P.Color == P0.Color, "an inside end stays");
-  if (QIn) Require(Q.X == Q0.X && Q.Y == Q0.Y && Q.H == Q0.H && Q.Color == Q0.Color, "an inside end stays");
+  if (PIn)
+    Require(P.X == P0.X && P.Y == P0.Y && P.H == P0.H && P.Color == P0.Color,
+            "an inside end stays");
+  if (QIn)
+    Require(Q.X == Q0.X && Q.Y == Q0.Y && Q.H == Q0.H && Q.Color == Q0.Color,
+            "an inside end stays");
 }
 
 }  // namespace
@@ -216,21 +224,11 @@ void SegmentCase(Reader& R) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   Reader R{Data, Size};
   switch (R.Byte() % 5) {
-    case 0:
-      PolygonCase<false>(R, false);
-      break;
-    case 1:
-      PolygonCase<true>(R, false);
-      break;
-    case 2:
-      SegmentCase(R);
-      break;
-    case 3:
-      PolygonCase<false>(R, true);
-      break;
-    default:
-      PolygonCase<true>(R, true);
-      break;
+    case 0: PolygonCase<false>(R, false); break;
+    case 1: PolygonCase<true>(R, false); break;
+    case 2: SegmentCase(R); break;
+    case 3: PolygonCase<false>(R, true); break;
+    default: PolygonCase<true>(R, true); break;
   }
   return 0;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 struct Frame {
-  const std::uint8_t* Pixels;          // 320x200 palette indices, row-major
-  const std::uint8_t (*Palette)[3];    // 256 registers of 6-bit components
+  const std::uint8_t* Pixels;        // 320x200 palette indices, row-major
+  const std::uint8_t (*Palette)[3];  // 256 registers of 6-bit components
 };
 
 class Backend {

@@ -15,10 +15,9 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNames[] = {
-    {"left", {0, 75}, 2},   {"right", {0, 77}, 2},    {"up", {0, 72}, 2},
-    {"down", {0, 80}, 2},   {"pageup", {0, 73}, 2},   {"pagedown", {0, 81}, 2},
-    {"enter", {13, 0}, 1},  {"esc", {27, 0}, 1},      {"plus", {43, 0}, 1},
-    {"minus", {45, 0}, 1},
+    {"left", {0, 75}, 2},   {"right", {0, 77}, 2},    {"up", {0, 72}, 2},    {"down", {0, 80}, 2},
+    {"pageup", {0, 73}, 2}, {"pagedown", {0, 81}, 2}, {"enter", {13, 0}, 1}, {"esc", {27, 0}, 1},
+    {"plus", {43, 0}, 1},   {"minus", {45, 0}, 1},
 };
 
 bool ParseNumber(std::string_view Text, std::uint32_t Max, std::uint32_t& Value) {
@@ -67,7 +66,8 @@ bool ParseItem(std::string_view Item, KeyItem& Out, std::string& Error) {
       return true;
     }
   }
-  Error = "unknown key " + Quote(Key) + " in key list (use Left, Right, Up, Down, "
+  Error = "unknown key " + Quote(Key) +
+          " in key list (use Left, Right, Up, Down, "
           "PageUp, PageDown, Enter, Esc, Plus, Minus or a code 0 to 255)";
   return false;
 }
@@ -80,8 +80,8 @@ bool ParseKeyList(std::string_view List, std::vector<KeyItem>& Items, std::strin
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = List.find(',', start);
-    const std::string_view Item =
-        List.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view Item = List.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (Item.empty()) {
       Error = "empty item in key list " + Quote(List);
       return false;

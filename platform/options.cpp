@@ -24,8 +24,7 @@ const char kUsage[] =
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n";
 
-const char kHeadlessHint[] =
-    "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+const char kHeadlessHint[] = "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/png_writer.h"
 
-#include <png.h>
 #include <fcntl.h>
+#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,8 +68,8 @@ bool DecodePng(std::FILE* File, unsigned char (&Pixels)[64000], unsigned char (&
   int count = 0;
   bool ok = png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
             png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-            png_get_bit_depth(png, info) == 8 &&
-            png_get_PLTE(png, info, &colors, &count) != 0 && count == 256;
+            png_get_bit_depth(png, info) == 8 && png_get_PLTE(png, info, &colors, &count) != 0 &&
+            count == 256;
   if (ok) {
     for (int i = 0; i < 256; ++i) {
       Palette[i][0] = static_cast<unsigned char>(colors[i].red >> 2);

@@ -10,7 +10,7 @@ struct Recorder {
   std::string FramesDir;       // empty: no frame files
   std::string ScreenshotFile;  // empty: no screenshot
   int NextFrame = 0;
-  std::string Error;           // the first write error, if any
+  std::string Error;  // the first write error, if any
 };
 
 // The frame observer for SetFrameObserver; Context is a Recorder.

@@ -31,8 +31,7 @@ int Fail(const std::string& Message, int Status) {
 
 std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
   switch (O.Backend) {
-    case BackendChoice::Headless:
-      return std::make_unique<HeadlessBackend>();
+    case BackendChoice::Headless: return std::make_unique<HeadlessBackend>();
     case BackendChoice::Window:
 #ifdef SHADOWCUBE_HAVE_WINDOW
       return OpenWindowBackend(O.Aspect, O.Scale, Error);
@@ -40,10 +39,8 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
       Error = std::string("this build has no window back end") + kHeadlessHint;
       return nullptr;
 #endif
-    case BackendChoice::Terminal:
-      return TerminalBackend::Open(Error);
-    case BackendChoice::Auto:
-      break;
+    case BackendChoice::Terminal: return TerminalBackend::Open(Error);
+    case BackendChoice::Auto: break;
   }
 #ifdef SHADOWCUBE_HAVE_WINDOW
   // A window when there is a desktop to put it on and SDL2 to draw with.
@@ -53,8 +50,7 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
   // No window: the terminal, when the program runs in one.
   if (isatty(STDOUT_FILENO)) return TerminalBackend::Open(Error);
   // Error keeps the reason a window could not be opened, if one was tried.
-  if (Error.empty())
-    Error = std::string("no display back end is available") + kHeadlessHint;
+  if (Error.empty()) Error = std::string("no display back end is available") + kHeadlessHint;
   return nullptr;
 }
 
@@ -77,7 +73,8 @@ int RunShadowcube(int argc, const char* const* argv) {
       std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
     // A full disk or a closed pipe must not pass for success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-      return Fail(std::string("cannot write to standard output: ") + std::strerror(errno), kWriteFailed);
+      return Fail(std::string("cannot write to standard output: ") + std::strerror(errno),
+                  kWriteFailed);
     return kOk;
   }
   InstallExitSignals();

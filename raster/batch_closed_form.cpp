@@ -49,7 +49,8 @@ void ShadeEachExactly(const ShadeInputs& S, const PixelBatch& B, const int* Whic
 bool AddClosedForm(const ScreenRun& R, int Start) {
   const int n = Length(R);
   ClosedFormRun C;
-  if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, C)) return false;
+  if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, C))
+    return false;
   DrainQueue();  // the runs before it are tested first
   // The pixels less than 2000 behind their cells, and what those held.
   static int Between[kScreenWidth];

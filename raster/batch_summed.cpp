@@ -27,7 +27,8 @@ int Queued = 0;
 // copied to locals so that the stores cannot be taken to change them.
 void StepQueue() {
   if (Queued < kGroup) {
-    for (int j = 0; j < Queued; ++j) StepRun(Queue[j], 0, Queue[j].Run.H, Queue[j].Run.V, Queue[j].Run.Xst);
+    for (int j = 0; j < Queued; ++j)
+      StepRun(Queue[j], 0, Queue[j].Run.H, Queue[j].Run.V, Queue[j].Run.Xst);
     return;
   }
   int Common = kScreenWidth;
@@ -162,7 +163,8 @@ void DrainQueue() {
   bool InRange = true;
   for (int j = 0; j < Queued; ++j) {
     const int First = Queue[j].Start, Last = First + Length(Queue[j].Run) - 1;
-    const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First], X1 = Batch.Xst[Last];
+    const double H0 = Batch.H[First], H1 = Batch.H[Last], X0 = Batch.Xst[First],
+                 X1 = Batch.Xst[Last];
     InRange = InRange && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
     if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1)))
       Batch.HLeast = -HUGE_VAL;  // no checked shading for this batch

@@ -31,7 +31,8 @@ void Widen(double H0, double H1, double X0, double X1, int Y, double HRoom, doub
   Batch.HLeast = Less(Batch.HLeast, Less(H0, H1) - HRoom);
   Batch.HMost = More(Batch.HMost, More(H0, H1) + HRoom);
   Batch.XstMost = More(Batch.XstMost, More(std::fabs(X0), std::fabs(X1)) + XRoom);
-  Batch.OffCentreMost = More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)) + XRoom);
+  Batch.OffCentreMost =
+      More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)) + XRoom);
   Batch.RowMost = More(Batch.RowMost, std::fabs(-(Y - 100.0)));
   Batch.HError = More(Batch.HError, HRoom);
   Batch.XstError = More(Batch.XstError, XRoom);
@@ -155,7 +156,8 @@ void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNo
   S.DimSteps = 0;
 }
 
-void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL, RenderPath Path) {
+void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL,
+                        RenderPath Path) {
   ResetBatch();  // empty: every polygon shades its last pixels before it ends
   Shade = ShaderFor(Path);
   UseDepthCodes(Path);

@@ -7,13 +7,15 @@
 LowerBounds PolygonLowerBounds(const Vertex* P, int Size, const PlaneNormal& N) {
   double Zl = HUGE_VAL;
   for (int i = 0; i < Size; ++i)
-    Zl = std::fmin(Zl, P[i].X * EtoL[0][2] + P[i].Y * EtoL[1][2] + P[i].Z * EtoL[2][2] + EtoL[3][2]);
+    Zl =
+        std::fmin(Zl, P[i].X * EtoL[0][2] + P[i].Y * EtoL[1][2] + P[i].Z * EtoL[2][2] + EtoL[3][2]);
   // The light relative to corner 0, its height over the plane, and its foot.
   const double Lx = XeLight - P[0].X, Ly = YeLight - P[0].Y, Lz = ZeLight - P[0].Z;
   const double Height = N.A * Lx + N.B * Ly + N.C * Lz;
-  const double Fx = XeLight - Height * N.A, Fy = YeLight - Height * N.B, Fz = ZeLight - Height * N.C;
+  const double Fx = XeLight - Height * N.A, Fy = YeLight - Height * N.B,
+               Fz = ZeLight - Height * N.C;
   bool Left = true, Right = true;  // the foot on that side of every edge
-  double ToSide = HUGE_VAL;  // least squared distance to a side
+  double ToSide = HUGE_VAL;        // least squared distance to a side
   for (int i = 0; i < Size; ++i) {
     const Vertex& P0 = P[i];
     const Vertex& P1 = P[i + 1 == Size ? 0 : i + 1];
@@ -25,7 +27,8 @@ LowerBounds PolygonLowerBounds(const Vertex* P, int Size, const PlaneNormal& N) 
     Left = Left && Side >= 0;
     Right = Right && Side <= 0;
     const double Len = Ex * Ex + Ey * Ey + Ez * Ez;
-    double t = Len > 0 ? ((XeLight - P0.X) * Ex + (YeLight - P0.Y) * Ey + (ZeLight - P0.Z) * Ez) / Len : 0;
+    double t =
+        Len > 0 ? ((XeLight - P0.X) * Ex + (YeLight - P0.Y) * Ey + (ZeLight - P0.Z) * Ez) / Len : 0;
     t = std::fmin(1, std::fmax(0, t));
     const double Dx = XeLight - (P0.X + t * Ex), Dy = YeLight - (P0.Y + t * Ey),
                  Dz = ZeLight - (P0.Z + t * Ez);

@@ -28,13 +28,10 @@ RenderPath Current = BestRenderPath();
 bool RenderPathAvailable(RenderPath P) {
   switch (P) {
     case RenderPath::Plain:
-    case RenderPath::Portable:
-      return true;
-    case RenderPath::Sse2:
-      return HasSse2();
+    case RenderPath::Portable: return true;
+    case RenderPath::Sse2: return HasSse2();
     case RenderPath::Avx2:
-    case RenderPath::Avx2Checked:
-      return HasAvx2();
+    case RenderPath::Avx2Checked: return HasAvx2();
   }
   return false;
 }
@@ -53,16 +50,11 @@ RenderPath CurrentRenderPath() { return Current; }
 
 const char* RenderPathName(RenderPath P) {
   switch (P) {
-    case RenderPath::Plain:
-      return "Plain";
-    case RenderPath::Portable:
-      return "Portable";
-    case RenderPath::Sse2:
-      return "Sse2";
-    case RenderPath::Avx2:
-      return "Avx2";
-    case RenderPath::Avx2Checked:
-      return "Avx2Checked";
+    case RenderPath::Plain: return "Plain";
+    case RenderPath::Portable: return "Portable";
+    case RenderPath::Sse2: return "Sse2";
+    case RenderPath::Avx2: return "Avx2";
+    case RenderPath::Avx2Checked: return "Avx2Checked";
   }
   return "?";
 }

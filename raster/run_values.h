@@ -15,14 +15,14 @@
 #include "shade/intensity_batch.h"
 
 struct ClosedFormRun {
-  double H, DH;      // the depth code at the first column and its step
-  double Xst, DX;    // likewise the unrounded x
-  double Row;        // -(Y - 100)
+  double H, DH;       // the depth code at the first column and its step
+  double Xst, DX;     // likewise the unrounded x
+  double Row;         // -(Y - 100)
   int Offset, Count;  // the first pixel's cell, Y * 320 + X, and the columns
-  double HRoom;      // |closed form - sum| for H is below this
-  double TRoom;      // and for H + 2000
-  double XRoom;      // and for Xst
-  double H1, X1;     // the closed form's values at the last column
+  double HRoom;       // |closed form - sum| for H is below this
+  double TRoom;       // and for H + 2000
+  double XRoom;       // and for Xst
+  double H1, X1;      // the closed form's values at the last column
 };
 
 // The run with its rooms, worked out from its length and the magnitudes of

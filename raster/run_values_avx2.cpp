@@ -105,7 +105,8 @@ struct Pass {
     __m128i Lanes = _mm_set1_epi16(-1);
     const bool Copied = Tail && ZRoom - i < 8;
     if (Tail) {
-      Lanes = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
+      Lanes = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(m)),
+                              _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
       if (Copied) {
         for (int c = 0; c < 8; ++c) Copy[c] = c < m ? Z[i + c] : 0;
         Cells = Copy;
@@ -124,7 +125,8 @@ struct Pass {
     if (Copied) {
       for (int c = 0; c < m; ++c) Z[i + c] = Copy[c];
     }
-    for (int Mid = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near)) & 0x5555; Mid != 0; Mid &= Mid - 1)
+    for (int Mid = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near)) & 0x5555; Mid != 0;
+         Mid &= Mid - 1)
       Between[Count++] = i + __builtin_ctz(static_cast<unsigned>(Mid)) / 2;
     return true;
   }

@@ -33,8 +33,7 @@ Vertex Rotate(Vertex V, int Axis, double Angle) {
       V.X = X * c - Y * s;
       V.Y = X * s + Y * c;
       break;
-    default:
-      break;
+    default: break;
   }
   return V;
 }
@@ -56,8 +55,8 @@ void FormCube() {
     double Coef;
   };
   static constexpr Face kFaces[6] = {
-      {50, -50, -50, 1, 0.5},  {50, 50, -50, 2, 0.5},   {-50, 50, -50, 1, -0.5},
-      {-50, -50, -50, 2, -0.5}, {50, 50, 50, 3, 0.5},    {50, -50, -50, 3, -0.5},
+      {50, -50, -50, 1, 0.5},   {50, 50, -50, 2, 0.5}, {-50, 50, -50, 1, -0.5},
+      {-50, -50, -50, 2, -0.5}, {50, 50, 50, 3, 0.5},  {50, -50, -50, 3, -0.5},
   };
   for (int k = 0; k < 6; ++k) {
     const Face& f = kFaces[k];

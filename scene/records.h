@@ -48,16 +48,16 @@ struct Table {
 
 // Capacities. Counts live inside the last element of each array, which is
 // why every table holds one item fewer than it has elements.
-inline constexpr int kPolygonSlots = 50;   // Poligon, NewPg
-inline constexpr int kMaxPolygons = 49;    // element 49 holds only the count
-inline constexpr int kCornerSlots = 30;    // Poligons::P
-inline constexpr int kMaxCorners = 28;     // P[28] source index, P[29] count
-inline constexpr int kListSlots = 30;      // a corner list of Pixel
-inline constexpr int kMaxListCorners = 29; // [29].Color holds the count
-inline constexpr int kEdgeSlots = 30;      // Edge, NewEdge
-inline constexpr int kMaxEdges = 29;       // [29].P.Color holds the count
-inline constexpr int kTableSlots = 30;     // TR, TAR
-inline constexpr int kMaxSides = 29;       // TR[29] holds the scan rows
+inline constexpr int kPolygonSlots = 50;    // Poligon, NewPg
+inline constexpr int kMaxPolygons = 49;     // element 49 holds only the count
+inline constexpr int kCornerSlots = 30;     // Poligons::P
+inline constexpr int kMaxCorners = 28;      // P[28] source index, P[29] count
+inline constexpr int kListSlots = 30;       // a corner list of Pixel
+inline constexpr int kMaxListCorners = 29;  // [29].Color holds the count
+inline constexpr int kEdgeSlots = 30;       // Edge, NewEdge
+inline constexpr int kMaxEdges = 29;        // [29].P.Color holds the count
+inline constexpr int kTableSlots = 30;      // TR, TAR
+inline constexpr int kMaxSides = 29;        // TR[29] holds the scan rows
 
 // The screen and the light buffer.
 inline constexpr int kScreenWidth = 320;

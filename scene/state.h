@@ -22,7 +22,7 @@ extern double Fokus;             // focal length of the view, in pixels
 extern double ICSmin, ICSmax;    // depth limits of the view
 extern double ICSLmin, ICSLmax;  // depth limits of the light view
 extern double XwLight, YwLight, ZwLight;
-extern double FokusL;            // focal length of the light view
+extern double FokusL;  // focal length of the light view
 
 // The viewer: distance, azimuth and polar angle (radians).
 extern double Ro, Tetta, Phi;

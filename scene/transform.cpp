@@ -93,13 +93,13 @@ Vertex Reorent(Vertex V) { return Apply(WtoE, V); }
 Vertex ReorentL(Vertex V) { return Apply(WtoL, V); }
 
 Pixel Perspective(Vertex V) {
-  return Pixel{OkrSim(Fokus * V.X / V.Z + 160), OkrSim(-Fokus * V.Y / V.Z + 100),
-               KA / V.Z - KB, V.Color};
+  return Pixel{OkrSim(Fokus * V.X / V.Z + 160), OkrSim(-Fokus * V.Y / V.Z + 100), KA / V.Z - KB,
+               V.Color};
 }
 
 Pixel PerspectiveL(Vertex V) {
-  return Pixel{OkrSim(FokusL * V.X / V.Z + 150), OkrSim(-FokusL * V.Y / V.Z + 150),
-               KLA / V.Z - KLB, V.Color};
+  return Pixel{OkrSim(FokusL * V.X / V.Z + 150), OkrSim(-FokusL * V.Y / V.Z + 150), KLA / V.Z - KLB,
+               V.Color};
 }
 
 void FormKAKB() {

@@ -65,8 +65,8 @@ struct Avx2 {
   // Index holds cells 0..89698: the 32-bit read at each stays inside the
   // light buffer, and its low half is the cell.
   static V LoadCells(const std::uint16_t* Cells, V Index) {
-    const __m128i Words = _mm_i32gather_epi32(reinterpret_cast<const int*>(Cells),
-                                              _mm256_cvttpd_epi32(Index), 2);
+    const __m128i Words =
+        _mm_i32gather_epi32(reinterpret_cast<const int*>(Cells), _mm256_cvttpd_epi32(Index), 2);
     return _mm256_cvtepi32_pd(_mm_and_si128(Words, _mm_set1_epi32(0xFFFF)));
   }
   static void StoreInt32(V a, std::int32_t* Out) {

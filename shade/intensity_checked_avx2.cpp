@@ -128,7 +128,8 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   // and two sums round at most 3u of Sq together.
   const double Sq = XeMax * XeMax + YeMax * YeMax + ZeMax * ZeMax;
   const double ESq = (2 * XeMax * EXe + EXe * EXe + 2 * YeMax * EYe + EYe * EYe + 2 * ZeMax * EZe +
-                      EZe * EZe + 4 * u * Sq) * w;
+                      EZe * EZe + 4 * u * Sq) *
+                     w;
   const double EDen = (ESq + u * (Sq + ESq + 100000)) * w;
   if (!(EDen < 50000)) return false;
   const double L0 = S.Level0;
@@ -141,7 +142,8 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
                      AbsD(S.EtoL[2][c]) * ZeMax + AbsD(S.EtoL[3][c]);
     Err = ((AbsD(S.EtoL[0][c]) * EXe + AbsD(S.EtoL[1][c]) * EYe + AbsD(S.EtoL[2][c]) * EZe) *
                (1 + 3 * u) +
-           5 * u * T * w) * w;
+           5 * u * T * w) *
+          w;
     Max = T + Err;
   };
   double EXl, XlMax, EYl, YlMax, EZl, ZlMax;
@@ -186,8 +188,9 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   const double EDY = (EYe + u * (AbsD(S.YeLight) + DYMax)) * w;
   const double EDZ = (EZe + u * (AbsD(S.ZeLight) + DZMax)) * w;
   const double DotMax = AbsD(S.A) * DXMax + AbsD(S.B) * DYMax + AbsD(S.C) * DZMax;
-  const double EDot = ((AbsD(S.A) * EDX + AbsD(S.B) * EDY + AbsD(S.C) * EDZ) * (1 + 3 * u) +
-                       5 * u * DotMax * w) * w;
+  const double EDot =
+      ((AbsD(S.A) * EDX + AbsD(S.B) * EDY + AbsD(S.C) * EDZ) * (1 + 3 * u) + 5 * u * DotMax * w) *
+      w;
   E.Dot = EDot;
 
   // The light term (63 - level) * F * 500000 / (Dl^2 + 500000), with
@@ -199,8 +202,9 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   // Dot's (max(0, .) keeps it) and from two roundings (the numerator's
   // product and the quotient); then the product with 63 - level (exact).
   const double Dq = DXMax * DXMax + DYMax * DYMax + DZMax * DZMax;
-  const double ESum = (2 * DXMax * EDX + EDX * EDX + 2 * DYMax * EDY + EDY * EDY +
-                       2 * DZMax * EDZ + EDZ * EDZ + 4 * u * Dq) * w;
+  const double ESum = (2 * DXMax * EDX + EDX * EDX + 2 * DYMax * EDY + EDY * EDY + 2 * DZMax * EDZ +
+                       EDZ * EDZ + 4 * u * Dq) *
+                      w;
   const double SumLo = S.SumAtLeast;
   if (!(SumLo > 1 && SumLo > 2 * ESum && Dq < 1e18)) return false;
   E.SumSlack = ESum;
@@ -215,7 +219,8 @@ bool Derive(const ShadeInputs& S, const PixelBatch& B, Bounds& E) {
   const double PLo = DlLo * (SumLo + 500000);
   const double GMax = DotMax * 500000 / PLo;
   const double EG = (GMax * ((1 + u) * (1 + u) / (1 - rP) - 1) +
-                     EDot * 500000 * (1 + u) * (1 + u) / (PLo * (1 - rP))) * w;
+                     EDot * 500000 * (1 + u) * (1 + u) / (PLo * (1 - rP))) *
+                    w;
   E.Lit = 63 * (EG + u * (GMax + EG)) * w + 1e-9;
   return E.Dim < 0.25 && E.CellX < 0.25 && E.CellY < 0.25 && E.Lit < 0.25 && E.Code < 100;
 }
@@ -250,11 +255,11 @@ struct Group {
   // cells (0 along an axis whose rounding is settled), and the greatest
   // value among the candidates, Cell then holding the least.
   alignas(32) std::int32_t StepX[8], StepY[8], Most[8];
-  int First;      // the group's first pixel
-  int Sure;       // the lanes whose level and probe are settled
-  int Doubt;      // the lanes whose cell alone is unsettled, with every candidate probed
-  bool Lit;       // false: the light term is surely 0 in every lane
-  bool Looks;     // some lane probes
+  int First;   // the group's first pixel
+  int Sure;    // the lanes whose level and probe are settled
+  int Doubt;   // the lanes whose cell alone is unsettled, with every candidate probed
+  bool Lit;    // false: the light term is surely 0 in every lane
+  bool Looks;  // some lane probes
 };
 
 }  // namespace
@@ -444,8 +449,8 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
       // A point in shadow keeps its level: a group all in shadow skips the
       // light term.
       if (_mm256_movemask_ps(Shadow) != 0xFF) {
-        const F8 Frac = Div(Mul(Max(G.Dot, Zero), C5e5),
-                            Mul(_mm256_sqrt_ps(G.Sum), Add(G.Sum, C5e5)));
+        const F8 Frac =
+            Div(Mul(Max(G.Dot, Zero), C5e5), Mul(_mm256_sqrt_ps(G.Sum), Add(G.Sum, C5e5)));
         const Rounded Lit = Round(Mul(Sub(C63, G.Level), Frac), ELit);
         Index = Add(Index, AndNot(Shadow, Lit.Value));
         Sure &= _mm256_movemask_ps(Or(Shadow, Lit.Sure));
@@ -453,8 +458,8 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
     }
     // The low bytes of the eight indices.
     const __m256i Words = _mm256_and_si256(_mm256_cvttps_epi32(Index), _mm256_set1_epi32(0xFF));
-    const __m128i Packed = _mm_packus_epi32(_mm256_castsi256_si128(Words),
-                                            _mm256_extracti128_si256(Words, 1));
+    const __m128i Packed =
+        _mm_packus_epi32(_mm256_castsi256_si128(Words), _mm256_extracti128_si256(Words, 1));
     const std::uint64_t Bytes =
         static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(Packed, Packed)));
     const int i = G.First;
@@ -494,7 +499,8 @@ Outcome Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std:
   bool Held = true;
   double ZlSeen = Least[0][0], SumSeen = Least[1][0];
   for (int k = 0; k < 8; ++k) {
-    Held = Held && Least[0][k] - E.ZlSlack >= S.ZlAtLeast && Least[1][k] - E.SumSlack >= S.SumAtLeast;
+    Held =
+        Held && Least[0][k] - E.ZlSlack >= S.ZlAtLeast && Least[1][k] - E.SumSlack >= S.SumAtLeast;
     ZlSeen = Least[0][k] < ZlSeen ? Least[0][k] : ZlSeen;
     SumSeen = Least[1][k] < SumSeen ? Least[1][k] : SumSeen;
   }

@@ -203,16 +203,14 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
               E32 = P::Set(S.EtoL[3][2]);
       const V FokusL = P::Set(S.FokusL), NegFokusL = P::Set(-S.FokusL), C150 = P::Set(150);
       for (int a = 0; a < Groups; ++a) {
-      const int i = W.Active[a];
+        const int i = W.Active[a];
         const V Xe = P::Load(W.Xe + i), Ye = P::Load(W.Ye + i), Ze = P::Load(W.Ze + i);
-        const V Xl =
-            P::Add(P::Add(P::Add(P::Mul(Xe, E00), P::Mul(Ye, E10)), P::Mul(Ze, E20)), E30);
-        const V Yl =
-            P::Add(P::Add(P::Add(P::Mul(Xe, E01), P::Mul(Ye, E11)), P::Mul(Ze, E21)), E31);
-        const V Zl =
-            P::Add(P::Add(P::Add(P::Mul(Xe, E02), P::Mul(Ye, E12)), P::Mul(Ze, E22)), E32);
+        const V Xl = P::Add(P::Add(P::Add(P::Mul(Xe, E00), P::Mul(Ye, E10)), P::Mul(Ze, E20)), E30);
+        const V Yl = P::Add(P::Add(P::Add(P::Mul(Xe, E01), P::Mul(Ye, E11)), P::Mul(Ze, E21)), E31);
+        const V Zl = P::Add(P::Add(P::Add(P::Mul(Xe, E02), P::Mul(Ye, E12)), P::Mul(Ze, E22)), E32);
         P::Store(W.Zl + i, Zl);
-        P::Store(W.CellX + i, RoundOnly<P>(P::Add(P::Div(P::Mul(FokusL, Xl), Zl), C150), -40000, 40000));
+        P::Store(W.CellX + i,
+                 RoundOnly<P>(P::Add(P::Div(P::Mul(FokusL, Xl), Zl), C150), -40000, 40000));
         P::Store(W.CellY + i,
                  RoundOnly<P>(P::Add(P::Div(P::Mul(NegFokusL, Yl), Zl), C150), -40000, 40000));
       }
@@ -227,11 +225,11 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
       const V ICSLmin = P::Set(S.ICSLmin), ICSLmax = P::Set(S.ICSLmax);
       const V KLA = P::Set(S.KLA), KLB = P::Set(S.KLB), C299 = P::Set(299), C300 = P::Set(300);
       for (int a = 0; a < Groups; ++a) {
-      const int i = W.Active[a];
+        const int i = W.Active[a];
         const V X = P::Load(W.CellX + i), Y = P::Load(W.CellY + i), Zl = P::Load(W.Zl + i);
-        const auto Probe = P::And(P::And(P::And(P::Gt(X, Zero), P::Lt(X, C299)),
-                                         P::And(P::Gt(Y, Zero), P::Lt(Y, C299))),
-                                  P::And(P::Ge(Zl, ICSLmin), P::Le(Zl, ICSLmax)));
+        const auto Probe = P::And(
+            P::And(P::And(P::Gt(X, Zero), P::Lt(X, C299)), P::And(P::Gt(Y, Zero), P::Lt(Y, C299))),
+            P::And(P::Ge(Zl, ICSLmin), P::Le(Zl, ICSLmax)));
         auto Shadow = Probe;
         if (P::Any(Probe)) {
           const V Stored = P::LoadCells(S.LBuffer, P::Keep(Probe, P::Add(P::Mul(Y, C300), X)));
@@ -252,7 +250,7 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
       const V A = P::Set(S.A), Bn = P::Set(S.B), C = P::Set(S.C);
       const V C63 = P::Set(63), C500000 = P::Set(500000);
       for (int a = 0; a < Groups; ++a) {
-      const int i = W.Active[a];
+        const int i = W.Active[a];
         const auto Shadow = P::LoadMask(W.Shadow + i);
         if (P::All(Shadow)) continue;
         const V DX = P::Sub(P::Load(W.Xe + i), XeLight), DY = P::Sub(P::Load(W.Ye + i), YeLight),

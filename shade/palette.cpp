@@ -17,17 +17,10 @@ void SetColor() {
       const int Half = OkrSim(j * 0.5);
       int ColorRed = j, ColorGreen = j, ColorBlue = j;
       switch (i) {
-        case 1:
-          ColorRed = Main, ColorGreen = Half, ColorBlue = Half;
-          break;
-        case 2:
-          ColorRed = Half, ColorGreen = Main, ColorBlue = OkrSim(j * Coef * 0.5);
-          break;
-        case 3:
-          ColorRed = Half, ColorGreen = Half, ColorBlue = Main;
-          break;
-        default:
-          break;
+        case 1: ColorRed = Main, ColorGreen = Half, ColorBlue = Half; break;
+        case 2: ColorRed = Half, ColorGreen = Main, ColorBlue = OkrSim(j * Coef * 0.5); break;
+        case 3: ColorRed = Half, ColorGreen = Half, ColorBlue = Main; break;
+        default: break;
       }
       const int Numbre = i * 64 + j;
       // Index 0 is the blank screen's colour, and the blank is white.

@@ -46,7 +46,8 @@ double LightDepth(const EyePoint& E) { return LightCoordinate(E, 2); }
 Least Measure(const ShadeInputs& S) {
   Least L{HUGE_VAL, HUGE_VAL};
   for (int k = 0; k < Batch.Count; ++k) {
-    const EyePoint E = ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
+    const EyePoint E =
+        ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
     const double Zl = LightDepth(E);
     const double DX = E.Xe - S.XeLight, DY = E.Ye - S.YeLight, DZ = E.Ze - S.ZeLight;
     L.Zl = std::fmin(L.Zl, Zl);
@@ -181,10 +182,13 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
     Batch.RowMost = 92;
     Batch.HError = Batch.XstError = 0;
     for (int k = 0; k < kBatchCapacity; ++k) {
-      const EyePoint E = ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
-      Want[k] = static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
+      const EyePoint E =
+          ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
+      Want[k] =
+          static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
       const double Zl = LightDepth(E);
-      const double Dot = N.A * (E.Xe - S.XeLight) + N.B * (E.Ye - S.YeLight) + N.C * (E.Ze - S.ZeLight);
+      const double Dot =
+          N.A * (E.Xe - S.XeLight) + N.B * (E.Ye - S.YeLight) + N.C * (E.Ze - S.ZeLight);
       Halved[k] = Halved[k] && Dot > 0 && Zl >= ICSLmin && Zl <= ICSLmax;
     }
 
@@ -238,7 +242,8 @@ TEST_P(CheckedShading, SettlesCellsOnAHalfByBothCandidates) {
   std::vector<std::uint16_t> Block(Across * Across);
   for (std::uint16_t& Code : Block) Code = Random() % 2 ? 65535 : 0;
   for (int y = 0; y < kLightSize; ++y)
-    for (int x = 0; x < kLightSize; ++x) LBuffer[y * kLightSize + x] = Block[y / 3 * Across + x / 3];
+    for (int x = 0; x < kLightSize; ++x)
+      LBuffer[y * kLightSize + x] = Block[y / 3 * Across + x / 3];
   Tally T;
   ShadeRandomBatches(GetParam(), true, T);
   EXPECT_GT(T.Compared, 100000);
@@ -267,13 +272,15 @@ TEST_P(CheckedShading, TakesBatchesThatReachTheFarLimit) {
   S.SameColor = true, S.RGB = 64, S.Level0 = 41;
   for (const double Least : {-1.0, -HUGE_VAL}) {
     Batch.HLeast = Least;
-    EXPECT_FALSE(ShadePixelsAvx2Checked(S, Batch, Scratch, std::vector<std::uint8_t>(kBatchCapacity).data()))
+    EXPECT_FALSE(
+        ShadePixelsAvx2Checked(S, Batch, Scratch, std::vector<std::uint8_t>(kBatchCapacity).data()))
         << "least code " << Least;
   }
 }
 
 // The default view, a near one and two over the poles.
-INSTANTIATE_TEST_SUITE_P(Views, CheckedShading, testing::Values("", "UUUUUUUUUU", "PPPPPPPPP", "LLLLPPPPPPPPPPPPP"));
+INSTANTIATE_TEST_SUITE_P(Views, CheckedShading,
+                         testing::Values("", "UUUUUUUUUU", "PPPPPPPPP", "LLLLPPPPPPPPPPPPP"));
 
 }  // namespace
 

@@ -27,7 +27,6 @@ struct Span {
   int Count;
 };
 
-
 // The run's entries in the batch start at kAt, not on a group of eight.
 constexpr int kAt = 37;
 
@@ -43,9 +42,7 @@ struct Out {
 
 // Cell k of the run: nearer than the pixel's summed code, 65535, or level
 // with the code, in turn.
-std::uint16_t CellFor(int k, double H) {
-  return k % 3 == 0 ? 0 : k % 3 == 1 ? 65535 : OkrSimU(H);
-}
+std::uint16_t CellFor(int k, double H) { return k % 3 == 0 ? 0 : k % 3 == 1 ? 65535 : OkrSimU(H); }
 
 // Room: cells of the buffer from the run's first on; the run ends at most
 // 8 cells before the end of Cells.
@@ -87,7 +84,8 @@ void ExpectSummed(const Span& R, const Out& O) {
     Xst += R.DX;
   }
   ASSERT_EQ(std::vector<int>(O.Between, O.Between + O.Betweens), Listed);
-  for (int k = R.Count + 1; k < 322; ++k) ASSERT_EQ(O.Cells[k], 4321) << "cell " << k - 1 << " past the run";
+  for (int k = R.Count + 1; k < 322; ++k)
+    ASSERT_EQ(O.Cells[k], 4321) << "cell " << k - 1 << " past the run";
   ASSERT_EQ(O.Cells[0], 4321);
 }
 
@@ -122,18 +120,18 @@ TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
     bool Sure;
   };
   const Case Cases[] = {
-      {{101.5, 0, 20, 1, 5}, false},       // OkrSimU(101.5) is 101, nearest-even 102
-      {{100.5, 0, 20, 1, 1}, false},       // a one-pixel run
-      {{100.875, 0.0625, 20, 1, 11}, false},  // reaches 101.5 at the eleventh column
+      {{101.5, 0, 20, 1, 5}, false},                      // OkrSimU(101.5) is 101, nearest-even 102
+      {{100.5, 0, 20, 1, 1}, false},                      // a one-pixel run
+      {{100.875, 0.0625, 20, 1, 11}, false},              // reaches 101.5 at the eleventh column
       {{100.5 - 0.0625 * 20, 0.0625, 20, 1, 21}, false},  // on a half at the 21st, past a group
-      {{-2000.5, 0, 20, 1, 3}, false},     // H + 2000 on a half at the clamp
-      {{65534.5, 0, 20, 1, 3}, false},     // just under the top clamp
+      {{-2000.5, 0, 20, 1, 3}, false},                    // H + 2000 on a half at the clamp
+      {{65534.5, 0, 20, 1, 3}, false},                    // just under the top clamp
       {{101.4, 0, 20, 1, 9}, true},
-      {{100.875, 0.0625, 20, 1, 10}, true},   // ends at 101.4375, short of it
-      {{-5000, 10, 20, 1, 30}, true},      // everything below 0
-      {{80000, -1, 20, 1, 30}, true},      // everything above 65535
+      {{100.875, 0.0625, 20, 1, 10}, true},  // ends at 101.4375, short of it
+      {{-5000, 10, 20, 1, 30}, true},        // everything below 0
+      {{80000, -1, 20, 1, 30}, true},        // everything above 65535
       {{1e11, 0, 20, 1, 4}, true},
-      {{1e13, 0, 20, 1, 4}, false},        // too large for the closed form
+      {{1e13, 0, 20, 1, 4}, false},  // too large for the closed form
       {{NAN, 0, 20, 1, 4}, false},
   };
   for (const Case& C : Cases) {

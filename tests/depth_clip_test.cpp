@@ -44,7 +44,7 @@ TEST_F(DepthClip, OutcodesTreatTheLimitsAsInside) {
   const struct {
     double Z;
     int Code, CodeL;
-  } cases[] = {{199.999, 1, 1}, {200, 0, 1}, {350, 0, 0}, {600, 0, 0},
+  } cases[] = {{199.999, 1, 1}, {200, 0, 1}, {350, 0, 0},   {600, 0, 0},
                {600.001, 2, 0}, {900, 2, 0}, {900.5, 2, 2}, {-1, 1, 1}};
   for (const auto& c : cases) {
     EXPECT_EQ(FormCode2(c.Z), c.Code) << c.Z;
@@ -64,8 +64,8 @@ TEST_F(DepthClip, ATriangleCutByTheNearPlaneBecomesAQuadrilateral) {
   const Vertex* P = NewPg[0].P;
   ASSERT_EQ(P[29].X, 4);
   EXPECT_EQ(P[28].X, 0);
-  ExpectCorner(P[0], 0, 50, 200, 100);   // on the side from the third corner
-  ExpectCorner(P[1], 50, 0, 200, 50);    // on the side from the second corner
+  ExpectCorner(P[0], 0, 50, 200, 100);  // on the side from the third corner
+  ExpectCorner(P[1], 50, 0, 200, 50);   // on the side from the second corner
   ExpectCorner(P[2], 100, 0, 300, 100);
   ExpectCorner(P[3], 0, 100, 300, 200);
 }
@@ -86,13 +86,13 @@ TEST_F(DepthClip, UncutPolygonsComeOutTurnedByTwoPlaces) {
 }
 
 TEST_F(DepthClip, DropsBackFacesAndPolygonsBeyondALimitAndKeepsSourceIndices) {
-  Add({{0, 0, 300, 0}, {0, 100, 300, 0}, {100, 0, 300, 0}});        // 0: turned away
-  Add({{0, 0, 100, 0}, {100, 0, 150, 0}, {0, 100, 199, 0}});        // 1: all too near
-  Add({{0, 0, 700, 0}, {100, 0, 700, 0}, {0, 100, 601, 0}});        // 2: all too far
-  Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {200, 0, 300, 0}});        // 3: collinear
-  Add({{0, 0, 300, 0}, {1e-3, 0, 300, 0}, {0, 3e-9, 300, 0}});      // 4: det 9e-10
-  Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});        // 5: kept
-  Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 250, 0}});        // 6: kept
+  Add({{0, 0, 300, 0}, {0, 100, 300, 0}, {100, 0, 300, 0}});    // 0: turned away
+  Add({{0, 0, 100, 0}, {100, 0, 150, 0}, {0, 100, 199, 0}});    // 1: all too near
+  Add({{0, 0, 700, 0}, {100, 0, 700, 0}, {0, 100, 601, 0}});    // 2: all too far
+  Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {200, 0, 300, 0}});    // 3: collinear
+  Add({{0, 0, 300, 0}, {1e-3, 0, 300, 0}, {0, 3e-9, 300, 0}});  // 4: det 9e-10
+  Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});    // 5: kept
+  Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 250, 0}});    // 6: kept
   FormNewFigur();
   ASSERT_EQ(Kept(), 2);
   EXPECT_EQ(NewPg[0].P[28].X, 5);
@@ -120,7 +120,8 @@ std::vector<Vertex> TiltedPolygon(int n) {
     v.push_back({x, y, 298.5 - x, 0});
   }
   const Vertex &a = v[0], &b = v[1], &c = v[2];
-  if (!(Determ(a.X, a.Y, a.Z, b.X, b.Y, b.Z, c.X, c.Y, c.Z) > 1e-9)) std::reverse(v.begin(), v.end());
+  if (!(Determ(a.X, a.Y, a.Z, b.X, b.Y, b.Z, c.X, c.Y, c.Z) > 1e-9))
+    std::reverse(v.begin(), v.end());
   return v;
 }
 
@@ -143,10 +144,10 @@ TEST_F(DepthClip, CountsBeyondTheTablesAreNeverFollowed) {
 }
 
 TEST_F(DepthClip, EdgesAreClippedAgainstBothLimits) {
-  Edge[0] = {{0, 0, 100, 0}, {0, 0, 700, 60}};    // crosses both
-  Edge[1] = {{0, 0, 100, 0}, {10, 0, 150, 0}};    // both too near
-  Edge[2] = {{5, 5, 300, 1}, {6, 6, 400, 2}};     // inside
-  Edge[3] = {{0, 0, 650, 0}, {0, 0, 601, 0}};     // both too far
+  Edge[0] = {{0, 0, 100, 0}, {0, 0, 700, 60}};  // crosses both
+  Edge[1] = {{0, 0, 100, 0}, {10, 0, 150, 0}};  // both too near
+  Edge[2] = {{5, 5, 300, 1}, {6, 6, 400, 2}};   // inside
+  Edge[3] = {{0, 0, 650, 0}, {0, 0, 601, 0}};   // both too far
   Edge[29].P.Color = 4;
   FormNewFigur();
   ASSERT_EQ(NewEdge[29].P.Color, 2);

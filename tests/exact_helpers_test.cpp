@@ -35,21 +35,53 @@ void ExpectSameRounding(FastFn Fast, ExactFn Exact, std::initializer_list<double
 }
 
 TEST(OkrSimUFast, RoundsAsOkrSimU) {
-  ExpectSameRounding(OkrSimUFast, OkrSimU,
-                     {0,        -0.0,        0.5,     0.5000000000000001, 0.51,    1.5,
-                      2.5,      -1e-300,     -0.5,    -0.4999999999999999, -0.7,   -3,
-                      32767.5,  65534.5,     65534.6, 65535,              65535.4, 65535.5,
-                      70000,    1e300,       kInf,    -kInf,              4e-324,  12345.5},
+  ExpectSameRounding(OkrSimUFast, OkrSimU, {0,       -0.0,
+                                            0.5,     0.5000000000000001,
+                                            0.51,    1.5,
+                                            2.5,     -1e-300,
+                                            -0.5,    -0.4999999999999999,
+                                            -0.7,    -3,
+                                            32767.5, 65534.5,
+                                            65534.6, 65535,
+                                            65535.4, 65535.5,
+                                            70000,   1e300,
+                                            kInf,    -kInf,
+                                            4e-324,  12345.5},
                      7, -100, 66000);
 }
 
 TEST(OkrSimFast, RoundsAsOkrSim) {
   ExpectSameRounding(OkrSimFast, OkrSim,
-                     {0,        -0.0,     0.5,      -0.5,     1.5,      -1.5,    2.5,
-                      -2.5,     -1e-300,  0.4999999999999999,   -0.5000000000000001,
-                      32766.5,  32766.6,  32767,    32767.5,  40000,    -32767.5, -32767.6,
-                      -32768,   -32768.5, -32768.6, -32769,   -40000,   1e300,    -1e300,
-                      kInf,     -kInf,    4e-324,   -4e-324,  12345.5},
+                     {0,
+                      -0.0,
+                      0.5,
+                      -0.5,
+                      1.5,
+                      -1.5,
+                      2.5,
+                      -2.5,
+                      -1e-300,
+                      0.4999999999999999,
+                      -0.5000000000000001,
+                      32766.5,
+                      32766.6,
+                      32767,
+                      32767.5,
+                      40000,
+                      -32767.5,
+                      -32767.6,
+                      -32768,
+                      -32768.5,
+                      -32768.6,
+                      -32769,
+                      -40000,
+                      1e300,
+                      -1e300,
+                      kInf,
+                      -kInf,
+                      4e-324,
+                      -4e-324,
+                      12345.5},
                      11, -33000, 33000);
 }
 
@@ -78,14 +110,16 @@ TEST(DimThresholds, CountGivesIntensitysLevel) {
   std::mt19937_64 Random(11);
   std::uniform_real_distribution<double> Coordinate(-700, 700);
   for (int k = 0; k < 20000; ++k) {
-    const double Xe = Coordinate(Random), Ye = Coordinate(Random), Ze = std::fabs(Coordinate(Random));
+    const double Xe = Coordinate(Random), Ye = Coordinate(Random),
+                 Ze = std::fabs(Coordinate(Random));
     const int L0 = 1 + k % kDimLevels;
     const double S = Xe * Xe + Ye * Ye + Ze * Ze;
     const double* T = DimThresholds(L0);
     int Level = L0;
     for (int j = 0; j < L0; ++j) Level -= T[j] <= S;
     ASSERT_EQ(Level, DimLevel(L0, S)) << S;
-    ASSERT_EQ(Intensity(Xe, Ye, Ze, 64 + L0, 1, 0, 0, 0), 64 + Level) << Xe << " " << Ye << " " << Ze;
+    ASSERT_EQ(Intensity(Xe, Ye, Ze, 64 + L0, 1, 0, 0, 0), 64 + Level)
+        << Xe << " " << Ye << " " << Ze;
   }
   ResetSceneState();
 }

@@ -6,24 +6,24 @@
 // that signal. In every case the PNGs already written stay whole and no
 // temporary file is left behind.
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <utmp.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -106,7 +106,8 @@ class ExitTest : public ::testing::Test {
 #ifdef __SANITIZE_ADDRESS__
         // The desktop libraries keep memory to the end of the process.
         const char* Options = std::getenv("ASAN_OPTIONS");
-        setenv("ASAN_OPTIONS", (std::string(Options ? Options : "") + ":detect_leaks=0").c_str(), 1);
+        setenv("ASAN_OPTIONS", (std::string(Options ? Options : "") + ":detect_leaks=0").c_str(),
+               1);
 #endif
       }
       if (chdir(Dir.c_str()) != 0) _exit(120);
@@ -232,7 +233,8 @@ TEST_F(ExitTest, EscAndTheEndOfTheKeyListEndWithStatusZero) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(c.Keys);
     fs::remove_all(Dir / "f");
-    const Outcome O = Run({"--headless", "--keys", c.Keys, "--frames", "f", "--screenshot", "last.png"});
+    const Outcome O =
+        Run({"--headless", "--keys", c.Keys, "--frames", "f", "--screenshot", "last.png"});
     EXPECT_TRUE(O.Exited);
     EXPECT_EQ(O.Status, 0);
     EXPECT_EQ(O.Err, "");
@@ -264,14 +266,19 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
       {{"--headless", "--terminal"}, "only one of"},
       {{"--headless", "--keys"}, "needs a value"},
       // A device or a pipe is never replaced by a picture.
-      {{"--headless", "--screenshot", "pipe", "--frames", "new"}, "'pipe': it is not a regular file"},
+      {{"--headless", "--screenshot", "pipe", "--frames", "new"},
+       "'pipe': it is not a regular file"},
       {{"--headless", "--screenshot", "folder", "--frames", "new"}, "it is a directory"},
-      {{"--headless", "--screenshot", "missing/x.png", "--frames", "new"}, "No such file or directory"},
-      {{"--headless", "--screenshot", "dangling.png", "--frames", "new"}, "symbolic link to nowhere"},
+      {{"--headless", "--screenshot", "missing/x.png", "--frames", "new"},
+       "No such file or directory"},
+      {{"--headless", "--screenshot", "dangling.png", "--frames", "new"},
+       "symbolic link to nowhere"},
       {{"--headless", "--frames", "plain"}, "frames directory 'plain'"},
   };
   std::vector<Case> All(std::begin(Cases), std::end(Cases));
-  if (Device) All.push_back({{"--headless", "--screenshot", "null", "--frames", "new"}, "'null': it is not a regular file"});
+  if (Device)
+    All.push_back({{"--headless", "--screenshot", "null", "--frames", "new"},
+                   "'null': it is not a regular file"});
   for (const Case& c : All) {
     SCOPED_TRACE(c.Args.back());
     const Outcome O = Run(c.Args);
@@ -320,9 +327,10 @@ TEST_F(ExitTest, AFullDiskGetsOneLineAndStatusOne) {
       << SHADOWCUBE_PROGRAM << " --headless --keys 'Left*20' --frames disk 2>err.txt\n"
       << "status=$?; ls -a disk >list.txt; cp disk/frame-* out/ 2>/dev/null; exit $status\n";
   // As root a mount namespace is enough; elsewhere a user namespace may do.
-  const std::string Command = "cd '" + Dir.string() +
-                              "' && { unshare --mount sh inside.sh; s=$?; [ -e err.txt ] || "
-                              "{ unshare --mount --map-root-user sh inside.sh; s=$?; }; exit $s; } 2>/dev/null";
+  const std::string Command =
+      "cd '" + Dir.string() +
+      "' && { unshare --mount sh inside.sh; s=$?; [ -e err.txt ] || "
+      "{ unshare --mount --map-root-user sh inside.sh; s=$?; }; exit $s; } 2>/dev/null";
   const int Raw = std::system(Command.c_str());
   ASSERT_TRUE(WIFEXITED(Raw));
   if (WEXITSTATUS(Raw) == 99 || !fs::exists(Dir / "err.txt"))
@@ -335,7 +343,8 @@ TEST_F(ExitTest, AFullDiskGetsOneLineAndStatusOne) {
   // The views before the one that did not fit are there and whole.
   const auto Written = WholeFrames(Dir / "out");
   EXPECT_GT(Written.size(), 0u);
-  for (std::size_t i = 0; i < Written.size(); ++i) EXPECT_EQ(Written[i], FrameName(static_cast<int>(i)));
+  for (std::size_t i = 0; i < Written.size(); ++i)
+    EXPECT_EQ(Written[i], FrameName(static_cast<int>(i)));
 }
 
 // The frames folder is moved away, or removed, in the middle of writing a
@@ -355,7 +364,8 @@ TEST_F(ExitTest, AFramesFolderTakenAwayGetsOneLineAndStatusOne) {
         // The program may add or rename a file in it while it goes: again
         // until it is gone.
         std::error_code Failed;
-        for (int Try = 0; Try < 100 && fs::exists(Dir / "f"); ++Try) fs::remove_all(Dir / "f", Failed);
+        for (int Try = 0; Try < 100 && fs::exists(Dir / "f"); ++Try)
+          fs::remove_all(Dir / "f", Failed);
       } else
         fs::rename(Dir / "f", Dir / "gone");
       return 0;
@@ -389,8 +399,8 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
       // -noreset: SDL opens and closes one connection to probe the display
       // before it opens its own, and a server that resets when its last
       // client leaves may refuse the second one.
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-            "tcp", "-noreset", static_cast<char*>(nullptr));
+      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24",
+            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     close(Ready[1]);
@@ -431,7 +441,8 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
 };
 
 TEST_P(ExitByBackEnd, EscEndsItWithStatusZero) {
-  const Outcome O = Run(With({"--keys", "Left,Plus,Esc,Right", "--frames", "f", "--screenshot", "last.png"}));
+  const Outcome O =
+      Run(With({"--keys", "Left,Plus,Esc,Right", "--frames", "f", "--screenshot", "last.png"}));
   EXPECT_TRUE(O.Exited);
   EXPECT_EQ(O.Status, 0);
   EXPECT_EQ(O.Err, "");
@@ -484,13 +495,13 @@ TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
       SCOPED_TRACE(std::string(strsignal(Signal)) + " attempt " + std::to_string(Attempt));
       fs::remove_all(Dir / "f");
       const int After = 2 + static_cast<int>(Random() % 20);
-      const Outcome O = Run(With({"--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"}),
-                            [&] {
-                              if (!fs::exists(Dir / "f" / FrameName(After))) return 0;
-                              const bool Now = !MidWrite || WritingInto(Dir / "f") ||
-                                               fs::exists(Dir / "f" / FrameName(After + 60));
-                              return Now ? Signal : 0;
-                            });
+      const Outcome O =
+          Run(With({"--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"}), [&] {
+            if (!fs::exists(Dir / "f" / FrameName(After))) return 0;
+            const bool Now = !MidWrite || WritingInto(Dir / "f") ||
+                             fs::exists(Dir / "f" / FrameName(After + 60));
+            return Now ? Signal : 0;
+          });
       EXPECT_FALSE(O.Exited);
       EXPECT_EQ(O.Status, Signal);
       EXPECT_EQ(O.Err, "");
@@ -508,6 +519,7 @@ std::string BackEndName(const ::testing::TestParamInfo<Shown>& Info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BackEnds, ExitByBackEnd,
-                         ::testing::Values(Shown::Headless, Shown::Terminal, Shown::Window), BackEndName);
+                         ::testing::Values(Shown::Headless, Shown::Terminal, Shown::Window),
+                         BackEndName);
 
 }  // namespace

@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         Extreme{"FocalLengthAtItsFloor", {{kMinus, 3000}, {kUp, 29}}, 100},
         Extreme{"OverBothPolesDownward", {{kPageDown, 80}}, 2},
         Extreme{"OverBothPolesUpward", {{kPageUp, 80}}, 2},
-        Extreme{"InsideTheCubeZoomedOverThePoles", {{kUp, 29}, {kPlus, 300}, {kPageUp, 40}, {kPageDown, 40}}, 4},
+        Extreme{"InsideTheCubeZoomedOverThePoles",
+                {{kUp, 29}, {kPlus, 300}, {kPageUp, 40}, {kPageDown, 40}},
+                4},
         Extreme{"FarAndZoomedRoundAndRound", {{kDown, 40}, {kPlus, 200}, {kLeft, 80}}, 8}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 

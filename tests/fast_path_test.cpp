@@ -155,8 +155,8 @@ TEST_P(FastPath, DrawsPolygonsOfManyColoursAsThePlainPathDoes) {
     }
     NewPg[49].P[0].X = Count;
     const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
-    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame) << "round " << Round << ": "
-                                                    << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
+    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame)
+        << "round " << Round << ": " << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
     ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth) << "round " << Round;
   }
 }
@@ -182,15 +182,18 @@ TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
     NewPg[49].P[0].X = 1;
     const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     // The square shows, with its code rounded down.
-    EXPECT_GT(std::count(Pictures[0].Depth.begin(), Pictures[0].Depth.end(), KA / Z - KB - 0.5), 500)
+    EXPECT_GT(std::count(Pictures[0].Depth.begin(), Pictures[0].Depth.end(), KA / Z - KB - 0.5),
+              500)
         << "depth " << Z;
-    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame) << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
+    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame)
+        << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
     ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFastPaths, FastPath,
-                         testing::Values(RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2, RenderPath::Avx2Checked),
+                         testing::Values(RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2,
+                                         RenderPath::Avx2Checked),
                          [](const testing::TestParamInfo<RenderPath>& I) {
                            return std::string(RenderPathName(I.param));
                          });

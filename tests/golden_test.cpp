@@ -62,16 +62,15 @@ TEST_P(Golden, FrameMatches) {
     WriteFramePng(stem + "-actual.png", actual, error);
     WriteFramePng(stem + "-diff.png", Frame{diff, PaletteRegisters}, error);
   }
-  EXPECT_EQ(differing, 0) << differing << " pixels differ from " << path
-                          << "; see " << v.Name << "-actual.png and -diff.png in the test folder";
+  EXPECT_EQ(differing, 0) << differing << " pixels differ from " << path << "; see " << v.Name
+                          << "-actual.png and -diff.png in the test folder";
 }
 
-INSTANTIATE_TEST_SUITE_P(Views, Golden, testing::ValuesIn(kViews),
-                         [](const auto& Info) {
-                           std::string n = Info.param.Name;
-                           for (char& c : n)
-                             if (c == '-') c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Views, Golden, testing::ValuesIn(kViews), [](const auto& Info) {
+  std::string n = Info.param.Name;
+  for (char& c : n)
+    if (c == '-') c = '_';
+  return n;
+});
 
 }  // namespace

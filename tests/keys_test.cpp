@@ -83,7 +83,9 @@ TEST_F(KeyTable, PageUpAndPageDownWrapThePolarAngle) {
 
 TEST_F(KeyTable, LettersActLikeTheirScanCodesAndOthersDoNothing) {
   const double ro = Ro, tetta = Tetta, phi = Phi, fokus = Fokus;
-  for (const int c : {0, 27, int{'h'}, int{'k'}, int{'m'}, int{'p'}, int{'q'}, int{'i'}, int{'A'}, 1, 255, 44, 74}) ApplyKey(c);
+  for (const int c : {0, 27, int{'h'}, int{'k'}, int{'m'}, int{'p'}, int{'q'}, int{'i'}, int{'A'},
+                      1, 255, 44, 74})
+    ApplyKey(c);
   EXPECT_EQ(Ro, ro);
   EXPECT_EQ(Tetta, tetta);
   EXPECT_EQ(Phi, phi);
@@ -131,10 +133,9 @@ TEST(KeyList, BadItemsAreNamed) {
     const char* List;
     const char* Named;
   } cases[] = {
-      {"Lefty", "Lefty"},  {"256", "256"},         {"Left*0", "Left*0"},
-      {"Up*100001", "Up*100001"}, {"Left,,Up", "empty"}, {"-1", "-1"},
-      {"Left*", "Left*"},  {"Left*x", "Left*x"},   {"1.5", "1.5"},
-      {",", "empty"},      {"Up*-2", "Up*-2"},     {"99999999999", "99999999999"},
+      {"Lefty", "Lefty"},    {"256", "256"}, {"Left*0", "Left*0"}, {"Up*100001", "Up*100001"},
+      {"Left,,Up", "empty"}, {"-1", "-1"},   {"Left*", "Left*"},   {"Left*x", "Left*x"},
+      {"1.5", "1.5"},        {",", "empty"}, {"Up*-2", "Up*-2"},   {"99999999999", "99999999999"},
   };
   for (const auto& c : cases) {
     std::vector<KeyItem> Items;
@@ -145,8 +146,8 @@ TEST(KeyList, BadItemsAreNamed) {
 }
 
 TEST(CommandLine, AcceptsEveryOption) {
-  const char* argv[] = {"shadowcube", "--headless", "--keys", "Left*2", "--frames=out",
-                        "--screenshot", "last.png", "--aspect", "square", "--scale=2"};
+  const char* argv[] = {"shadowcube",   "--headless", "--keys",   "Left*2", "--frames=out",
+                        "--screenshot", "last.png",   "--aspect", "square", "--scale=2"};
   Options O;
   std::string Error;
   ASSERT_TRUE(ParseOptions(10, argv, O, Error)) << Error;

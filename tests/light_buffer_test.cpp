@@ -48,7 +48,8 @@ TEST_F(LightBuffer, TheNearerOfTwoSurfacesWinsWhicheverComesFirst) {
     ResetAllState();
     Identity();
     const double z[2] = {order ? 400.0 : 500.0, order ? 500.0 : 400.0};
-    for (const double d : z) Add({{-50, -50, d, 0}, {50, -50, d, 0}, {50, 50, d, 0}, {-50, 50, d, 0}});
+    for (const double d : z)
+      Add({{-50, -50, d, 0}, {50, -50, d, 0}, {50, 50, d, 0}, {-50, 50, d, 0}});
     FormLBuffer();
     EXPECT_EQ(Cell(150, 150), OkrSimU(KLA / 400 - KLB)) << order;
   }

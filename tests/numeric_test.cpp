@@ -14,9 +14,9 @@ struct RoundCase {
 TEST(OkrSim, RoundsHalvesDownAndClamps) {
   const double inf = std::numeric_limits<double>::infinity();
   const RoundCase cases[] = {
-      {2.5, 2},        {2.5000001, 3}, {-2.5, -3},       {-0.5, -1},     {-0.4, 0},
-      {0.51, 1},       {32767.6, 32767}, {40000, 32767}, {-40000, -32768}, {inf, 32767},
-      {-inf, -32768},  {0, 0},         {-32768.5, -32768}, {7, 7},       {-7.0000001, -7},
+      {2.5, 2},       {2.5000001, 3},   {-2.5, -3},         {-0.5, -1},       {-0.4, 0},
+      {0.51, 1},      {32767.6, 32767}, {40000, 32767},     {-40000, -32768}, {inf, 32767},
+      {-inf, -32768}, {0, 0},           {-32768.5, -32768}, {7, 7},           {-7.0000001, -7},
   };
   for (const auto& c : cases) EXPECT_EQ(OkrSim(c.In), c.Out) << c.In;
 }
@@ -24,8 +24,8 @@ TEST(OkrSim, RoundsHalvesDownAndClamps) {
 TEST(OkrSimU, RoundsHalvesDownAndClampsToUnsigned) {
   const double inf = std::numeric_limits<double>::infinity();
   const RoundCase cases[] = {
-      {0.5, 0},     {0.51, 1},       {-3, 0},        {32767.6, 32768}, {65535.4, 65535},
-      {70000, 65535}, {65535.5, 65535}, {65534.5, 65534}, {inf, 65535},  {-inf, 0},
+      {0.5, 0},       {0.51, 1},        {-3, 0},          {32767.6, 32768}, {65535.4, 65535},
+      {70000, 65535}, {65535.5, 65535}, {65534.5, 65534}, {inf, 65535},     {-inf, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(OkrSimU(c.In), c.Out) << c.In;
 }

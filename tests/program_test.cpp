@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -26,9 +26,9 @@ struct Result {
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    Dir = fs::temp_directory_path() /
-          ("shadowcube-test-" + std::to_string(::getpid()) + "-" +
-           testing::UnitTest::GetInstance()->current_test_info()->name());
+    Dir =
+        fs::temp_directory_path() / ("shadowcube-test-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Dir);
     fs::create_directories(Dir);
   }
@@ -66,11 +66,11 @@ TEST_F(ProgramTest, WritesOneDecodablePngPerView) {
   std::string error;
   for (int n = 0; n < 4; ++n) {
     ASSERT_TRUE(ReadFramePng(FrameFileName(frames.string(), n), pixels, palette, error)) << error;
-    EXPECT_EQ(pixels[7 * 320 + 15], 96);      // the frame's corner
+    EXPECT_EQ(pixels[7 * 320 + 15], 96);  // the frame's corner
     EXPECT_EQ(pixels[192 * 320 + 304], 96);
-    EXPECT_EQ(pixels[0], 0);                  // outside the frame
-    EXPECT_EQ(pixels[16 + 8 * 320], 0);       // the window's corner: floor does not reach it
-    EXPECT_EQ(palette[0][0], 63);             // register 0 is white
+    EXPECT_EQ(pixels[0], 0);             // outside the frame
+    EXPECT_EQ(pixels[16 + 8 * 320], 0);  // the window's corner: floor does not reach it
+    EXPECT_EQ(palette[0][0], 63);        // register 0 is white
     EXPECT_EQ(palette[96][0], 46);
   }
 }
@@ -78,7 +78,9 @@ TEST_F(ProgramTest, WritesOneDecodablePngPerView) {
 TEST_F(ProgramTest, ScreenshotIsTheLastViewAndMatchesTheFrames) {
   const fs::path shot = Dir / "last.png", frames = Dir / "f";
   ASSERT_EQ(Run("--headless --keys Right*3 --frames " + frames.string() + " --screenshot " +
-                shot.string()).Status, 0);
+                shot.string())
+                .Status,
+            0);
   unsigned char a[64000], b[64000], pa[256][3], pb[256][3];
   std::string error;
   ASSERT_TRUE(ReadFramePng(shot.string(), a, pa, error)) << error;

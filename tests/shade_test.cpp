@@ -18,10 +18,10 @@ TEST_F(Palette, RegistersOfTheFourRamps) {
   const struct {
     int N, R, G, B;
   } cases[] = {
-      {0, 63, 63, 63},   {1, 1, 1, 1},       {63, 63, 63, 63},  {64, 0, 0, 0},
-      {65, 8, 0, 0},     {66, 11, 1, 1},     {96, 46, 16, 16},  {112, 62, 24, 24},
-      {113, 63, 24, 24}, {127, 63, 31, 31},  {128, 0, 0, 0},    {129, 0, 8, 4},
-      {191, 31, 63, 38}, {192, 0, 0, 0},     {241, 24, 24, 63}, {255, 31, 31, 63},
+      {0, 63, 63, 63},   {1, 1, 1, 1},      {63, 63, 63, 63},  {64, 0, 0, 0},
+      {65, 8, 0, 0},     {66, 11, 1, 1},    {96, 46, 16, 16},  {112, 62, 24, 24},
+      {113, 63, 24, 24}, {127, 63, 31, 31}, {128, 0, 0, 0},    {129, 0, 8, 4},
+      {191, 31, 63, 38}, {192, 0, 0, 0},    {241, 24, 24, 63}, {255, 31, 31, 63},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PaletteRegisters[c.N][0], c.R) << c.N;
@@ -71,10 +71,10 @@ TEST_F(Shading, AngleFactorFollowsTheNormal) {
     double A, B, C;
     int Level;
   } cases[] = {
-      {0, 0, 1, 48},     // facing the light
-      {0.6, 0, 0.8, 42}, // CosL 0.8: 24 more
-      {0, 0, -1, 18},    // turned from the light: CosL below 0 counts as 0
-      {1, 0, 0, 18},     // edge-on
+      {0, 0, 1, 48},      // facing the light
+      {0.6, 0, 0.8, 42},  // CosL 0.8: 24 more
+      {0, 0, -1, 18},     // turned from the light: CosL below 0 counts as 0
+      {1, 0, 0, 18},      // edge-on
   };
   for (const auto& c : cases) EXPECT_EQ(Intensity(0, 0, 500, 127, c.A, c.B, c.C, 3), 64 + c.Level);
   // An edge point ignores the normal.
@@ -114,10 +114,10 @@ TEST_F(Shading, OnlyInnerCellsAndTheLightsDepthRangeCast) {
                {-40, 150, true}, {150, 400, true}, {150, 150, false}};
   for (const auto& c : cells)
     EXPECT_EQ(lit(at(c.Column), -at(c.Row), 500), c.Lit) << c.Column << "," << c.Row;
-  EXPECT_TRUE(lit(0, 0, 349.9));   // nearer than the light's range
-  EXPECT_FALSE(lit(0, 0, 350));    // the range's ends are inside it
+  EXPECT_TRUE(lit(0, 0, 349.9));  // nearer than the light's range
+  EXPECT_FALSE(lit(0, 0, 350));   // the range's ends are inside it
   EXPECT_FALSE(lit(0, 0, 900));
-  EXPECT_TRUE(lit(0, 0, 900.1));   // beyond it
+  EXPECT_TRUE(lit(0, 0, 900.1));  // beyond it
 }
 
 }  // namespace

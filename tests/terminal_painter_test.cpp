@@ -16,7 +16,8 @@ std::vector<CellColours> Pattern(const PictureFit& Fit, int Seed) {
     const auto v = static_cast<std::uint8_t>((i * 37 + Seed * 11) % 251);
     // Some cells with both halves alike, which go out as spaces.
     const auto w = static_cast<std::uint8_t>(i % 3 == 0 ? v : (v + 90) % 256);
-    Cells.push_back({{v, static_cast<std::uint8_t>(255 - v), 7}, {w, 3, static_cast<std::uint8_t>(255 - w)}});
+    Cells.push_back(
+        {{v, static_cast<std::uint8_t>(255 - v), 7}, {w, 3, static_cast<std::uint8_t>(255 - w)}});
   }
   return Cells;
 }
@@ -55,7 +56,8 @@ TEST(CellPainter, NextPaintSendsOnlyTheChangedCells) {
   // Change a few cells, then mark every other cell on the model: a
   // painter that sends an unchanged cell overwrites its mark.
   const std::vector<std::size_t> Changed{0, 5, 6, 13, 20};
-  for (std::size_t i : Changed) Cells[i].Upper.G = static_cast<std::uint8_t>(Cells[i].Upper.G ^ 0x55);
+  for (std::size_t i : Changed)
+    Cells[i].Upper.G = static_cast<std::uint8_t>(Cells[i].Upper.G ^ 0x55);
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 12; ++c) {
       const bool Inside = r >= 1 && r < 4 && c >= 2 && c < 9;

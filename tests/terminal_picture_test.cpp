@@ -17,13 +17,20 @@ struct FitCase {
 
 TEST(FitPicture, EveryPixelFromFullSizeElseTheLargestFourByThree) {
   const FitCase Cases[] = {
-      {330, 110, {320, 100, 5, 5}},    {320, 100, {320, 100, 0, 0}},
-      {1000, 300, {320, 100, 340, 100}}, {321, 101, {320, 100, 0, 0}},
-      {319, 100, {267, 100, 26, 0}},   {320, 99, {264, 99, 28, 0}},
-      {80, 24, {64, 24, 8, 0}},        {100, 40, {99, 37, 0, 1}},
-      {200, 200, {200, 75, 0, 62}},    {400, 50, {133, 50, 133, 0}},
-      {3, 1, {3, 1, 0, 0}},            {2, 1, {0, 0, 0, 0}},
-      {1, 50, {0, 0, 0, 0}},           {0, 0, {0, 0, 0, 0}},
+      {330, 110, {320, 100, 5, 5}},
+      {320, 100, {320, 100, 0, 0}},
+      {1000, 300, {320, 100, 340, 100}},
+      {321, 101, {320, 100, 0, 0}},
+      {319, 100, {267, 100, 26, 0}},
+      {320, 99, {264, 99, 28, 0}},
+      {80, 24, {64, 24, 8, 0}},
+      {100, 40, {99, 37, 0, 1}},
+      {200, 200, {200, 75, 0, 62}},
+      {400, 50, {133, 50, 133, 0}},
+      {3, 1, {3, 1, 0, 0}},
+      {2, 1, {0, 0, 0, 0}},
+      {1, 50, {0, 0, 0, 0}},
+      {0, 0, {0, 0, 0, 0}},
   };
   for (const FitCase& C : Cases)
     EXPECT_EQ(FitPicture(C.Cols, C.Rows), C.Want) << C.Cols << "x" << C.Rows;
@@ -79,7 +86,8 @@ TEST(ScaleFrame, FullSizeIsEveryPixelInItsPaletteColour) {
   TestFrame T;
   std::mt19937 Random(7);
   for (int i = 0; i < 256; ++i)
-    T.Set(i, static_cast<int>(Random() % 64), static_cast<int>(Random() % 64), static_cast<int>(Random() % 64));
+    T.Set(i, static_cast<int>(Random() % 64), static_cast<int>(Random() % 64),
+          static_cast<int>(Random() % 64));
   T.Paint([&](int, int) { return Random() % 256; });
   std::vector<CellColours> Cells;
   ScaleFrame(T.View(), 320, 100, Cells);
@@ -87,7 +95,8 @@ TEST(ScaleFrame, FullSizeIsEveryPixelInItsPaletteColour) {
   for (int r = 0; r < 100; ++r)
     for (int c = 0; c < 320; ++c)
       ASSERT_EQ(Cells[static_cast<std::size_t>(r * 320 + c)],
-                (CellColours{Shown(T, T.Pixels[2 * r * 320 + c]), Shown(T, T.Pixels[(2 * r + 1) * 320 + c])}))
+                (CellColours{Shown(T, T.Pixels[2 * r * 320 + c]),
+                             Shown(T, T.Pixels[(2 * r + 1) * 320 + c])}))
           << "cell " << c << "," << r;
 }
 
@@ -101,7 +110,8 @@ TEST(ScaleFrame, OneColourStaysThatColourAtAnySize) {
     std::vector<CellColours> Cells;
     ScaleFrame(T.View(), S[0], S[1], Cells);
     ASSERT_EQ(Cells.size(), static_cast<std::size_t>(S[0] * S[1]));
-    for (const CellColours& C : Cells) ASSERT_EQ(C, (CellColours{Want, Want})) << S[0] << "x" << S[1];
+    for (const CellColours& C : Cells)
+      ASSERT_EQ(C, (CellColours{Want, Want})) << S[0] << "x" << S[1];
   }
 }
 
@@ -118,19 +128,26 @@ struct AverageCase {
 TEST(ScaleFrame, HalfCellsAverageTheAreaTheyCover) {
   const AverageCase Cases[] = {
       {"2x2 checkerboard", [](int x, int y) { return (x + y) % 2; }, 160, 50, 17, 9, 128, 128},
-      {"left half white, first third", [](int x, int) { return x < 160 ? 1 : 0; }, 3, 1, 0, 0, 255, 255},
-      {"left half white, middle third", [](int x, int) { return x < 160 ? 1 : 0; }, 3, 1, 1, 0, 128, 128},
+      {"left half white, first third", [](int x, int) { return x < 160 ? 1 : 0; }, 3, 1, 0, 0, 255,
+       255},
+      {"left half white, middle third", [](int x, int) { return x < 160 ? 1 : 0; }, 3, 1, 1, 0, 128,
+       128},
       {"left half white, last third", [](int x, int) { return x < 160 ? 1 : 0; }, 3, 1, 2, 0, 0, 0},
       // Column 106 straddles the first two thirds: 2/3 of it in the first.
-      {"one column, two thirds of it", [](int x, int) { return x == 106 ? 1 : 0; }, 3, 1, 0, 0, 2, 2},
-      {"one column, one third of it", [](int x, int) { return x == 106 ? 1 : 0; }, 3, 1, 1, 0, 1, 1},
+      {"one column, two thirds of it", [](int x, int) { return x == 106 ? 1 : 0; }, 3, 1, 0, 0, 2,
+       2},
+      {"one column, one third of it", [](int x, int) { return x == 106 ? 1 : 0; }, 3, 1, 1, 0, 1,
+       1},
       {"top half white", [](int, int y) { return y < 100 ? 1 : 0; }, 3, 1, 1, 0, 255, 0},
-      {"top half white, three rows", [](int, int y) { return y < 100 ? 1 : 0; }, 5, 3, 2, 1, 255, 0},
-      {"top third white, three rows", [](int, int y) { return y < 67 ? 1 : 0; }, 5, 3, 2, 0, 255, 255},
+      {"top half white, three rows", [](int, int y) { return y < 100 ? 1 : 0; }, 5, 3, 2, 1, 255,
+       0},
+      {"top third white, three rows", [](int, int y) { return y < 67 ? 1 : 0; }, 5, 3, 2, 0, 255,
+       255},
       // A third of row 66 falls in the upper half of cell row 1, which spans
       // 33 1/3 pixel rows: 255 / 100, rounded.
       {"row 66 alone", [](int, int y) { return y == 66 ? 1 : 0; }, 5, 3, 2, 1, 3, 0},
-      {"row 199 alone, 100 rows", [](int, int y) { return y == 199 ? 1 : 0; }, 320, 100, 4, 99, 0, 255},
+      {"row 199 alone, 100 rows", [](int, int y) { return y == 199 ? 1 : 0; }, 320, 100, 4, 99, 0,
+       255},
   };
   for (const AverageCase& C : Cases) {
     TestFrame T;
@@ -139,7 +156,8 @@ TEST(ScaleFrame, HalfCellsAverageTheAreaTheyCover) {
     std::vector<CellColours> Cells;
     ScaleFrame(T.View(), C.Cols, C.Rows, Cells);
     const CellColours Got = Cells[static_cast<std::size_t>(C.Row * C.Cols + C.Col)];
-    EXPECT_EQ(Got, (CellColours{{C.Upper, C.Upper, C.Upper}, {C.Lower, C.Lower, C.Lower}})) << C.Name;
+    EXPECT_EQ(Got, (CellColours{{C.Upper, C.Upper, C.Upper}, {C.Lower, C.Lower, C.Lower}}))
+        << C.Name;
   }
 }
 

@@ -16,5 +16,6 @@ inline void ProbeFrame(int Step, std::uint8_t (&Pixels)[64000], std::uint8_t (&P
       Pixels[y * 320 + x] = static_cast<std::uint8_t>(((x / 4) * 3 + (y / 3) * 5 + (x ^ y)) & 255);
   const int x0 = (Step * 23) % 280, y0 = (Step * 17) % 170;
   for (int y = y0; y < y0 + 30; ++y)
-    for (int x = x0; x < x0 + 40; ++x) Pixels[y * 320 + x] = static_cast<std::uint8_t>((Step * 41 + 5) & 255);
+    for (int x = x0; x < x0 + 40; ++x)
+      Pixels[y * 320 + x] = static_cast<std::uint8_t>((Step * 41 + 5) & 255);
 }

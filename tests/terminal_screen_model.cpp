@@ -55,8 +55,7 @@ std::optional<CellColours> ScreenModel::Colours(int Col, int Row) const {
     case ModelCell::Space:
       if (!C.Bg) return std::nullopt;
       return CellColours{*C.Bg, *C.Bg};
-    case ModelCell::Mark:
-      return std::nullopt;
+    case ModelCell::Mark: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -169,8 +168,7 @@ std::string CompareScreen(const ScreenModel& Screen, const PictureFit& Fit,
       const bool Inside =
           r >= Fit.Top && r < Fit.Top + Fit.Rows && c >= Fit.Left && c < Fit.Left + Fit.Cols;
       std::optional<CellColours> Want;
-      if (Inside)
-        Want = Cells[static_cast<std::size_t>((r - Fit.Top) * Fit.Cols + (c - Fit.Left))];
+      if (Inside) Want = Cells[static_cast<std::size_t>((r - Fit.Top) * Fit.Cols + (c - Fit.Left))];
       const std::optional<CellColours> Got = Screen.Colours(c, r);
       if (Got == Want) continue;
       if (Wrong++ == 0)

@@ -58,7 +58,8 @@ Ran RunCommand(const std::vector<std::string>& Argv, const char* ErrFile = nullp
   ::close(Pipe[1]);
   Ran R;
   char Buf[4096];
-  for (ssize_t n; (n = ::read(Pipe[0], Buf, sizeof Buf)) > 0;) R.Out.append(Buf, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(Pipe[0], Buf, sizeof Buf)) > 0;)
+    R.Out.append(Buf, static_cast<std::size_t>(n));
   ::close(Pipe[0]);
   int Status = 0;
   ::waitpid(Child, &Status, 0);
@@ -98,8 +99,9 @@ class TmuxPane {
     char Template[] = "/tmp/shadowcube-tmux-XXXXXX";
     Dir_ = ::mkdtemp(Template);
     Socket_ = (Dir_ / "socket").string();  // a server of its own, gone with the folder
-    Started_ = Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(Cols), "-y", std::to_string(Rows),
-                     "env -u ENV PS1='$ ' sh"}).Status == 0;
+    Started_ = Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(Cols), "-y",
+                     std::to_string(Rows), "env -u ENV PS1='$ ' sh"})
+                   .Status == 0;
   }
   ~TmuxPane() {
     Tmux({"kill-server"});
@@ -127,7 +129,9 @@ class TmuxPane {
     while (!V.empty() && V.back() == '\n') V.pop_back();
     return V;
   }
-  std::vector<std::string> Text() const { return Lines(Tmux({"capture-pane", "-p", "-t", "t"}).Out); }
+  std::vector<std::string> Text() const {
+    return Lines(Tmux({"capture-pane", "-p", "-t", "t"}).Out);
+  }
   void Resize(int Cols, int Rows) const {
     Tmux({"resize-window", "-t", "t", "-x", std::to_string(Cols), "-y", std::to_string(Rows)});
   }
@@ -193,10 +197,11 @@ KeptFrame ProbeView(int Step) {
 // status; the settings are noted again after it. Returns the typed line.
 std::string Launch(const TmuxPane& P, const std::string& Program) {
   const std::string D = P.Dir().string();
-  std::ofstream(P.Dir() / "run.sh") << "sh -c 'echo $$ > " << D << "/pid; exec " << Program << " 2>" << D
-                                    << "/err' 2>" << D << "/shell-report\necho status=$?\n";
+  std::ofstream(P.Dir() / "run.sh") << "sh -c 'echo $$ > " << D << "/pid; exec " << Program << " 2>"
+                                    << D << "/err' 2>" << D << "/shell-report\necho status=$?\n";
   P.Type("stty -g > " + D + "/stty.before; clear");
-  EXPECT_TRUE(WaitFor([&] { return P.Text() == std::vector<std::string>{"$"}; })) << "no clean prompt";
+  EXPECT_TRUE(WaitFor([&] { return P.Text() == std::vector<std::string>{"$"}; }))
+      << "no clean prompt";
   const std::string Line = "sh " + D + "/run.sh; stty -g > " + D + "/stty.after";
   P.Type(Line);
   EXPECT_TRUE(WaitFor([&] { return P.Var("#{alternate_on}") == "1"; })) << "no alternate screen";
@@ -209,8 +214,8 @@ std::string Launch(const TmuxPane& P, const std::string& Program) {
 void ExpectTerminalGivenBack(const TmuxPane& P, const std::string& Line, int Status) {
   const std::vector<std::string> Want{"$ " + Line, "status=" + std::to_string(Status), "$"};
   std::vector<std::string> Got;
-  EXPECT_TRUE(WaitFor([&] { return (Got = P.Text()) == Want; }))
-      << "pane shows:\n" << ::testing::PrintToString(Got);
+  EXPECT_TRUE(WaitFor([&] { return (Got = P.Text()) == Want; })) << "pane shows:\n"
+                                                                 << ::testing::PrintToString(Got);
   EXPECT_EQ(P.Var("#{alternate_on}"), "0");
   EXPECT_EQ(P.Var("#{cursor_flag}"), "1");
   const std::string Before = ReadFile(P.Dir() / "stty.before");
@@ -280,7 +285,8 @@ TEST_P(EveryWayOut, GivesTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut,
-                         ::testing::Values(WayOut{"Esc", "Escape", 0, 0}, WayOut{"CtrlC", "C-c", 0, 0},
+                         ::testing::Values(WayOut{"Esc", "Escape", 0, 0},
+                                           WayOut{"CtrlC", "C-c", 0, 0},
                                            WayOut{"Sigterm", nullptr, SIGTERM, 128 + SIGTERM},
                                            WayOut{"Sighup", nullptr, SIGHUP, 128 + SIGHUP},
                                            WayOut{"Sigint", nullptr, SIGINT, 128 + SIGINT}),
@@ -290,7 +296,8 @@ TEST_F(TerminalInTmux, WithoutOptionsAndNoDisplayTheTerminalIsTheDefault) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
   const KeptFrame First = HeadlessView(P.Dir(), "");
-  const std::string Line = Launch(P, "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SHADOWCUBE_BIN));
+  const std::string Line =
+      Launch(P, "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SHADOWCUBE_BIN));
   EXPECT_EQ(WaitForFrame(P, First), "");
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);
@@ -319,7 +326,8 @@ TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {
   P.Keys({"Left", "Right", "Up", "Down"});
   P.Keys({"PPage", "NPage", "Home", "End", "F1"});
   P.Keys({"Enter", "C-j", "a", "H", "+"});
-  const std::vector<int> Want{0, 75, 0, 77, 0, 72, 0, 80, 0, 73, 0, 81, 0, 71, 0, 79, 0, 59, 13, 13, 97, 72, 43};
+  const std::vector<int> Want{0, 75, 0, 77, 0, 72, 0,  80, 0,  73, 0, 81,
+                              0, 71, 0, 79, 0, 59, 13, 13, 97, 72, 43};
   // Each code is one step of the picture: once it shows the last step,
   // every code has been read.
   EXPECT_EQ(WaitForFrame(P, ProbeView(static_cast<int>(Want.size()))), "");
@@ -335,7 +343,8 @@ TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {
 TEST_F(TerminalInTmux, ResizeRedrawsAtOnceScaledToFit) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
-  const std::string Line = Launch(P, std::string(TERMINAL_PROBE_BIN) + " " + (P.Dir() / "keys").string());
+  const std::string Line =
+      Launch(P, std::string(TERMINAL_PROBE_BIN) + " " + (P.Dir() / "keys").string());
   ASSERT_EQ(WaitForFrame(P, ProbeView(0)), "");
   P.Resize(100, 40);
   EXPECT_EQ(WaitForFrame(P, ProbeView(0)), "") << "at 100x40, no key";

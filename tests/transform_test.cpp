@@ -63,9 +63,7 @@ TEST_F(TransformTest, EyeAxesPointRightAndUp) {
 }
 
 TEST_F(TransformTest, ScreenDepthCodes) {
-  const struct {
-    double Z, H;
-  } cases[] = {{200, 65535}, {300, 32767.5}, {400, 16383.75}, {600, 0}};
+  const struct { double Z, H; } cases[] = {{200, 65535}, {300, 32767.5}, {400, 16383.75}, {600, 0}};
   for (const auto& c : cases) {
     const double H = Perspective({0, 0, c.Z, 0}).H;
     EXPECT_EQ(H, c.H) << c.Z;

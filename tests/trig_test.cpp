@@ -237,7 +237,8 @@ TEST(ExactTrig, WithinHalfAnUlpOnRandomArguments) {
   for (int i = 0; i < 200000; ++i) {
     const double X = i % 4 == 3 ? Far(Random) : Near(Random);
     const long double X64 = X;
-    for (const auto& [Got, Ref] : {std::pair{ExactSin(X), sinl(X64)}, std::pair{ExactCos(X), cosl(X64)}}) {
+    for (const auto& [Got, Ref] :
+         {std::pair{ExactSin(X), sinl(X64)}, std::pair{ExactCos(X), cosl(X64)}}) {
       const long double Ulp = std::ldexp(1.0L, std::ilogb(static_cast<double>(Ref)) - 52);
       const long double Error = std::fabs(static_cast<long double>(Got) - Ref) / Ulp;
       ASSERT_LE(Error, 0.5L + 1.0L / 1024) << Hex(X) << " gives " << Hex(Got);

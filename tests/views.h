@@ -10,7 +10,7 @@
 #include <vector>
 
 struct ViewCase {
-  std::string Keys;      // a --keys list applied from the starting view
+  std::string Keys;       // a --keys list applied from the starting view
   bool LightOff = false;  // draw with Light = 0
 };
 

@@ -22,9 +22,9 @@ TEST_F(WindowClip, OutcodesTable) {
   const struct {
     int X, Y, Code, CodeL;
   } cases[] = {
-      {16, 8, 0, 0},    {303, 191, 0, 1}, {15, 100, 4, 0}, {304, 100, 1, 1},
-      {100, 7, 8, 0},   {100, 192, 2, 0}, {0, 0, 12, 0},   {299, 299, 2, 0},
-      {300, 300, 2, 3}, {310, 300, 3, 3}, {-1, -1, 12, 12}, {400, -5, 9, 9}, {-5, 400, 6, 6},
+      {16, 8, 0, 0},    {303, 191, 0, 1}, {15, 100, 4, 0},  {304, 100, 1, 1}, {100, 7, 8, 0},
+      {100, 192, 2, 0}, {0, 0, 12, 0},    {299, 299, 2, 0}, {300, 300, 2, 3}, {310, 300, 3, 3},
+      {-1, -1, 12, 12}, {400, -5, 9, 9},  {-5, 400, 6, 6},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormCode(c.X, c.Y), c.Code) << c.X << "," << c.Y;
@@ -80,10 +80,10 @@ TEST_F(WindowClip, CornersOnTheBoundsPassAndTheListTurns) {
 
 TEST_F(WindowClip, PolygonsWhollyBeyondASideAreRejected) {
   const std::vector<std::vector<Pixel>> cases = {
-      {{304, 10, 0, 0}, {400, 10, 0, 0}, {350, 100, 0, 0}},       // right
-      {{20, 192, 0, 0}, {60, 250, 0, 0}, {10, 300, 0, 0}},        // below
-      {{-20, 20, 0, 0}, {15, 20, 0, 0}, {0, 100, 0, 0}},          // left
-      {{20, -20, 0, 0}, {60, 7, 0, 0}, {100, -3, 0, 0}},          // above
+      {{304, 10, 0, 0}, {400, 10, 0, 0}, {350, 100, 0, 0}},  // right
+      {{20, 192, 0, 0}, {60, 250, 0, 0}, {10, 300, 0, 0}},   // below
+      {{-20, 20, 0, 0}, {15, 20, 0, 0}, {0, 100, 0, 0}},     // left
+      {{20, -20, 0, 0}, {60, 7, 0, 0}, {100, -3, 0, 0}},     // above
       // Beyond the right and the bottom near the window's corner: cut by the
       // right side, then wholly below.
       {{300, 195, 0, 0}, {310, 185, 0, 0}, {310, 195, 0, 0}},
@@ -126,7 +126,8 @@ TEST_F(WindowClip, FarApartEndsStillCrossBetweenThem) {
 TEST_F(WindowClip, AListThatWouldOutgrowThirtySlotsIsRejected) {
   // 29 corners with one of them beyond the right side: 30 after the cut.
   std::vector<Pixel> c;
-  for (int i = 0; i < 28; ++i) c.push_back({static_cast<std::int16_t>(100 + i), static_cast<std::int16_t>(20 + i), 0, 0});
+  for (int i = 0; i < 28; ++i)
+    c.push_back({static_cast<std::int16_t>(100 + i), static_cast<std::int16_t>(20 + i), 0, 0});
   c.push_back({400, 100, 0, 0});
   List L;
   Fill(L, c);

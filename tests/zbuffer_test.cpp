@@ -23,7 +23,8 @@ TEST_F(DepthTest, ClearedBufferDrawsEveryCodeThatRoundsToOneOrMore) {
   const struct {
     double H;
     bool Drawn;
-  } cases[] = {{0, false}, {0.5, false}, {0.51, true}, {1, true}, {-5, false}, {65535, true}, {1e9, true}};
+  } cases[] = {{0, false},  {0.5, false},  {0.51, true}, {1, true},
+               {-5, false}, {65535, true}, {1e9, true}};
   for (const auto& c : cases) EXPECT_EQ(Test(100, 100, c.H), c.Drawn) << c.H;
 }
 
@@ -58,7 +59,7 @@ TEST_F(DepthTest, ClampAt65535) {
   Set(51, 50, 0);
   EXPECT_FALSE(Test(50, 50, 64000));  // T clamps to 65535 and the own cell holds it
   Set(50, 50, 65534);
-  EXPECT_TRUE(Test(50, 50, 64000));   // now it passes step 2, and a neighbour is farther
+  EXPECT_TRUE(Test(50, 50, 64000));  // now it passes step 2, and a neighbour is farther
 }
 
 TEST_F(DepthTest, OnlyNeighboursOnTheScreenAreConsulted) {
@@ -78,7 +79,7 @@ TEST_F(DepthTest, OnlyNeighboursOnTheScreenAreConsulted) {
   EXPECT_FALSE(Test(319, 0, 500));  // Index + 1 is (0, 1), across the edge
   Set(0, 1, 500);
   Set(318, 1, 0);
-  EXPECT_TRUE(Test(319, 0, 500));   // lower left is on the screen
+  EXPECT_TRUE(Test(319, 0, 500));  // lower left is on the screen
 }
 
 TEST_F(DepthTest, WritesOnlyRaiseACell) {

@@ -30,14 +30,24 @@ int LetterKey(std::uint8_t Final) {
 // ESC [ n ~, the VT220 form of the editing and function keys.
 int TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return kHome;
-    case 4: case 8: return kEnd;
+    case 1:
+    case 7: return kHome;
+    case 4:
+    case 8: return kEnd;
     case 2: return kInsert;
     case 3: return kDelete;
     case 5: return kPageUp;
     case 6: return kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return kF1 + (n - 11);
-    case 17: case 18: case 19: case 20: case 21: return kF6 + (n - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return kF1 + (n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return kF6 + (n - 17);
     case 23: return kF11;
     case 24: return kF12;
     default: return -1;
@@ -56,28 +66,18 @@ void KeyDecoder::Scan(int Code) {
 
 void KeyDecoder::Ground(std::uint8_t Byte) {
   switch (Byte) {
-    case kEsc:
-      State_ = State::Escape;
-      break;
+    case kEsc: State_ = State::Escape; break;
     // Raw mode turns off the terminal's own Ctrl-C; it ends the program as
     // Esc does, by the program's normal way out.
-    case kCtrlC:
-      Codes_.push_back(kEsc);
-      break;
-    case kLineFeed:
-      Codes_.push_back(kEnter);
-      break;
-    default:
-      Codes_.push_back(Byte);
-      break;
+    case kCtrlC: Codes_.push_back(kEsc); break;
+    case kLineFeed: Codes_.push_back(kEnter); break;
+    default: Codes_.push_back(Byte); break;
   }
 }
 
 void KeyDecoder::Feed(std::uint8_t Byte) {
   switch (State_) {
-    case State::Ground:
-      Ground(Byte);
-      return;
+    case State::Ground: Ground(Byte); return;
     case State::Escape:
       if (Byte == '[') {
         State_ = State::Csi;
@@ -103,7 +103,8 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
       }
       Started_ = true;
       if (Byte >= '0' && Byte <= '9') {
-        if (InFirstNumber_ && FirstNumber_ < kMaxNumber) FirstNumber_ = FirstNumber_ * 10 + (Byte - '0');
+        if (InFirstNumber_ && FirstNumber_ < kMaxNumber)
+          FirstNumber_ = FirstNumber_ * 10 + (Byte - '0');
       } else if (Byte == ';') {
         InFirstNumber_ = false;
       } else if (Byte >= 0x3C && Byte <= 0x3F) {

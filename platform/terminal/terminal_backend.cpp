@@ -63,15 +63,14 @@ int TerminalBackend::NextKey() {
     if (const int Code = Keys_.Take(); Code >= 0) return Code;
     if (InputEnded_) return kEsc;
     switch (TtyWait(Keys_.Waiting() ? kSequenceWaitMs : -1)) {
-      case TtyEvent::Interrupted:
-        return kEsc;
+      case TtyEvent::Interrupted: return kEsc;
       case TtyEvent::Resized:
-        if (Entered_) Draw();  // redraws at the new size at once
-        else TtyTakeResize();
+        if (Entered_)
+          Draw();  // redraws at the new size at once
+        else
+          TtyTakeResize();
         break;
-      case TtyEvent::Timeout:
-        Keys_.Expire();
-        break;
+      case TtyEvent::Timeout: Keys_.Expire(); break;
       case TtyEvent::Input: {
         std::uint8_t Buffer[256];
         const std::size_t n = TtyRead(Buffer, sizeof Buffer);

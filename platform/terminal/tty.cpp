@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kIn = STDIN_FILENO, kOut = STDOUT_FILENO;
 
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";          // alternate screen, no cursor
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";   // colours, cursor, normal screen
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";         // alternate screen, no cursor
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";  // colours, cursor, normal screen
 
 // Signals that end the program: the terminal is restored, then the default
 // action (the end of the process by that signal) takes place.
@@ -42,11 +42,11 @@ struct TtyState {
 TtyState State;
 
 // Shared with the handlers.
-volatile std::sig_atomic_t Entered = 0;        // raw mode and alternate screen are on
-volatile std::sig_atomic_t Writing = 0;        // a frame is going out
-volatile std::sig_atomic_t DeferredSignal = 0; // an ending signal came during the write
+volatile std::sig_atomic_t Entered = 0;         // raw mode and alternate screen are on
+volatile std::sig_atomic_t Writing = 0;         // a frame is going out
+volatile std::sig_atomic_t DeferredSignal = 0;  // an ending signal came during the write
 volatile std::sig_atomic_t Resized = 0;
-volatile std::sig_atomic_t Interrupted = 0;   // an ending signal went to the program
+volatile std::sig_atomic_t Interrupted = 0;  // an ending signal went to the program
 
 void WriteRaw(const char* Bytes, std::size_t Size) {
   while (Size > 0) {

@@ -86,31 +86,55 @@ struct MainKey {
   int AltCode;
 };
 constexpr MainKey kMainAlt[] = {
-    {SDL_SCANCODE_Q, 16},         {SDL_SCANCODE_W, 17},
-    {SDL_SCANCODE_E, 18},         {SDL_SCANCODE_R, 19},
-    {SDL_SCANCODE_T, 20},         {SDL_SCANCODE_Y, 21},
-    {SDL_SCANCODE_U, 22},         {SDL_SCANCODE_I, 23},
-    {SDL_SCANCODE_O, 24},         {SDL_SCANCODE_P, 25},
-    {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27},
-    {SDL_SCANCODE_A, 30},         {SDL_SCANCODE_S, 31},
-    {SDL_SCANCODE_D, 32},         {SDL_SCANCODE_F, 33},
-    {SDL_SCANCODE_G, 34},         {SDL_SCANCODE_H, 35},
-    {SDL_SCANCODE_J, 36},         {SDL_SCANCODE_K, 37},
-    {SDL_SCANCODE_L, 38},         {SDL_SCANCODE_SEMICOLON, 39},
-    {SDL_SCANCODE_APOSTROPHE, 40}, {SDL_SCANCODE_GRAVE, 41},
-    {SDL_SCANCODE_BACKSLASH, 43}, {SDL_SCANCODE_NONUSHASH, 43},
-    {SDL_SCANCODE_Z, 44},         {SDL_SCANCODE_X, 45},
-    {SDL_SCANCODE_C, 46},         {SDL_SCANCODE_V, 47},
-    {SDL_SCANCODE_B, 48},         {SDL_SCANCODE_N, 49},
-    {SDL_SCANCODE_M, 50},         {SDL_SCANCODE_COMMA, 51},
-    {SDL_SCANCODE_PERIOD, 52},    {SDL_SCANCODE_SLASH, 53},
+    {SDL_SCANCODE_Q, 16},
+    {SDL_SCANCODE_W, 17},
+    {SDL_SCANCODE_E, 18},
+    {SDL_SCANCODE_R, 19},
+    {SDL_SCANCODE_T, 20},
+    {SDL_SCANCODE_Y, 21},
+    {SDL_SCANCODE_U, 22},
+    {SDL_SCANCODE_I, 23},
+    {SDL_SCANCODE_O, 24},
+    {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_LEFTBRACKET, 26},
+    {SDL_SCANCODE_RIGHTBRACKET, 27},
+    {SDL_SCANCODE_A, 30},
+    {SDL_SCANCODE_S, 31},
+    {SDL_SCANCODE_D, 32},
+    {SDL_SCANCODE_F, 33},
+    {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_H, 35},
+    {SDL_SCANCODE_J, 36},
+    {SDL_SCANCODE_K, 37},
+    {SDL_SCANCODE_L, 38},
+    {SDL_SCANCODE_SEMICOLON, 39},
+    {SDL_SCANCODE_APOSTROPHE, 40},
+    {SDL_SCANCODE_GRAVE, 41},
+    {SDL_SCANCODE_BACKSLASH, 43},
+    {SDL_SCANCODE_NONUSHASH, 43},
+    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_X, 45},
+    {SDL_SCANCODE_C, 46},
+    {SDL_SCANCODE_V, 47},
+    {SDL_SCANCODE_B, 48},
+    {SDL_SCANCODE_N, 49},
+    {SDL_SCANCODE_M, 50},
+    {SDL_SCANCODE_COMMA, 51},
+    {SDL_SCANCODE_PERIOD, 52},
+    {SDL_SCANCODE_SLASH, 53},
     {SDL_SCANCODE_NONUSBACKSLASH, 86},
-    {SDL_SCANCODE_1, 120},        {SDL_SCANCODE_2, 121},
-    {SDL_SCANCODE_3, 122},        {SDL_SCANCODE_4, 123},
-    {SDL_SCANCODE_5, 124},        {SDL_SCANCODE_6, 125},
-    {SDL_SCANCODE_7, 126},        {SDL_SCANCODE_8, 127},
-    {SDL_SCANCODE_9, 128},        {SDL_SCANCODE_0, 129},
-    {SDL_SCANCODE_MINUS, 130},    {SDL_SCANCODE_EQUALS, 131},
+    {SDL_SCANCODE_1, 120},
+    {SDL_SCANCODE_2, 121},
+    {SDL_SCANCODE_3, 122},
+    {SDL_SCANCODE_4, 123},
+    {SDL_SCANCODE_5, 124},
+    {SDL_SCANCODE_6, 125},
+    {SDL_SCANCODE_7, 126},
+    {SDL_SCANCODE_8, 127},
+    {SDL_SCANCODE_9, 128},
+    {SDL_SCANCODE_0, 129},
+    {SDL_SCANCODE_MINUS, 130},
+    {SDL_SCANCODE_EQUALS, 131},
 };
 
 bool IsPadDigit(SDL_Scancode Scan) {
@@ -209,8 +233,7 @@ KeyAction MapKeyDown(SDL_Scancode Scan, SDL_Keycode Sym, std::uint16_t Mod) {
     case SDL_SCANCODE_SPACE:
       if (S.Alt || S.Ctrl) return One(' ', true);
       return {};
-    default:
-      break;
+    default: break;
   }
 
   if (S.Alt) {
@@ -230,22 +253,18 @@ int CodePage437(char32_t C) {
   if (C < 0x80) return static_cast<int>(C);
   // Codes 128..255 of the PC's character set.
   static constexpr char16_t kUpper[128] = {
-      0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,
-      0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-      0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-      0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-      0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
-      0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-      0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556,
-      0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-      0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-      0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-      0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
-      0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-      0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-      0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-      0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-      0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+      0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+      0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+      0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+      0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+      0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+      0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+      0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+      0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+      0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+      0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+      0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+      0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
   };
   for (int i = 0; i < 128; ++i)
     if (kUpper[i] == C) return 128 + i;
@@ -281,7 +300,8 @@ std::vector<std::uint8_t> TextToCodes(std::string_view Utf8) {
       continue;
     }
     i += static_cast<std::size_t>(Length);
-    if (const int Code = CodePage437(C); Code >= 0) Codes.push_back(static_cast<std::uint8_t>(Code));
+    if (const int Code = CodePage437(C); Code >= 0)
+      Codes.push_back(static_cast<std::uint8_t>(Code));
   }
   return Codes;
 }

@@ -19,13 +19,13 @@ Loaded Load() {
     return L;
   }
   // Every function or none: a library without one of them is not used.
-#define SHADOWCUBE_SDL_LOOKUP(Name)                                                          \
+#define SHADOWCUBE_SDL_LOOKUP(Name)                                                             \
   L.Functions.Name = reinterpret_cast<decltype(L.Functions.Name)>(dlsym(Handle, "SDL_" #Name)); \
-  if (!L.Functions.Name) {                                                                   \
-    L.Error = std::string("cannot load SDL2: ") + kSdlLibraryName + " has no SDL_" #Name;    \
-    dlclose(Handle);                                                                         \
-    L.Functions = SdlLibrary{};                                                              \
-    return L;                                                                                \
+  if (!L.Functions.Name) {                                                                      \
+    L.Error = std::string("cannot load SDL2: ") + kSdlLibraryName + " has no SDL_" #Name;       \
+    dlclose(Handle);                                                                            \
+    L.Functions = SdlLibrary{};                                                                 \
+    return L;                                                                                   \
   }
   SHADOWCUBE_SDL_FUNCTIONS(SHADOWCUBE_SDL_LOOKUP)
 #undef SHADOWCUBE_SDL_LOOKUP

@@ -10,7 +10,9 @@
 
 #include <string>
 
-// The SDL functions the window back end calls, without their SDL_ prefix.
+// The SDL functions the window back end calls, without their SDL_ prefix
+// (a list, kept in rows by hand).
+// clang-format off
 #define SHADOWCUBE_SDL_FUNCTIONS(X)                                                            \
   X(ClearError) X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer)          \
   X(DestroyTexture) X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds)        \
@@ -19,6 +21,7 @@
   X(RenderPresent) X(RenderTargetSupported) X(SetHint) X(SetRenderDrawColor)                   \
   X(SetRenderTarget) X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize)     \
   X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
+// clang-format on
 
 struct SdlLibrary {
 #define SHADOWCUBE_SDL_MEMBER(Name) decltype(&SDL_##Name) Name = nullptr;

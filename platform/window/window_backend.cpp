@@ -57,7 +57,7 @@ class WindowBackend final : public Backend {
   const SdlLibrary* Sdl_ = nullptr;  // SDL, loaded by Open
   SDL_Window* Window_ = nullptr;
   SDL_Renderer* Renderer_ = nullptr;
-  SDL_Texture* Source_ = nullptr;  // the frame, 320x200, through the palette
+  SDL_Texture* Source_ = nullptr;    // the frame, 320x200, through the palette
   SDL_Texture* Enlarged_ = nullptr;  // the frame enlarged by whole numbers
   int EnlargedW_ = 0, EnlargedH_ = 0;
   int MaxTextureW_ = 0, MaxTextureH_ = 0;
@@ -87,8 +87,9 @@ WindowBackend::~WindowBackend() {
 bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
   Aspect_ = Aspect;
   if (!DesktopSessionPresent()) {
-    Error = std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
-            kHeadlessHint;
+    Error =
+        std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
+        kHeadlessHint;
     return false;
   }
   Sdl_ = LoadSdlLibrary(Error);
@@ -137,7 +138,7 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
   int W = 0, H = 0;
   WindowSizeAt(Scale, Aspect, W, H);
   Window_ = Sdl_->CreateWindow("shadowcube", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
-                             SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOW_RESIZABLE);
   if (!Window_) {
     Error = std::string("cannot open a window: ") + Sdl_->GetError() + kHeadlessHint;
     return false;
@@ -169,7 +170,7 @@ bool WindowBackend::MakeTextures() {
   Enlarged_ = nullptr;
   EnlargedW_ = EnlargedH_ = 0;
   Source_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              kWidth, kHeight);
+                                kWidth, kHeight);
   if (!Source_) return false;
   Sdl_->SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
   if (HaveFrame_) Sdl_->UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
@@ -202,7 +203,7 @@ void WindowBackend::Draw() {
       if (EnlargedW_ != kWidth * Kx || EnlargedH_ != kHeight * Ky) {
         if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
         Enlarged_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_TARGET, kWidth * Kx, kHeight * Ky);
+                                        SDL_TEXTUREACCESS_TARGET, kWidth * Kx, kHeight * Ky);
         EnlargedW_ = Enlarged_ ? kWidth * Kx : 0;
         EnlargedH_ = Enlarged_ ? kHeight * Ky : 0;
       }
@@ -252,25 +253,16 @@ int WindowBackend::NextKey() {
 
 void WindowBackend::Handle(const SDL_Event& E) {
   switch (E.type) {
-    case SDL_QUIT:
-      Close();
-      break;
+    case SDL_QUIT: Close(); break;
     case SDL_WINDOWEVENT:
       switch (E.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          Close();
-          break;
+        case SDL_WINDOWEVENT_CLOSE: Close(); break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          Dirty_ = true;
-          break;
-        default:
-          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: Dirty_ = true; break;
+        default: break;
       }
       break;
-    case SDL_KEYDOWN:
-      HandleKey(E.key);
-      break;
+    case SDL_KEYDOWN: HandleKey(E.key); break;
     case SDL_TEXTINPUT:
       if (DropText_) {
         DropText_ = false;
@@ -279,15 +271,12 @@ void WindowBackend::Handle(const SDL_Event& E) {
         for (const std::uint8_t Code : Codes) Push(&Code, 1);
       }
       break;
-    case SDL_RENDER_TARGETS_RESET:
-      Dirty_ = true;
-      break;
+    case SDL_RENDER_TARGETS_RESET: Dirty_ = true; break;
     case SDL_RENDER_DEVICE_RESET:
       MakeTextures();
       Dirty_ = true;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -298,8 +287,7 @@ void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
     case KeyRole::Deliver:
       if (!Closed_ && A.Count > 0) Push(A.Codes, A.Count);
       break;
-    case KeyRole::Text:
-      break;
+    case KeyRole::Text: break;
     case KeyRole::Fullscreen:
       if (!K.repeat) ToggleFullscreen();
       break;
@@ -334,7 +322,9 @@ void WindowBackend::SaveScreenshot() {
   if (!HaveFrame_) return;
   const std::string Name = FreeScreenshotName(".");
   if (Name.empty()) {
-    std::fprintf(stderr, "shadowcube: no free screenshot name: shadowcube-0000.png to -9999.png all exist\n");
+    std::fprintf(
+        stderr,
+        "shadowcube: no free screenshot name: shadowcube-0000.png to -9999.png all exist\n");
     return;
   }
   std::string Error;

@@ -151,17 +151,21 @@ TEST(TextToCodes, GivesAsciiAndCodePage437) {
       {"-", {45}},
       {"H", {72}},
       {"h", {104}},
-      {"\xC3\xA9", {130}},           // e acute
-      {"\xC3\xBC", {129}},           // u diaeresis
-      {"\xC3\x9F", {225}},           // sharp s
-      {"\xC2\xB7", {250}},           // middle dot
-      {"\xE2\x96\x88", {219}},       // full block, three bytes
-      {"\xE2\x82\xAC", {}},          // euro sign: not on the PC
-      {"\xF0\x9F\x98\x80", {}},      // emoji, four bytes
+      {"\xC3\xA9", {130}},       // e acute
+      {"\xC3\xBC", {129}},       // u diaeresis
+      {"\xC3\x9F", {225}},       // sharp s
+      {"\xC2\xB7", {250}},       // middle dot
+      {"\xE2\x96\x88", {219}},   // full block, three bytes
+      {"\xE2\x82\xAC", {}},      // euro sign: not on the PC
+      {"\xF0\x9F\x98\x80", {}},  // emoji, four bytes
       {"a\xC3\xA9+", {97, 130, 43}},
-      {"\xFF" "a", {97}},            // a stray byte is skipped
-      {"\xC3", {}},                  // cut short
-      {"\xC3" "a", {97}},            // a lead byte without its follower
+      {"\xFF"
+       "a",
+       {97}},        // a stray byte is skipped
+      {"\xC3", {}},  // cut short
+      {"\xC3"
+       "a",
+       {97}},  // a lead byte without its follower
   };
   for (const auto& c : cases) EXPECT_EQ(TextToCodes(c.Text), c.Codes) << c.Text;
 }

@@ -15,8 +15,8 @@ TEST(FitPicture, FillsTheLargestRectOfThePictureShapeCentred) {
       {640, 400, Sq, {0, 0, 640, 400}},
       {960, 720, Vga, {0, 0, 960, 720}},
       {320, 240, Vga, {0, 0, 320, 240}},
-      {800, 300, Sq, {160, 0, 480, 300}},      // bars left and right
-      {640, 1000, Sq, {0, 300, 640, 400}},     // bars above and below
+      {800, 300, Sq, {160, 0, 480, 300}},   // bars left and right
+      {640, 1000, Sq, {0, 300, 640, 400}},  // bars above and below
       {1000, 400, Vga, {233, 0, 533, 400}},
       {1280, 1024, Sq, {0, 112, 1280, 800}},
       {1280, 1024, Vga, {0, 32, 1280, 960}},
@@ -25,8 +25,8 @@ TEST(FitPicture, FillsTheLargestRectOfThePictureShapeCentred) {
   };
   for (const auto& c : cases) {
     const PictureRect Got = FitPicture(c.W, c.H, c.Aspect);
-    EXPECT_EQ(Got, c.Want) << c.W << "x" << c.H << " -> " << Got.X << "," << Got.Y << " "
-                           << Got.W << "x" << Got.H;
+    EXPECT_EQ(Got, c.Want) << c.W << "x" << c.H << " -> " << Got.X << "," << Got.Y << " " << Got.W
+                           << "x" << Got.H;
   }
 }
 
@@ -46,9 +46,9 @@ TEST(DefaultScale, IsTheLargestThatFitsTheDesktop) {
     PixelAspect Aspect;
     int Want;
   } cases[] = {
-      {1920, 1080, Vga, 4},  {1920, 1080, Sq, 5},   {1280, 1024, Vga, 4}, {1279, 1024, Vga, 3},
-      {2560, 1440, Vga, 6},  {300, 200, Sq, 1},     {0, 0, Vga, 3},       {-1, 800, Sq, 3},
-      {20000, 20000, Sq, 16},
+      {1920, 1080, Vga, 4}, {1920, 1080, Sq, 5},  {1280, 1024, Vga, 4},
+      {1279, 1024, Vga, 3}, {2560, 1440, Vga, 6}, {300, 200, Sq, 1},
+      {0, 0, Vga, 3},       {-1, 800, Sq, 3},     {20000, 20000, Sq, 16},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DefaultScale(c.W, c.H, c.Aspect), c.Want) << c.W << "x" << c.H;
@@ -60,13 +60,13 @@ TEST(PrescaleFactors, ReachTheDestinationWithinTheTextureLimit) {
     int Max;
     int Kx, Ky;
   } cases[] = {
-      {{0, 0, 640, 400}, 16384, 2, 2},      // exact: the smooth pass copies 1:1
-      {{0, 0, 960, 720}, 16384, 3, 4},      // VGA shape: the rows are shrunk smoothly
+      {{0, 0, 640, 400}, 16384, 2, 2},  // exact: the smooth pass copies 1:1
+      {{0, 0, 960, 720}, 16384, 3, 4},  // VGA shape: the rows are shrunk smoothly
       {{160, 0, 480, 300}, 16384, 2, 2},
       {{0, 0, 320, 200}, 16384, 1, 1},
-      {{0, 0, 100, 62}, 16384, 1, 1},       // smaller than the frame
+      {{0, 0, 100, 62}, 16384, 1, 1},  // smaller than the frame
       {{0, 0, 2880, 2160}, 16384, 9, 11},
-      {{0, 0, 2880, 2160}, 2048, 6, 10},    // held within the renderer's limit
+      {{0, 0, 2880, 2160}, 2048, 6, 10},  // held within the renderer's limit
   };
   for (const auto& c : cases) {
     int Kx = 0, Ky = 0;

@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kLoaded = "fake SDL2 loaded\n";
-constexpr const char* kHint = "; run headless: shadowcube --headless --keys LIST --screenshot FILE\n";
+constexpr const char* kHint =
+    "; run headless: shadowcube --headless --keys LIST --screenshot FILE\n";
 
 struct Outcome {
   int Status = -1;
@@ -41,9 +42,11 @@ class SdlLoading : public ::testing::Test {
   // Runs the program with no desktop in its environment but Display (when
   // not empty), the libraries in LibDir first, stdin and stdout not a
   // terminal.
-  Outcome Start(const std::string& LibDir, const std::string& Display, const std::string& Args) const {
+  Outcome Start(const std::string& LibDir, const std::string& Display,
+                const std::string& Args) const {
     const fs::path ErrFile = Dir / "stderr.txt";
-    std::string Cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LD_LIBRARY_PATH='" + LibDir + "'";
+    std::string Cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LD_LIBRARY_PATH='" + LibDir + "'";
     if (!Display.empty()) Cmd += " DISPLAY='" + Display + "'";
     Cmd += std::string(" '") + SHADOWCUBE_PROGRAM + "' " + Args + " </dev/null >/dev/null 2>'" +
            ErrFile.string() + "'";
@@ -64,7 +67,8 @@ class SdlLoading : public ::testing::Test {
 TEST_F(SdlLoading, RunsWithoutAWindowNeverLoadIt) {
   const std::string Shot = (Dir / "view.png").string();
   // Headless, even with a display there.
-  const Outcome Headless = Start(Fake, ":97", "--headless --keys Left,Esc --screenshot '" + Shot + "'");
+  const Outcome Headless =
+      Start(Fake, ":97", "--headless --keys Left,Esc --screenshot '" + Shot + "'");
   EXPECT_EQ(Headless.Status, 0) << Headless.Err;
   EXPECT_EQ(Headless.Err, "");
   EXPECT_TRUE(fs::exists(Shot));
@@ -72,9 +76,9 @@ TEST_F(SdlLoading, RunsWithoutAWindowNeverLoadIt) {
   // SDL2 is needed.
   const Outcome Window = Start(Fake, "", "--window");
   EXPECT_EQ(Window.Status, 2);
-  EXPECT_EQ(Window.Err,
-            std::string("shadowcube: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
-                kHint);
+  EXPECT_EQ(Window.Err, std::string("shadowcube: cannot open a window: no display (DISPLAY and "
+                                    "WAYLAND_DISPLAY are not set)") +
+                            kHint);
   const Outcome Auto = Start(Fake, "", "");
   EXPECT_EQ(Auto.Status, 2);
   EXPECT_EQ(Auto.Err, std::string("shadowcube: no display back end is available") + kHint);
@@ -85,14 +89,16 @@ TEST_F(SdlLoading, WindowWithoutUsableSdlIsOneClearRefusal) {
   // then refused by the first function it lacks.
   const Outcome NoFunctions = Start(Fake, ":97", "--window");
   EXPECT_EQ(NoFunctions.Status, 2);
-  EXPECT_EQ(NoFunctions.Err, std::string(kLoaded) +
-                                 "shadowcube: cannot open a window: cannot load SDL2: libSDL2-2.0.so.0 has no "
-                                 "SDL_ClearError" +
-                                 kHint);
+  EXPECT_EQ(NoFunctions.Err,
+            std::string(kLoaded) +
+                "shadowcube: cannot open a window: cannot load SDL2: libSDL2-2.0.so.0 has no "
+                "SDL_ClearError" +
+                kHint);
   // No library at all: the loader's reason, on one line.
   const Outcome Broken = Start((Dir / "broken").string(), ":97", "--window");
   EXPECT_EQ(Broken.Status, 2);
-  EXPECT_EQ(Broken.Err.rfind("shadowcube: cannot open a window: cannot load SDL2 (", 0), 0u) << Broken.Err;
+  EXPECT_EQ(Broken.Err.rfind("shadowcube: cannot open a window: cannot load SDL2 (", 0), 0u)
+      << Broken.Err;
   EXPECT_NE(Broken.Err.find("libSDL2-2.0.so.0"), std::string::npos) << Broken.Err;
   EXPECT_EQ(Broken.Err.find('\n'), Broken.Err.size() - 1) << Broken.Err;
 }

@@ -31,7 +31,8 @@ void MakePalette() {
 void MakeCard(int Step) {
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 320; ++x)
-      Pixels[y * 320 + x] = static_cast<std::uint8_t>((x + 13 * y + 64 * (x / 40) + 7 * Step) & 255);
+      Pixels[y * 320 + x] =
+          static_cast<std::uint8_t>((x + 13 * y + 64 * (x / 40) + 7 * Step) & 255);
 }
 
 }  // namespace

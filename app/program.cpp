@@ -1,8 +1,8 @@
 #include "app/program.h"
 
 #include "clip/depth_clip.h"
-#include "platform/console.h"
-#include "platform/vga.h"
+#include "pc/console.h"
+#include "pc/vga.h"
 #include "raster/edge_pass.h"
 #include "raster/polygon_pass.h"
 #include "raster/screen.h"

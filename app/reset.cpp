@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "clip/depth_clip.h"
-#include "platform/console.h"
-#include "platform/vga.h"
+#include "pc/console.h"
+#include "pc/vga.h"
 #include "raster/edge_table.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/cell_painter.h"
-#include "platform/terminal/cell_picture.h"
+#include "host/terminal/cell_painter.h"
+#include "host/terminal/cell_picture.h"
 
 namespace {
 

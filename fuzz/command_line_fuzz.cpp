@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/keylist.h"
-#include "platform/options.h"
+#include "host/keylist.h"
+#include "host/options.h"
 
 namespace {
 

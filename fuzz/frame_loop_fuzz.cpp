@@ -9,8 +9,8 @@
 #include "app/reset.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/invariants.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "host/headless.h"
+#include "pc/console.h"
 
 namespace {
 

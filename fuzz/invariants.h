@@ -7,7 +7,7 @@
 #include <string>
 
 #include "clip/depth_clip.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "raster/zbuffer.h"
 #include "scene/records.h"
 #include "scene/state.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "raster/batch_tables.h"
 #include "raster/edge_table.h"
 #include "raster/polygon_bounds.h"

@@ -1,6 +1,6 @@
 #include "raster/screen.h"
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "scene/numeric.h"
 
 void SetPlot(std::uint16_t X, std::uint16_t Y, int Color) {

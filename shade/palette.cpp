@@ -1,6 +1,6 @@
 #include "shade/palette.h"
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "scene/numeric.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "platform/console.h"
-#include "platform/headless.h"
+#include "host/headless.h"
+#include "pc/console.h"
 #include "raster/render_path.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "clip/depth_clip.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"

@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "host/png_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -13,7 +13,7 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "fuzz/invariants.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "scene/state.h"
 
 namespace {

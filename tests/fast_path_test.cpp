@@ -14,7 +14,7 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "clip/depth_clip.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "raster/polygon_pass.h"
 #include "raster/render_path.h"
 #include "raster/zbuffer.h"

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/png_writer.h"
-#include "platform/vga.h"
+#include "host/png_writer.h"
+#include "pc/vga.h"
 #include "support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/keylist.h"
-#include "platform/options.h"
+#include "host/keylist.h"
+#include "host/options.h"
 #include "scene/state.h"
 #include "scene/transform.h"
 #include "support.h"

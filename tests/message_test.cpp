@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keylist.h"
-#include "platform/options.h"
-#include "platform/quote.h"
+#include "host/keylist.h"
+#include "host/options.h"
+#include "host/quote.h"
 
 namespace {
 

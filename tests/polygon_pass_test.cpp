@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "clip/depth_clip.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
 #include "scene/transform.h"

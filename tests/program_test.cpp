@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/png_writer.h"
-#include "platform/recorder.h"
+#include "host/png_writer.h"
+#include "host/recorder.h"
 #include "support.h"
 
 namespace fs = std::filesystem;

@@ -1,11 +1,11 @@
-#include "platform/rgba.h"
+#include "host/rgba.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "support.h"
 
 namespace {

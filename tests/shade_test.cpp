@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 #include "scene/state.h"
 #include "shade/intensity.h"
 #include "shade/light_buffer.h"

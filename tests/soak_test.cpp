@@ -24,9 +24,9 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "fuzz/invariants.h"
-#include "platform/console.h"
-#include "platform/headless.h"
-#include "platform/vga.h"
+#include "host/headless.h"
+#include "pc/console.h"
+#include "pc/vga.h"
 
 namespace {
 

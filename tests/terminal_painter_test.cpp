@@ -1,4 +1,4 @@
-#include "platform/terminal/cell_painter.h"
+#include "host/terminal/cell_painter.h"
 
 #include <gtest/gtest.h>
 

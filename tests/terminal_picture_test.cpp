@@ -1,4 +1,4 @@
-#include "platform/terminal/cell_picture.h"
+#include "host/terminal/cell_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/vga.h"
+#include "pc/vga.h"
 
 namespace {
 

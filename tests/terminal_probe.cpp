@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/terminal/terminal_backend.h"
+#include "host/terminal/terminal_backend.h"
 #include "terminal_probe_frame.h"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/cell_picture.h"
+#include "host/terminal/cell_picture.h"
 
 struct ModelCell {
   enum Glyph { Blank, Space, UpperHalf, Mark } G = Blank;  // Mark: set by a test only

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/png_writer.h"
-#include "platform/terminal/cell_picture.h"
+#include "host/png_writer.h"
+#include "host/terminal/cell_picture.h"
 #include "terminal_probe_frame.h"
 #include "terminal_screen_model.h"
 

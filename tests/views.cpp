@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "app/program.h"
-#include "platform/keylist.h"
-#include "platform/vga.h"
+#include "host/keylist.h"
+#include "pc/vga.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
 #include "scene/transform.h"

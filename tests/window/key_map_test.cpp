@@ -1,4 +1,4 @@
-#include "platform/window/key_map.h"
+#include "host/window/key_map.h"
 
 #include <gtest/gtest.h>
 

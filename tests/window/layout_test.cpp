@@ -1,4 +1,4 @@
-#include "platform/window/layout.h"
+#include "host/window/layout.h"
 
 #include <gtest/gtest.h>
 

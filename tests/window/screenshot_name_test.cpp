@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/window/window_backend.h"
+#include "host/window/window_backend.h"
 
 namespace {
 

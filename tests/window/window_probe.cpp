@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/options.h"
-#include "platform/png_writer.h"
-#include "platform/window/window_backend.h"
+#include "host/options.h"
+#include "host/png_writer.h"
+#include "host/window/window_backend.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+// The null back end: shows nothing and has no keys of its own, so once the
+// key list is used up the program reads Esc. Every test runs on it.
+#pragma once
+
+#include "pc/backend.h"
+
+class HeadlessBackend final : public Backend {
+ public:
+  void Show(const Frame&) override {}
+  int NextKey() override { return 27; }
+};

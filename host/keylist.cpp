@@ -1,0 +1,113 @@
+#include "host/keylist.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "host/quote.h"
+
+namespace {
+
+struct NamedKey {
+  std::string_view Name;
+  std::uint8_t Codes[2];
+  std::uint8_t Count;
+};
+
+constexpr NamedKey kNames[] = {
+    {"left", {0, 75}, 2},   {"right", {0, 77}, 2},    {"up", {0, 72}, 2},    {"down", {0, 80}, 2},
+    {"pageup", {0, 73}, 2}, {"pagedown", {0, 81}, 2}, {"enter", {13, 0}, 1}, {"esc", {27, 0}, 1},
+    {"plus", {43, 0}, 1},   {"minus", {45, 0}, 1},
+};
+
+bool ParseNumber(std::string_view Text, std::uint32_t Max, std::uint32_t& Value) {
+  if (Text.empty() || Text.size() > 6) return false;
+  if (!std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  return ec == std::errc() && end == Text.data() + Text.size() && Value <= Max;
+}
+
+std::string Lower(std::string_view Text) {
+  std::string s(Text);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ParseItem(std::string_view Item, KeyItem& Out, std::string& Error) {
+  std::string_view Key = Item;
+  Out.Repeat = 1;
+  if (const auto star = Item.find('*'); star != std::string_view::npos) {
+    Key = Item.substr(0, star);
+    const std::string_view Count = Item.substr(star + 1);
+    if (!ParseNumber(Count, kMaxRepeat, Out.Repeat) || Out.Repeat < 1) {
+      Error = "bad repeat count in key item " + Quote(Item) + " (must be 1 to " +
+              std::to_string(kMaxRepeat) + ")";
+      return false;
+    }
+  }
+  std::uint32_t Code = 0;
+  if (!Key.empty() && std::isdigit(static_cast<unsigned char>(Key[0]))) {
+    if (!ParseNumber(Key, 255, Code)) {
+      Error = "bad key code in key item " + Quote(Item) + " (must be 0 to 255)";
+      return false;
+    }
+    Out.Codes[0] = static_cast<std::uint8_t>(Code);
+    Out.Codes[1] = 0;
+    Out.Count = 1;
+    return true;
+  }
+  const std::string Name = Lower(Key);
+  for (const NamedKey& k : kNames) {
+    if (k.Name == Name) {
+      Out.Codes[0] = k.Codes[0];
+      Out.Codes[1] = k.Codes[1];
+      Out.Count = k.Count;
+      return true;
+    }
+  }
+  Error = "unknown key " + Quote(Key) +
+          " in key list (use Left, Right, Up, Down, "
+          "PageUp, PageDown, Enter, Esc, Plus, Minus or a code 0 to 255)";
+  return false;
+}
+
+}  // namespace
+
+bool ParseKeyList(std::string_view List, std::vector<KeyItem>& Items, std::string& Error) {
+  Items.clear();
+  if (List.empty()) return true;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = List.find(',', start);
+    const std::string_view Item = List.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    if (Item.empty()) {
+      Error = "empty item in key list " + Quote(List);
+      return false;
+    }
+    KeyItem k{};
+    if (!ParseItem(Item, k, Error)) return false;
+    Items.push_back(k);
+    if (comma == std::string_view::npos) return true;
+    start = comma + 1;
+  }
+}
+
+int KeyCursor::Next() {
+  while (Item_ < Items_.size()) {
+    const KeyItem& k = Items_[Item_];
+    if (Round_ < k.Repeat) {
+      const int code = k.Codes[Code_];
+      if (++Code_ == k.Count) {
+        Code_ = 0;
+        ++Round_;
+      }
+      return code;
+    }
+    ++Item_;
+    Round_ = 0;
+    Code_ = 0;
+  }
+  return -1;
+}

@@ -1,0 +1,133 @@
+#include "host/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "host/quote.h"
+
+const char kUsage[] =
+    "usage: shadowcube [options]\n"
+    "Renders a cube pierced by an octahedron, a pyramid and a floor with cast shadows.\n"
+    "Keys: arrows orbit and zoom, Page Up/Down go over the top, + and - change the focal\n"
+    "length, Enter restores the view, Esc quits.\n"
+    "\n"
+    "  --window            show the picture in a desktop window (the default with a display)\n"
+    "  --terminal          show the picture in this terminal (the default without a display)\n"
+    "  --headless          show nothing; keys come from --keys, then Esc\n"
+    "  --keys LIST         comma-separated keys, read before any typed key: names Left,\n"
+    "                      Right, Up, Down, PageUp, PageDown, Enter, Esc, Plus, Minus or\n"
+    "                      codes 0..255, each optionally repeated as ITEM*N (N 1..100000)\n"
+    "  --frames DIR        write every view as DIR/frame-0000.png, frame-0001.png, ...\n"
+    "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE\n"
+    "  --aspect vga|square pixel shape in the window: VGA's 4:3 screen (default) or square\n"
+    "  --scale N           initial window size as a multiple of 320x200 (1..16)\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n";
+
+const char kHeadlessHint[] = "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
+
+namespace {
+
+bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,
+               std::string_view Inline, bool HasInline, std::string& Value, std::string& Error) {
+  if (HasInline) {
+    Value = std::string(Inline);
+    return true;
+  }
+  if (i + 1 >= argc) {
+    Error = "option " + std::string(Name) + " needs a value";
+    return false;
+  }
+  Value = argv[++i];
+  return true;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error) {
+  Out = Options{};
+  for (int i = 1; i < argc; ++i) {
+    std::string_view Arg = argv[i];
+    std::string_view Inline;
+    bool HasInline = false;
+    if (Arg.starts_with("--")) {
+      if (const auto eq = Arg.find('='); eq != std::string_view::npos) {
+        Inline = Arg.substr(eq + 1);
+        Arg = Arg.substr(0, eq);
+        HasInline = true;
+      }
+    }
+    const auto Flag = [&](bool& Target) {
+      if (HasInline) {
+        Error = "option " + std::string(Arg) + " takes no value";
+        return false;
+      }
+      Target = true;
+      return true;
+    };
+    const auto Choose = [&](BackendChoice Choice) {
+      if (HasInline) {
+        Error = "option " + std::string(Arg) + " takes no value";
+        return false;
+      }
+      if (Out.Backend != BackendChoice::Auto && Out.Backend != Choice) {
+        Error = "choose only one of --window, --terminal and --headless";
+        return false;
+      }
+      Out.Backend = Choice;
+      return true;
+    };
+    std::string Value;
+    if (Arg == "--help" || Arg == "-h") {
+      if (!Flag(Out.Help)) return false;
+    } else if (Arg == "--version") {
+      if (!Flag(Out.Version)) return false;
+    } else if (Arg == "--headless") {
+      if (!Choose(BackendChoice::Headless)) return false;
+    } else if (Arg == "--window") {
+      if (!Choose(BackendChoice::Window)) return false;
+    } else if (Arg == "--terminal") {
+      if (!Choose(BackendChoice::Terminal)) return false;
+    } else if (Arg == "--keys") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (!ParseKeyList(Value, Out.Keys, Error)) return false;
+      Out.HasKeys = true;
+    } else if (Arg == "--frames") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Out.FramesDir, Error)) return false;
+      if (Out.FramesDir.empty()) {
+        Error = "option --frames needs a directory name";
+        return false;
+      }
+    } else if (Arg == "--screenshot") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Out.ScreenshotFile, Error))
+        return false;
+      if (Out.ScreenshotFile.empty()) {
+        Error = "option --screenshot needs a file name";
+        return false;
+      }
+    } else if (Arg == "--aspect") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "vga") {
+        Out.Aspect = PixelAspect::Vga;
+      } else if (Value == "square") {
+        Out.Aspect = PixelAspect::Square;
+      } else {
+        Error = "bad --aspect " + Quote(Value) + " (use vga or square)";
+        return false;
+      }
+    } else if (Arg == "--scale") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      int N = 0;
+      const auto [end, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), N);
+      if (ec != std::errc() || end != Value.data() + Value.size() || N < 1 || N > 16) {
+        Error = "bad --scale " + Quote(Value) + " (use a whole number from 1 to 16)";
+        return false;
+      }
+      Out.Scale = N;
+    } else {
+      Error = "unknown option " + Quote(argv[i]) + " (see --help)";
+      return false;
+    }
+  }
+  return true;
+}

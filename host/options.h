@@ -1,0 +1,30 @@
+// The command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/keylist.h"
+
+enum class BackendChoice { Auto, Headless, Window, Terminal };
+enum class PixelAspect { Vga, Square };
+
+struct Options {
+  BackendChoice Backend = BackendChoice::Auto;
+  bool HasKeys = false;
+  std::vector<KeyItem> Keys;
+  std::string FramesDir;
+  std::string ScreenshotFile;
+  PixelAspect Aspect = PixelAspect::Vga;
+  int Scale = 0;  // 0: the largest that fits the desktop
+  bool Help = false;
+  bool Version = false;
+};
+
+// Parses argv; on a bad argument returns false with a one-line message.
+bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error);
+
+extern const char kUsage[];
+// Appended to a refusal when nothing can show the picture: how to run
+// without a display.
+extern const char kHeadlessHint[];

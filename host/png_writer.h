@@ -1,0 +1,23 @@
+// Views as 320x200 8-bit indexed-colour PNG files.
+#pragma once
+
+#include <string>
+
+#include "pc/backend.h"
+
+// Writes F to Path through a temporary file in the same folder that is
+// renamed into place, so Path is either the whole new image or untouched.
+// On failure returns false with a one-line message naming the path.
+bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error);
+
+// Reads a PNG written by WriteFramePng back into palette indices and 6-bit
+// palette registers (tests and tools use this). Returns false with a
+// message when the file is not such a PNG.
+bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[64000],
+                  unsigned char (&Palette)[256][3], std::string& Error);
+
+// Makes sure a PNG can be written at Path (its folder exists and takes a new
+// file), creating nothing that stays.
+bool CheckWritableFile(const std::string& Path, std::string& Error);
+// Creates Dir if it is missing and makes sure it takes new files.
+bool PrepareDirectory(const std::string& Dir, std::string& Error);

@@ -1,0 +1,103 @@
+#include "host/run.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/program.h"
+#include "host/exit_signals.h"
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/png_writer.h"
+#include "host/recorder.h"
+#include "host/terminal/terminal_backend.h"
+#include "pc/console.h"
+#ifdef SHADOWCUBE_HAVE_WINDOW
+#include "host/window/window_backend.h"
+#endif
+
+namespace {
+
+constexpr int kOk = 0, kWriteFailed = 1, kBadSetup = 2;
+
+int Fail(const std::string& Message, int Status) {
+  std::fprintf(stderr, "shadowcube: %s\n", Message.c_str());
+  return Status;
+}
+
+std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
+  switch (O.Backend) {
+    case BackendChoice::Headless: return std::make_unique<HeadlessBackend>();
+    case BackendChoice::Window:
+#ifdef SHADOWCUBE_HAVE_WINDOW
+      return OpenWindowBackend(O.Aspect, O.Scale, Error);
+#else
+      Error = std::string("this build has no window back end") + kHeadlessHint;
+      return nullptr;
+#endif
+    case BackendChoice::Terminal: return TerminalBackend::Open(Error);
+    case BackendChoice::Auto: break;
+  }
+#ifdef SHADOWCUBE_HAVE_WINDOW
+  // A window when there is a desktop to put it on and SDL2 to draw with.
+  if (DesktopSessionPresent() && WindowLibraryLoads())
+    if (auto Window = OpenWindowBackend(O.Aspect, O.Scale, Error)) return Window;
+#endif
+  // No window: the terminal, when the program runs in one.
+  if (isatty(STDOUT_FILENO)) return TerminalBackend::Open(Error);
+  // Error keeps the reason a window could not be opened, if one was tried.
+  if (Error.empty()) Error = std::string("no display back end is available") + kHeadlessHint;
+  return nullptr;
+}
+
+// After Ctrl-C, SIGTERM or SIGHUP the next key is Esc, ahead of the list.
+int KeysFromCursor(void* Context) {
+  if (PendingExitSignal() != 0) return 27;
+  return static_cast<KeyCursor*>(Context)->Next();
+}
+
+}  // namespace
+
+int RunShadowcube(int argc, const char* const* argv) {
+  Options O;
+  std::string Error;
+  if (!ParseOptions(argc, argv, O, Error)) return Fail(Error, kBadSetup);
+  if (O.Help || O.Version) {
+    if (O.Help)
+      std::fputs(kUsage, stdout);
+    else
+      std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
+    // A full disk or a closed pipe must not pass for success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+      return Fail(std::string("cannot write to standard output: ") + std::strerror(errno),
+                  kWriteFailed);
+    return kOk;
+  }
+  InstallExitSignals();
+  if (!O.ScreenshotFile.empty() && !CheckWritableFile(O.ScreenshotFile, Error))
+    return Fail(Error, kBadSetup);
+
+  std::unique_ptr<Backend> Shown = OpenBackend(O, Error);
+  if (!Shown) return Fail(Error, kBadSetup);
+  // The frames folder is made last, so a failure above leaves nothing behind.
+  if (!O.FramesDir.empty() && !PrepareDirectory(O.FramesDir, Error)) return Fail(Error, kBadSetup);
+
+  KeyCursor Keys(std::move(O.Keys));
+  Recorder Views{O.FramesDir, O.ScreenshotFile, 0, {}};
+  SetConsoleBackend(Shown.get());
+  SetKeySource(KeysFromCursor, &Keys);
+  SetFrameObserver(RecordFrame, &Views);
+
+  RunProgram();
+
+  ResetConsole();
+  Shown.reset();
+  if (!Views.Error.empty()) return Fail(Views.Error, kWriteFailed);
+  // Ended by a signal: the status a shell gives it (main raises it again).
+  if (const int Signal = PendingExitSignal(); Signal != 0) return 128 + Signal;
+  return kOk;
+}

@@ -1,0 +1,48 @@
+#include "host/window/layout.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kMaxScale = 16, kUnknownScale = 3;
+
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+
+int Prescale(int Size, int Unit, int Max) {
+  return std::clamp(CeilDiv(Size, Unit), 1, std::max(1, Max / Unit));
+}
+
+}  // namespace
+
+int PictureHeightUnits(PixelAspect Aspect) { return Aspect == PixelAspect::Vga ? 240 : kHeight; }
+
+void WindowSizeAt(int Scale, PixelAspect Aspect, int& W, int& H) {
+  W = kWidth * Scale;
+  H = PictureHeightUnits(Aspect) * Scale;
+}
+
+int DefaultScale(int DesktopW, int DesktopH, PixelAspect Aspect) {
+  if (DesktopW <= 0 || DesktopH <= 0) return kUnknownScale;
+  const int Fit = std::min(DesktopW / kWidth, DesktopH / PictureHeightUnits(Aspect));
+  return std::clamp(Fit, 1, kMaxScale);
+}
+
+PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect) {
+  const int Units = PictureHeightUnits(Aspect);
+  PictureRect R{0, 0, OutW, OutH};
+  // Compare OutW/OutH with 320/Units without division.
+  if (static_cast<long long>(OutW) * Units > static_cast<long long>(OutH) * kWidth) {
+    R.W = static_cast<int>(static_cast<long long>(OutH) * kWidth / Units);
+  } else {
+    R.H = static_cast<int>(static_cast<long long>(OutW) * Units / kWidth);
+  }
+  R.X = (OutW - R.W) / 2;
+  R.Y = (OutH - R.H) / 2;
+  return R;
+}
+
+void PrescaleFactors(const PictureRect& Dest, int MaxW, int MaxH, int& Kx, int& Ky) {
+  Kx = Prescale(Dest.W, kWidth, MaxW);
+  Ky = Prescale(Dest.H, kHeight, MaxH);
+}

@@ -1,0 +1,33 @@
+// Where the 320x200 picture goes in the window. A VGA monitor stretched
+// mode 13h over its 4:3 screen, so each pixel was 1.2 times as tall as wide;
+// --aspect square shows square pixels instead. The picture is first
+// enlarged by whole numbers with nearest-neighbour sampling and then
+// smoothly scaled to its place, so that pixels stay sharp at any size.
+#pragma once
+
+#include "host/options.h"
+
+struct PictureRect {
+  int X, Y, W, H;
+  bool operator==(const PictureRect&) const = default;
+};
+
+// The picture's shape on screen: 320x200 with square pixels, 320x240 (4:3)
+// as on VGA.
+int PictureHeightUnits(PixelAspect Aspect);
+
+// The window size at Scale, before the user resizes it.
+void WindowSizeAt(int Scale, PixelAspect Aspect, int& W, int& H);
+
+// The largest whole Scale (1..16) whose window fits a desktop of
+// DesktopW x DesktopH; 3 when the desktop size is unknown (0 or less).
+int DefaultScale(int DesktopW, int DesktopH, PixelAspect Aspect);
+
+// The largest rectangle of the picture's shape in an OutW x OutH area,
+// centred; the rest is black.
+PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect);
+
+// The whole-number enlargement before smooth scaling to Dest: per axis the
+// smallest factor that reaches Dest's size, so the smooth pass only ever
+// shrinks, limited so that 320*Kx by 200*Ky stays within MaxW x MaxH.
+void PrescaleFactors(const PictureRect& Dest, int MaxW, int MaxH, int& Kx, int& Ky);

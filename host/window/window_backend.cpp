@@ -1,0 +1,369 @@
+#include "host/window/window_backend.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+
+#include "host/exit_signals.h"
+#include "host/options.h"
+#include "host/png_writer.h"
+#include "host/rgba.h"
+#include "host/window/key_map.h"
+#include "host/window/layout.h"
+#include "host/window/sdl_library.h"
+#include "pc/vga.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+constexpr int kEsc = 27;
+// Codes typed ahead of the program are kept up to this many; keys beyond
+// are dropped, as the PC's 15-key buffer did, so that a held key does not
+// run on for long after it is let go.
+constexpr std::size_t kTypeAhead = 32;
+// How long the wait for a key sleeps before it looks for Ctrl-C, SIGTERM
+// or SIGHUP: SDL's wait cannot be woken by a signal.
+constexpr int kSignalLookMs = 100;
+
+bool HasEnv(const char* Name) {
+  const char* Value = std::getenv(Name);
+  return Value && *Value;
+}
+
+class WindowBackend final : public Backend {
+ public:
+  ~WindowBackend() override;
+  bool Open(PixelAspect Aspect, int Scale, std::string& Error);
+  void Show(const Frame& F) override;
+  int NextKey() override;
+
+ private:
+  bool MakeTextures();
+  void Draw();
+  void Handle(const SDL_Event& E);
+  void HandleKey(const SDL_KeyboardEvent& K);
+  void Push(const std::uint8_t* Codes, int Count);
+  void Close();
+  void ToggleFullscreen();
+  void SaveScreenshot();
+
+  PixelAspect Aspect_ = PixelAspect::Vga;
+  bool VideoUp_ = false;
+  const SdlLibrary* Sdl_ = nullptr;  // SDL, loaded by Open
+  SDL_Window* Window_ = nullptr;
+  SDL_Renderer* Renderer_ = nullptr;
+  SDL_Texture* Source_ = nullptr;    // the frame, 320x200, through the palette
+  SDL_Texture* Enlarged_ = nullptr;  // the frame enlarged by whole numbers
+  int EnlargedW_ = 0, EnlargedH_ = 0;
+  int MaxTextureW_ = 0, MaxTextureH_ = 0;
+  bool HaveTargets_ = false;
+
+  bool HaveFrame_ = false;
+  std::uint8_t Pixels_[kFrameBytes] = {};
+  std::uint8_t Palette_[256][3] = {};
+  std::uint32_t Colors_[kFrameBytes] = {};
+
+  std::deque<std::uint8_t> Pending_;
+  bool DropText_ = false;
+  bool Dirty_ = false;
+  bool Closed_ = false;
+};
+
+WindowBackend::~WindowBackend() {
+  if (!Sdl_) return;
+  if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
+  if (Source_) Sdl_->DestroyTexture(Source_);
+  if (Renderer_) Sdl_->DestroyRenderer(Renderer_);
+  if (Window_) Sdl_->DestroyWindow(Window_);
+  if (VideoUp_) Sdl_->QuitSubSystem(SDL_INIT_VIDEO);
+  Sdl_->Quit();
+}
+
+bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
+  Aspect_ = Aspect;
+  if (!DesktopSessionPresent()) {
+    Error =
+        std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
+        kHeadlessHint;
+    return false;
+  }
+  Sdl_ = LoadSdlLibrary(Error);
+  if (!Sdl_) {
+    Error = "cannot open a window: " + Error + kHeadlessHint;
+    return false;
+  }
+  // The program sits waiting for keys most of the time: let the screen
+  // saver run, and leave the desktop's compositor alone.
+  Sdl_->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  Sdl_->SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Signals end the program as they do without a window (exit_signals.h),
+  // not as a quit event that would read as Esc.
+  Sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only the desktop's own drivers: SDL would otherwise go on to drivers
+  // that show nothing or take over the console. SDL_VIDEODRIVER overrides.
+  const bool X = HasEnv("DISPLAY"), Wayland = HasEnv("WAYLAND_DISPLAY");
+  Sdl_->SetHint(SDL_HINT_VIDEODRIVER, X && Wayland ? "x11,wayland" : X ? "x11" : "wayland");
+  if (Sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (HasEnv("SDL_VIDEODRIVER"))
+      Error = std::string("cannot open a window: ") + Sdl_->GetError();
+    else if (X)
+      Error = std::string("cannot open a window: cannot connect to display '") +
+              std::getenv("DISPLAY") + "'";
+    else
+      Error = std::string("cannot open a window: cannot connect to Wayland display '") +
+              std::getenv("WAYLAND_DISPLAY") + "'";
+    Error += kHeadlessHint;
+    return false;
+  }
+  VideoUp_ = true;
+  const std::string Driver = Sdl_->GetCurrentVideoDriver() ? Sdl_->GetCurrentVideoDriver() : "";
+  if (Driver == "offscreen" || Driver == "dummy") {
+    Error = "cannot open a window: no display (SDL video driver '" + Driver + "' shows nothing)";
+    Error += kHeadlessHint;
+    return false;
+  }
+
+  if (Scale <= 0) {
+    SDL_Rect Desktop{};
+    if (Sdl_->GetDisplayUsableBounds(0, &Desktop) == 0)
+      Scale = DefaultScale(Desktop.w, Desktop.h, Aspect);
+    else
+      Scale = DefaultScale(0, 0, Aspect);
+  }
+  int W = 0, H = 0;
+  WindowSizeAt(Scale, Aspect, W, H);
+  Window_ = Sdl_->CreateWindow("shadowcube", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+                               SDL_WINDOW_RESIZABLE);
+  if (!Window_) {
+    Error = std::string("cannot open a window: ") + Sdl_->GetError() + kHeadlessHint;
+    return false;
+  }
+  Sdl_->SetWindowMinimumSize(Window_, kWidth / 4, kHeight / 4);
+  Renderer_ = Sdl_->CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!Renderer_) Renderer_ = Sdl_->CreateRenderer(Window_, -1, 0);
+  if (!Renderer_) {
+    Error = std::string("cannot draw in the window: ") + Sdl_->GetError() + kHeadlessHint;
+    return false;
+  }
+  SDL_RendererInfo Info{};
+  Sdl_->GetRendererInfo(Renderer_, &Info);
+  MaxTextureW_ = Info.max_texture_width > 0 ? Info.max_texture_width : 16384;
+  MaxTextureH_ = Info.max_texture_height > 0 ? Info.max_texture_height : 16384;
+  HaveTargets_ = Sdl_->RenderTargetSupported(Renderer_) == SDL_TRUE;
+  if (!MakeTextures()) {
+    Error = std::string("cannot draw in the window: ") + Sdl_->GetError() + kHeadlessHint;
+    return false;
+  }
+  Sdl_->StartTextInput();
+  Dirty_ = true;
+  return true;
+}
+
+bool WindowBackend::MakeTextures() {
+  if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
+  if (Source_) Sdl_->DestroyTexture(Source_);
+  Enlarged_ = nullptr;
+  EnlargedW_ = EnlargedH_ = 0;
+  Source_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kWidth, kHeight);
+  if (!Source_) return false;
+  Sdl_->SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
+  if (HaveFrame_) Sdl_->UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  return true;
+}
+
+void WindowBackend::Show(const Frame& F) {
+  std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
+  std::memcpy(Palette_, F.Palette, sizeof Palette_);
+  FrameToPixels(F, PixelLayout::Argb8888, Colors_);
+  Sdl_->UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  HaveFrame_ = true;
+  Draw();
+}
+
+// Nearest-neighbour enlargement by whole numbers into Enlarged_, then one
+// smooth scaling to the picture's place; where the two sizes agree the
+// second copy is exact.
+void WindowBackend::Draw() {
+  Dirty_ = false;
+  int OutW = 0, OutH = 0;
+  Sdl_->GetRendererOutputSize(Renderer_, &OutW, &OutH);
+  SDL_Texture* Picture = Source_;
+  PictureRect Dest{0, 0, 0, 0};
+  if (HaveFrame_ && OutW > 0 && OutH > 0) {
+    Dest = FitPicture(OutW, OutH, Aspect_);
+    int Kx = 1, Ky = 1;
+    PrescaleFactors(Dest, MaxTextureW_, MaxTextureH_, Kx, Ky);
+    if (HaveTargets_ && (Kx > 1 || Ky > 1)) {
+      if (EnlargedW_ != kWidth * Kx || EnlargedH_ != kHeight * Ky) {
+        if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
+        Enlarged_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, kWidth * Kx, kHeight * Ky);
+        EnlargedW_ = Enlarged_ ? kWidth * Kx : 0;
+        EnlargedH_ = Enlarged_ ? kHeight * Ky : 0;
+      }
+      Sdl_->SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
+      if (Enlarged_ && Sdl_->SetRenderTarget(Renderer_, Enlarged_) == 0) {
+        Sdl_->RenderCopy(Renderer_, Source_, nullptr, nullptr);
+        Sdl_->SetRenderTarget(Renderer_, nullptr);
+        Picture = Enlarged_;
+      }
+    }
+    int PictureW = 0, PictureH = 0;
+    Sdl_->QueryTexture(Picture, nullptr, nullptr, &PictureW, &PictureH);
+    const bool Exact = PictureW == Dest.W && PictureH == Dest.H;
+    Sdl_->SetTextureScaleMode(Picture, Exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  }
+  Sdl_->SetRenderDrawColor(Renderer_, 0, 0, 0, 255);
+  Sdl_->RenderClear(Renderer_);
+  if (Dest.W > 0 && Dest.H > 0) {
+    const SDL_Rect To{Dest.X, Dest.Y, Dest.W, Dest.H};
+    Sdl_->RenderCopy(Renderer_, Picture, nullptr, &To);
+  }
+  Sdl_->RenderPresent(Renderer_);
+}
+
+int WindowBackend::NextKey() {
+  SDL_Event E;
+  for (;;) {
+    while (Sdl_->PollEvent(&E)) Handle(E);
+    if (Dirty_) Draw();
+    if (!Pending_.empty()) {
+      const int Code = Pending_.front();
+      Pending_.pop_front();
+      return Code;
+    }
+    if (Closed_ || PendingExitSignal() != 0) return kEsc;
+    // Sleeps until the desktop has something for us, or a signal came.
+    Sdl_->ClearError();
+    if (!Sdl_->WaitEventTimeout(&E, kSignalLookMs)) {
+      if (*Sdl_->GetError() == '\0') continue;  // the time is up, nothing else
+      std::fprintf(stderr, "shadowcube: lost the window: %s\n", Sdl_->GetError());
+      Close();
+      continue;
+    }
+    Handle(E);
+  }
+}
+
+void WindowBackend::Handle(const SDL_Event& E) {
+  switch (E.type) {
+    case SDL_QUIT: Close(); break;
+    case SDL_WINDOWEVENT:
+      switch (E.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: Close(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: Dirty_ = true; break;
+        default: break;
+      }
+      break;
+    case SDL_KEYDOWN: HandleKey(E.key); break;
+    case SDL_TEXTINPUT:
+      if (DropText_) {
+        DropText_ = false;
+      } else if (!Closed_) {
+        const auto Codes = TextToCodes(E.text.text);
+        for (const std::uint8_t Code : Codes) Push(&Code, 1);
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET: Dirty_ = true; break;
+    case SDL_RENDER_DEVICE_RESET:
+      MakeTextures();
+      Dirty_ = true;
+      break;
+    default: break;
+  }
+}
+
+void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
+  const KeyAction A = MapKeyDown(K.keysym.scancode, K.keysym.sym, K.keysym.mod);
+  DropText_ = A.DropText;
+  switch (A.Role) {
+    case KeyRole::Deliver:
+      if (!Closed_ && A.Count > 0) Push(A.Codes, A.Count);
+      break;
+    case KeyRole::Text: break;
+    case KeyRole::Fullscreen:
+      if (!K.repeat) ToggleFullscreen();
+      break;
+    case KeyRole::Screenshot:
+      if (!K.repeat) SaveScreenshot();
+      break;
+  }
+}
+
+void WindowBackend::Push(const std::uint8_t* Codes, int Count) {
+  if (Pending_.size() + static_cast<std::size_t>(Count) > kTypeAhead) return;
+  Pending_.insert(Pending_.end(), Codes, Codes + Count);
+}
+
+// Closing the window reads as Esc, so that the program ends in its own
+// order; keys typed and not yet read are dropped.
+void WindowBackend::Close() {
+  if (Closed_) return;
+  Closed_ = true;
+  Pending_.assign(1, kEsc);
+}
+
+void WindowBackend::ToggleFullscreen() {
+  // Asked of the window each time: the desktop may have changed it.
+  const bool Fullscreen = (Sdl_->GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (Sdl_->SetWindowFullscreen(Window_, Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", Sdl_->GetError());
+  Dirty_ = true;
+}
+
+void WindowBackend::SaveScreenshot() {
+  if (!HaveFrame_) return;
+  const std::string Name = FreeScreenshotName(".");
+  if (Name.empty()) {
+    std::fprintf(
+        stderr,
+        "shadowcube: no free screenshot name: shadowcube-0000.png to -9999.png all exist\n");
+    return;
+  }
+  std::string Error;
+  if (!WriteFramePng(Name, Frame{Pixels_, Palette_}, Error)) {
+    std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
+    return;
+  }
+  std::error_code ec;
+  const auto Path = std::filesystem::absolute(Name, ec);
+  std::printf("%s\n", ec ? Name.c_str() : Path.lexically_normal().c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+bool DesktopSessionPresent() {
+  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("SDL_VIDEODRIVER");
+}
+
+bool WindowLibraryLoads() {
+  std::string Error;
+  return LoadSdlLibrary(Error) != nullptr;
+}
+
+std::unique_ptr<Backend> OpenWindowBackend(PixelAspect Aspect, int Scale, std::string& Error) {
+  auto B = std::make_unique<WindowBackend>();
+  if (!B->Open(Aspect, Scale, Error)) return nullptr;
+  return B;
+}
+
+std::string FreeScreenshotName(const std::string& Dir) {
+  for (int n = 0; n <= 9999; ++n) {
+    char Name[32];
+    std::snprintf(Name, sizeof Name, "shadowcube-%04d.png", n);
+    const std::string Path = Dir + "/" + Name;
+    // Any name that cannot be looked at is tried, so that the write
+    // reports why it fails.
+    struct stat St {};
+    if (lstat(Path.c_str(), &St) != 0) return Dir == "." ? std::string(Name) : Path;
+  }
+  return {};
+}

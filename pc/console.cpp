@@ -1,0 +1,45 @@
+#include "pc/console.h"
+
+#include "pc/vga.h"
+
+namespace {
+
+Backend* Active = nullptr;
+FrameObserver Observer = nullptr;
+void* ObserverContext = nullptr;
+KeySource Source = nullptr;
+void* SourceContext = nullptr;
+
+constexpr int kEsc = 27;
+
+}  // namespace
+
+void SetConsoleBackend(Backend* B) { Active = B; }
+
+void SetFrameObserver(FrameObserver O, void* Context) {
+  Observer = O;
+  ObserverContext = Context;
+}
+
+void SetKeySource(KeySource S, void* Context) {
+  Source = S;
+  SourceContext = Context;
+}
+
+int getch() {
+  const Frame F{FrameBuffer, PaletteRegisters};
+  int Key = Source ? Source(SourceContext) : -1;
+  if (Active) Active->Show(F);
+  if (Key < 0) Key = Active ? Active->NextKey() : kEsc;
+  Key &= 0xFF;
+  if (Observer && !Observer(F, Key, ObserverContext)) Key = kEsc;
+  return Key;
+}
+
+void ResetConsole() {
+  Active = nullptr;
+  Observer = nullptr;
+  ObserverContext = nullptr;
+  Source = nullptr;
+  SourceContext = nullptr;
+}

@@ -1,0 +1,26 @@
+// Our stand-in for the DOS console read. getch() is the one point where the
+// program waits, and so the one point where a frame is shown: it hands the
+// frame buffer and the palette to the active back end, then returns the
+// next key code.
+#pragma once
+
+#include "pc/backend.h"
+
+// Called at each getch() with the frame about to be shown and the key code
+// that will be returned. Used to record views (PNG files); returning false
+// means the frame could not be kept, and the program is ended as by Esc.
+using FrameObserver = bool (*)(const Frame& F, int Key, void* Context);
+
+// The back end that getch() shows frames on and reads keys from; nullptr
+// ends the program at the next getch() as Esc does.
+void SetConsoleBackend(Backend* B);
+void SetFrameObserver(FrameObserver Observer, void* Context);
+
+int getch();
+
+// Key codes queued ahead of the back end's own (from the command line).
+// The source returns -1 once it is used up.
+using KeySource = int (*)(void* Context);
+void SetKeySource(KeySource Source, void* Context);
+
+void ResetConsole();

@@ -2,6 +2,7 @@
 
 #include "clip/depth_clip.h"
 #include "pc/console.h"
+#include "pc/keys.h"
 #include "pc/vga.h"
 #include "raster/edge_pass.h"
 #include "raster/polygon_pass.h"
@@ -17,9 +18,6 @@ namespace {
 
 // The image window in 8x8 character cells, for the BIOS blank.
 int ch, cl, dh, dl;
-
-constexpr int kEnter = 13, kEsc = 27, kPlus = 43, kMinus = 45;
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPageUp = 73, kPageDown = 81;
 
 void DrawFrame() {
   const int x0 = ICXmin - 1, y0 = ICYmin - 1, x1 = ICXmax + 1, y1 = ICYmax + 1;
@@ -57,21 +55,21 @@ void DrawView() {
 
 void ApplyKey(int Ch) {
   switch (Ch) {
-    case kEnter: InitE(); break;
-    case kPlus: Fokus = Fokus + 10; break;
-    case kMinus:
+    case kKeyEnter: InitE(); break;
+    case kKeyPlus: Fokus = Fokus + 10; break;
+    case kKeyMinus:
       if (Fokus > 10) Fokus = Fokus - 10;
       break;
-    case kUp:
+    case kScanUp:
       if (Ro > 10) Ro = Ro - 10;
       break;
-    case kDown: Ro = Ro + 10; break;
+    case kScanDown: Ro = Ro + 10; break;
     // The angles never land exactly on the wrap points: the comparisons are
     // strict, so a value a hair past 0 or 2 pi takes one more step.
-    case kLeft: Tetta = Tetta < kFullTurn ? Tetta + kStepAngle : kStepAngle; break;
-    case kRight: Tetta = Tetta > 0 ? Tetta - kStepAngle : kWrapHigh; break;
-    case kPageUp: Phi = Phi > 0 ? Phi - kStepAngle : kWrapHigh; break;
-    case kPageDown: Phi = Phi < kFullTurn ? Phi + kStepAngle : kStepAngle; break;
+    case kScanLeft: Tetta = Tetta < kFullTurn ? Tetta + kStepAngle : kStepAngle; break;
+    case kScanRight: Tetta = Tetta > 0 ? Tetta - kStepAngle : kWrapHigh; break;
+    case kScanPageUp: Phi = Phi > 0 ? Phi - kStepAngle : kWrapHigh; break;
+    case kScanPageDown: Phi = Phi < kFullTurn ? Phi + kStepAngle : kStepAngle; break;
     default: break;
   }
 }
@@ -88,6 +86,6 @@ void RunProgram() {
     Ch = getch();
     ApplyKey(Ch);
     BlankWindow();
-  } while (Ch != kEsc);
+  } while (Ch != kKeyEsc);
   ShutDown();
 }

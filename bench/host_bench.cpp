@@ -37,7 +37,7 @@ void BM_FrameToPixels(benchmark::State& State) {
       p = static_cast<std::uint8_t>(Seed >> 24);
     }
   }
-  std::vector<std::uint32_t> Out(kFramePixels);
+  std::vector<std::uint32_t> Out(kScreenPixels);
   const Frame F{FrameBuffer, PaletteRegisters};
   for (auto _ : State) {
     FrameToPixels(F, Layout, Out.data());
@@ -45,7 +45,7 @@ void BM_FrameToPixels(benchmark::State& State) {
     benchmark::ClobberMemory();
   }
   State.counters["pixels"] = benchmark::Counter(
-      static_cast<double>(kFramePixels) * static_cast<double>(State.iterations()),
+      static_cast<double>(kScreenPixels) * static_cast<double>(State.iterations()),
       benchmark::Counter::kIsRate);
   ResetAllState();
 }

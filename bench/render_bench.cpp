@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "clip/depth_clip.h"
+#include "pc/keys.h"
 #include "raster/polygon_pass.h"
 #include "raster/render_path.h"
 #include "raster/zbuffer.h"
@@ -18,8 +19,6 @@
 #include "shade/light_buffer.h"
 
 namespace {
-
-constexpr int kLeft = 75;
 
 int CountSet(const std::uint16_t* Cells, int N) {
   int n = 0;
@@ -59,7 +58,7 @@ void BM_Turn(benchmark::State& State) {
     DrawView();
     benchmark::ClobberMemory();
   }
-  PixelRate(State, CountSet(ZBuffer, kScreenCells));
+  PixelRate(State, CountSet(ZBuffer, kScreenPixels));
   Finish();
 }
 
@@ -68,14 +67,14 @@ void BM_Orbit36(benchmark::State& State) {
   if (!Prepare(State)) return;
   double Pixels = 0;
   for (int k = 0; k < 36; ++k) {
-    ApplyKey(kLeft);
+    ApplyKey(kScanLeft);
     DrawView();
-    Pixels += CountSet(ZBuffer, kScreenCells);
+    Pixels += CountSet(ZBuffer, kScreenPixels);
   }
   for (auto _ : State) {
     InitE();
     for (int k = 0; k < 36; ++k) {
-      ApplyKey(kLeft);
+      ApplyKey(kScanLeft);
       DrawView();
       benchmark::ClobberMemory();
     }
@@ -108,7 +107,7 @@ void BM_PolygonPass(benchmark::State& State) {
     PolygonPass();
     benchmark::ClobberMemory();
   }
-  PixelRate(State, CountSet(ZBuffer, kScreenCells));
+  PixelRate(State, CountSet(ZBuffer, kScreenPixels));
   Finish();
 }
 

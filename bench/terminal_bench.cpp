@@ -12,13 +12,13 @@
 namespace {
 
 struct BenchFrame {
-  std::uint8_t Pixels[64000];
+  std::uint8_t Pixels[kScreenPixels];
   std::uint8_t Palette[256][3];
   BenchFrame() {
     for (int n = 0; n < 256; ++n)
       for (int k = 0; k < 3; ++k) Palette[n][k] = static_cast<std::uint8_t>((n * (k + 3)) & 63);
-    for (int i = 0; i < 64000; ++i)
-      Pixels[i] = static_cast<std::uint8_t>((i % 320) / 5 + (i / 320) / 3);
+    for (int i = 0; i < kScreenPixels; ++i)
+      Pixels[i] = static_cast<std::uint8_t>((i % kScreenWidth) / 5 + (i / kScreenWidth) / 3);
   }
   Frame View() const { return {Pixels, Palette}; }
 };

@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_check.h"
 #include "host/keylist.h"
 #include "host/options.h"
+#include "pc/keys.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ std::string Spell(const std::vector<KeyItem>& Items) {
       Text += std::to_string(k.Codes[0]);
     } else {
       switch (k.Codes[1]) {
-        case 75: Text += "Left"; break;
-        case 77: Text += "Right"; break;
-        case 72: Text += "Up"; break;
-        case 80: Text += "Down"; break;
-        case 73: Text += "PageUp"; break;
+        case kScanLeft: Text += "Left"; break;
+        case kScanRight: Text += "Right"; break;
+        case kScanUp: Text += "Up"; break;
+        case kScanDown: Text += "Down"; break;
+        case kScanPageUp: Text += "PageUp"; break;
         default: Text += "PageDown"; break;
       }
     }

@@ -7,7 +7,7 @@
 // A back end that blocks while it waits for a key must wake up for these
 // signals: poll ExitSignalFd() along with its own input (it becomes
 // readable when one arrives), or wait with a short timeout and check
-// PendingExitSignal(); then hand out Esc (27).
+// PendingExitSignal(); then hand out Esc (kKeyEsc, pc/keys.h).
 #pragma once
 
 // Installs the handlers, with SA_RESTART: a read or a write in progress is

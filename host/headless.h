@@ -3,9 +3,10 @@
 #pragma once
 
 #include "pc/backend.h"
+#include "pc/keys.h"
 
 class HeadlessBackend final : public Backend {
  public:
   void Show(const Frame&) override {}
-  int NextKey() override { return 27; }
+  int NextKey() override { return kKeyEsc; }
 };

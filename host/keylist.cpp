@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "host/quote.h"
+#include "pc/keys.h"
 
 namespace {
 
@@ -15,9 +16,16 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNames[] = {
-    {"left", {0, 75}, 2},   {"right", {0, 77}, 2},    {"up", {0, 72}, 2},    {"down", {0, 80}, 2},
-    {"pageup", {0, 73}, 2}, {"pagedown", {0, 81}, 2}, {"enter", {13, 0}, 1}, {"esc", {27, 0}, 1},
-    {"plus", {43, 0}, 1},   {"minus", {45, 0}, 1},
+    {"left", {kExtendedKey, kScanLeft}, 2},
+    {"right", {kExtendedKey, kScanRight}, 2},
+    {"up", {kExtendedKey, kScanUp}, 2},
+    {"down", {kExtendedKey, kScanDown}, 2},
+    {"pageup", {kExtendedKey, kScanPageUp}, 2},
+    {"pagedown", {kExtendedKey, kScanPageDown}, 2},
+    {"enter", {kKeyEnter}, 1},
+    {"esc", {kKeyEsc}, 1},
+    {"plus", {kKeyPlus}, 1},
+    {"minus", {kKeyMinus}, 1},
 };
 
 bool ParseNumber(std::string_view Text, std::uint32_t Max, std::uint32_t& Value) {

@@ -40,17 +40,18 @@ bool EncodePng(std::FILE* File, const Frame& F) {
     return false;
   }
   png_init_io(png, File);
-  png_set_IHDR(png, info, 320, 200, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
   png_write_info(png, info);
-  for (int y = 0; y < 200; ++y) png_write_row(png, F.Pixels + y * 320);
+  for (int y = 0; y < kScreenHeight; ++y) png_write_row(png, F.Pixels + y * kScreenWidth);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
 }
 
-bool DecodePng(std::FILE* File, unsigned char (&Pixels)[64000], unsigned char (&Palette)[256][3]) {
+bool DecodePng(std::FILE* File, unsigned char (&Pixels)[kScreenPixels],
+               unsigned char (&Palette)[256][3]) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -66,7 +67,8 @@ bool DecodePng(std::FILE* File, unsigned char (&Pixels)[64000], unsigned char (&
   png_read_info(png, info);
   png_colorp colors = nullptr;
   int count = 0;
-  bool ok = png_get_image_width(png, info) == 320 && png_get_image_height(png, info) == 200 &&
+  bool ok = png_get_image_width(png, info) == kScreenWidth &&
+            png_get_image_height(png, info) == kScreenHeight &&
             png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
             png_get_bit_depth(png, info) == 8 && png_get_PLTE(png, info, &colors, &count) != 0 &&
             count == 256;
@@ -76,7 +78,7 @@ bool DecodePng(std::FILE* File, unsigned char (&Pixels)[64000], unsigned char (&
       Palette[i][1] = static_cast<unsigned char>(colors[i].green >> 2);
       Palette[i][2] = static_cast<unsigned char>(colors[i].blue >> 2);
     }
-    for (int y = 0; y < 200; ++y) png_read_row(png, Pixels + y * 320, nullptr);
+    for (int y = 0; y < kScreenHeight; ++y) png_read_row(png, Pixels + y * kScreenWidth, nullptr);
     png_read_end(png, nullptr);
   }
   png_destroy_read_struct(&png, &info, nullptr);
@@ -173,7 +175,7 @@ bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) 
   return ok;
 }
 
-bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[64000],
+bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[kScreenPixels],
                   unsigned char (&Palette)[256][3], std::string& Error) {
   std::FILE* File = std::fopen(Path.c_str(), "rb");
   if (!File) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/backend.h"
+#include "pc/screen_size.h"
 
 // Writes F to Path through a temporary file in the same folder that is
 // renamed into place, so Path is either the whole new image or untouched.
@@ -13,7 +14,7 @@ bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error);
 // Reads a PNG written by WriteFramePng back into palette indices and 6-bit
 // palette registers (tests and tools use this). Returns false with a
 // message when the file is not such a PNG.
-bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[64000],
+bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[kScreenPixels],
                   unsigned char (&Palette)[256][3], std::string& Error);
 
 // Makes sure a PNG can be written at Path (its folder exists and takes a new

@@ -4,6 +4,7 @@
 
 #include "host/exit_signals.h"
 #include "host/png_writer.h"
+#include "pc/keys.h"
 
 std::string FrameFileName(const std::string& Dir, int N) {
   char name[32];
@@ -18,7 +19,7 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
   if (!R.FramesDir.empty() && !WriteFramePng(FrameFileName(R.FramesDir, R.NextFrame++), F, R.Error))
     return false;
   // The screenshot is the view on screen when Esc is read.
-  if (Key == 27 && !R.ScreenshotFile.empty() && !WriteFramePng(R.ScreenshotFile, F, R.Error))
+  if (Key == kKeyEsc && !R.ScreenshotFile.empty() && !WriteFramePng(R.ScreenshotFile, F, R.Error))
     return false;
   return true;
 }

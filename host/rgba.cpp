@@ -23,7 +23,7 @@ void PaletteToPixels(const std::uint8_t (*Palette)[3], PixelLayout Layout,
   }
 }
 
-static_assert(kFramePixels % 16 == 0);
+static_assert(kScreenPixels % 16 == 0);
 
 void FrameToPixels(const Frame& F, PixelLayout Layout, std::uint32_t* Out) {
   std::uint32_t Lookup[256];
@@ -33,7 +33,7 @@ void FrameToPixels(const Frame& F, PixelLayout Layout, std::uint32_t* Out) {
   // stretches of one index; those cost one table read and four wide stores.
   // The rest go four at a time, so that each store is 16 bytes wide: the
   // stores, not the table reads, are what limits this loop.
-  for (int i = 0; i < kFramePixels; i += 16) {
+  for (int i = 0; i < kScreenPixels; i += 16) {
     std::uint64_t Lo, Hi;
     std::memcpy(&Lo, In + i, 8);
     std::memcpy(&Hi, In + i + 8, 8);

@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "pc/backend.h"
-
-inline constexpr int kFramePixels = 320 * 200;
+#include "pc/screen_size.h"
 
 enum class PixelLayout {
   Argb8888,  // one 32-bit word per pixel, 0xAARRGGBB (SDL_PIXELFORMAT_ARGB8888)
@@ -18,6 +17,6 @@ enum class PixelLayout {
 void PaletteToPixels(const std::uint8_t (*Palette)[3], PixelLayout Layout,
                      std::uint32_t (&Out)[256]);
 
-// All 320x200 pixels of F, row-major, into Out (kFramePixels words, 256000
+// All 320x200 pixels of F, row-major, into Out (kScreenPixels words, 256000
 // bytes; any alignment of a std::uint32_t).
 void FrameToPixels(const Frame& F, PixelLayout Layout, std::uint32_t* Out);

@@ -16,6 +16,7 @@
 #include "host/recorder.h"
 #include "host/terminal/terminal_backend.h"
 #include "pc/console.h"
+#include "pc/keys.h"
 #ifdef SHADOWCUBE_HAVE_WINDOW
 #include "host/window/window_backend.h"
 #endif
@@ -56,7 +57,7 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
 
 // After Ctrl-C, SIGTERM or SIGHUP the next key is Esc, ahead of the list.
 int KeysFromCursor(void* Context) {
-  if (PendingExitSignal() != 0) return 27;
+  if (PendingExitSignal() != 0) return kKeyEsc;
   return static_cast<KeyCursor*>(Context)->Next();
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "pc/screen_size.h"
+
 struct Frame {
-  const std::uint8_t* Pixels;        // 320x200 palette indices, row-major
+  const std::uint8_t* Pixels;        // kScreenPixels palette indices, row-major
   const std::uint8_t (*Palette)[3];  // 256 registers of 6-bit components
 };
 

@@ -1,5 +1,6 @@
 #include "pc/console.h"
 
+#include "pc/keys.h"
 #include "pc/vga.h"
 
 namespace {
@@ -9,8 +10,6 @@ FrameObserver Observer = nullptr;
 void* ObserverContext = nullptr;
 KeySource Source = nullptr;
 void* SourceContext = nullptr;
-
-constexpr int kEsc = 27;
 
 }  // namespace
 
@@ -30,9 +29,9 @@ int getch() {
   const Frame F{FrameBuffer, PaletteRegisters};
   int Key = Source ? Source(SourceContext) : -1;
   if (Active) Active->Show(F);
-  if (Key < 0) Key = Active ? Active->NextKey() : kEsc;
+  if (Key < 0) Key = Active ? Active->NextKey() : kKeyEsc;
   Key &= 0xFF;
-  if (Observer && !Observer(F, Key, ObserverContext)) Key = kEsc;
+  if (Observer && !Observer(F, Key, ObserverContext)) Key = kKeyEsc;
   return Key;
 }
 

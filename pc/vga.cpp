@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-std::uint8_t FrameBuffer[kFrameBytes];
+std::uint8_t FrameBuffer[kScreenPixels];
 std::uint8_t PaletteRegisters[256][3];
 int VideoMode = kModeText;
 
@@ -20,7 +20,7 @@ void SetPaletteRegister(int n, int Red, int Green, int Blue) {
 }
 
 void ScrollWindowUp(int Lines, int Fill, int Top, int Left, int Bottom, int Right) {
-  constexpr int kCell = 8, kCols = 40, kRows = 25;
+  constexpr int kCell = 8, kCols = kScreenWidth / kCell, kRows = kScreenHeight / kCell;
   Top = std::max(Top, 0);
   Left = std::max(Left, 0);
   Bottom = std::min(Bottom, kRows - 1);
@@ -32,16 +32,17 @@ void ScrollWindowUp(int Lines, int Fill, int Top, int Left, int Bottom, int Righ
   const int y0 = Top * kCell, y1 = (Bottom + 1) * kCell, shift = Lines * kCell;
   const auto fill = static_cast<std::uint8_t>(Fill);
   for (int y = y0; y < y1; ++y) {
-    std::uint8_t* row = FrameBuffer + y * 320 + x0;
+    std::uint8_t* row = FrameBuffer + y * kScreenWidth + x0;
     if (y + shift < y1)
-      std::memcpy(row, FrameBuffer + (y + shift) * 320 + x0, static_cast<std::size_t>(width));
+      std::memcpy(row, FrameBuffer + (y + shift) * kScreenWidth + x0,
+                  static_cast<std::size_t>(width));
     else
       std::memset(row, fill, static_cast<std::size_t>(width));
   }
 }
 
 void pokeb(std::uint16_t Segment, std::uint16_t Offset, std::uint8_t Value) {
-  if (Segment == kVideoSegment && Offset < kFrameBytes) FrameBuffer[Offset] = Value;
+  if (Segment == kVideoSegment && Offset < kScreenPixels) FrameBuffer[Offset] = Value;
 }
 
 void ResetVga() {

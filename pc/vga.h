@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "pc/screen_size.h"
+
 inline constexpr int kModeGraphics = 0x13;  // 320x200, 256 colours
 inline constexpr int kModeText = 0x03;      // 80-column colour text
 inline constexpr std::uint16_t kVideoSegment = 0xA000;
-inline constexpr int kFrameBytes = 64000;
 
-extern std::uint8_t FrameBuffer[kFrameBytes];
+extern std::uint8_t FrameBuffer[kScreenPixels];
 extern std::uint8_t PaletteRegisters[256][3];  // 6-bit red, green, blue
 extern int VideoMode;
 
@@ -23,7 +24,7 @@ void SetPaletteRegister(int n, int Red, int Green, int Blue);
 // or as many as the rectangle is tall, blanks all of it.
 void ScrollWindowUp(int Lines, int Fill, int Top, int Left, int Bottom, int Right);
 // One byte of video memory. Only segment A000h holds the frame buffer, and
-// offsets past its 64000 visible bytes are not shown, so both are ignored.
+// offsets past its kScreenPixels visible bytes are not shown, so both are ignored.
 void pokeb(std::uint16_t Segment, std::uint16_t Offset, std::uint8_t Value);
 
 // The 8-bit value a 6-bit palette component is shown as.

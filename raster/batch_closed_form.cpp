@@ -57,7 +57,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   static std::uint16_t Was[kScreenWidth + kBatchLanes];
   const int Base = R.Y * 320 + R.First;
   std::uint8_t* Visible = Batch.Visible + Start;
-  const RunTarget Target{&Batch, Start, ZBuffer + Base, Was, kScreenCells - Base, Between};
+  const RunTarget Target{&Batch, Start, ZBuffer + Base, Was, kScreenPixels - Base, Between};
   int Mid = 0;
   if (!ClosedFormRunAvx2(C, Target, Mid)) return false;
   // The closed form's last values, as it works them out, with the room it

@@ -2,6 +2,6 @@
 
 #include <cstring>
 
-std::uint16_t ZBuffer[kScreenCells];
+std::uint16_t ZBuffer[kScreenPixels];
 
 void InitZBuffer() { std::memset(ZBuffer, 0, sizeof ZBuffer); }

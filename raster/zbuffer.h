@@ -7,7 +7,7 @@
 #include "scene/records.h"
 
 // 320x200 depth codes, larger nearer; 0 means nothing drawn in this view.
-extern std::uint16_t ZBuffer[kScreenCells];
+extern std::uint16_t ZBuffer[kScreenPixels];
 
 inline constexpr double kDepthTolerance = 2000;
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "pc/screen_size.h"
+
 // A point in world, eye or light coordinates with its colour value.
 struct Vertex {
   double X;
@@ -59,9 +61,6 @@ inline constexpr int kMaxEdges = 29;        // [29].P.Color holds the count
 inline constexpr int kTableSlots = 30;      // TR, TAR
 inline constexpr int kMaxSides = 29;        // TR[29] holds the scan rows
 
-// The screen and the light buffer.
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
-inline constexpr int kScreenCells = kScreenWidth * kScreenHeight;
+// The light buffer; the screen's size is that of mode 13h (pc/screen_size.h).
 inline constexpr int kLightSize = 300;
 inline constexpr int kLightCells = kLightSize * kLightSize;

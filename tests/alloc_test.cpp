@@ -9,6 +9,7 @@
 #include "app/reset.h"
 #include "host/headless.h"
 #include "pc/console.h"
+#include "pc/keys.h"
 #include "raster/render_path.h"
 
 namespace {
@@ -34,7 +35,9 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 // Arrows, Page Up/Down, +, -, Enter: every key of the table, each a turn.
-constexpr int kKeys[] = {0, 75, 0, 75, 0, 77, 0, 73, 0, 81, 0, 72, 0, 80, 43, 45, 13, 0, 72};
+constexpr int kKeys[] = {
+    0, kScanLeft, 0, kScanLeft, 0,        kScanRight, 0,         kScanPageUp, 0,      kScanPageDown,
+    0, kScanUp,   0, kScanDown, kKeyPlus, kKeyMinus,  kKeyEnter, 0,           kScanUp};
 int Next = 0;
 int KeyFromList(void*) { return Next < static_cast<int>(std::size(kKeys)) ? kKeys[Next++] : -1; }
 

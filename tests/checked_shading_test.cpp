@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "pc/keys.h"
 #include "raster/polygon_batch.h"
 #include "raster/polygon_pass.h"
 #include "raster/render_path.h"
@@ -124,7 +125,8 @@ struct Tally {
 // code the batch claims.
 void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast = 16000) {
   InitE();
-  for (const char* c = Keys; *c; ++c) ApplyKey(*c == 'U' ? 72 : *c == 'L' ? 75 : 81);
+  for (const char* c = Keys; *c; ++c)
+    ApplyKey(*c == 'U' ? kScanUp : *c == 'L' ? kScanLeft : kScanPageDown);
   FormWtoE();
   std::mt19937_64 Random(static_cast<unsigned>(std::string(Keys).size()) + 5);
   std::uniform_real_distribution<double> Column(16, 303.99), Depth(16000, 60000), Axis(-1, 1);

@@ -31,9 +31,9 @@ class EdgePassTest : public Fresh {
   }
   static std::vector<std::pair<int, int>> Plotted() {
     std::vector<std::pair<int, int>> out;
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x)
-        if (FrameBuffer[y * 320 + x]) out.push_back({x, y});
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        if (FrameBuffer[y * kScreenWidth + x]) out.push_back({x, y});
     return out;
   }
 };
@@ -41,12 +41,12 @@ class EdgePassTest : public Fresh {
 TEST_F(EdgePassTest, TheFiguresEmptyListDrawsNothing) {
   StartUp();
   DrawView();
-  std::vector<std::uint8_t> frame(FrameBuffer, FrameBuffer + kFrameBytes);
-  std::vector<std::uint16_t> depth(ZBuffer, ZBuffer + kScreenCells);
+  std::vector<std::uint8_t> frame(FrameBuffer, FrameBuffer + kScreenPixels);
+  std::vector<std::uint16_t> depth(ZBuffer, ZBuffer + kScreenPixels);
   EXPECT_EQ(NewEdge[29].P.Color, 0);
   EdgePass();
-  EXPECT_EQ(std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes), frame);
-  EXPECT_EQ(std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells), depth);
+  EXPECT_EQ(std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kScreenPixels), frame);
+  EXPECT_EQ(std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenPixels), depth);
 }
 
 TEST_F(EdgePassTest, StepsRoundHalvesDown) {
@@ -80,13 +80,13 @@ TEST_F(EdgePassTest, AlongAPolygonsOutlineItDrawsWithoutLoweringAnyCell) {
   NewPg[0].P[29].X = 4;
   NewPg[49].P[0].X = 1;
   PolygonPass();
-  std::vector<std::uint16_t> before(ZBuffer, ZBuffer + kScreenCells);
+  std::vector<std::uint16_t> before(ZBuffer, ZBuffer + kScreenPixels);
   Edges({{{-30, 30, 300, 255}, {30, 30, 300, 255}}});
   EdgePass();
   int blue = 0;
   for (int x = 130; x <= 190; ++x) blue += FrameBuffer[70 * 320 + x] / 64 == 3;
   EXPECT_EQ(blue, 61);  // drawn: the cells above the outline are empty
-  for (int i = 0; i < kScreenCells; ++i) ASSERT_GE(ZBuffer[i], before[i]) << i;
+  for (int i = 0; i < kScreenPixels; ++i) ASSERT_GE(ZBuffer[i], before[i]) << i;
   // The same edge across the middle of the square has no farther neighbour.
   Edges({{{-20, 0, 300, 255}, {20, 0, 300, 255}}});
   EdgePass();

@@ -187,7 +187,7 @@ class ExitTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(Folder)) {
       const std::string Name = e.path().filename();
       EXPECT_EQ(Name.find(".shadowcube-"), std::string::npos) << "temporary file left: " << Name;
-      unsigned char Pixels[64000], Palette[256][3];
+      unsigned char Pixels[kScreenPixels], Palette[256][3];
       std::string Error;
       EXPECT_TRUE(ReadFramePng(e.path(), Pixels, Palette, Error)) << Error;
       Names.push_back(Name);
@@ -313,7 +313,7 @@ TEST_F(ExitTest, AScreenshotThroughASymbolicLinkReplacesTheFileItNames) {
   const Outcome O = Run({"--headless", "--screenshot", "link.png"});
   EXPECT_EQ(O.Status, 0);
   EXPECT_TRUE(fs::is_symlink(Dir / "link.png"));
-  unsigned char Pixels[64000], Palette[256][3];
+  unsigned char Pixels[kScreenPixels], Palette[256][3];
   std::string Error;
   EXPECT_TRUE(ReadFramePng(Dir / "target.png", Pixels, Palette, Error)) << Error;
 }

@@ -13,13 +13,11 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "fuzz/invariants.h"
+#include "pc/keys.h"
 #include "pc/vga.h"
 #include "scene/state.h"
 
 namespace {
-
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kPageUp = 73, kPageDown = 81;
-constexpr int kPlus = 43, kMinus = 45;
 
 struct Keys {
   int Code;  // a scan code comes after a 0, as from the keyboard
@@ -33,7 +31,8 @@ struct Extreme {
 };
 
 bool TwoCodes(int Code) {
-  return Code == kUp || Code == kDown || Code == kLeft || Code == kPageUp || Code == kPageDown;
+  return Code == kScanUp || Code == kScanDown || Code == kScanLeft || Code == kScanPageUp ||
+         Code == kScanPageDown;
 }
 
 class ExtremeView : public ::testing::TestWithParam<Extreme> {
@@ -78,16 +77,19 @@ TEST_P(ExtremeView, StaysSound) {
 INSTANTIATE_TEST_SUITE_P(
     Views, ExtremeView,
     ::testing::Values(
-        Extreme{"FarBeyondTheFarLimit", {{kDown, 5000}}, 250},
-        Extreme{"AsNearAsItGoesInsideTheCube", {{kUp, 3000}, {kLeft, 36}, {kPageUp, 36}}, 25},
-        Extreme{"FocalLengthFarUp", {{kPlus, 5000}}, 250},
-        Extreme{"FocalLengthAtItsFloor", {{kMinus, 3000}, {kUp, 29}}, 100},
-        Extreme{"OverBothPolesDownward", {{kPageDown, 80}}, 2},
-        Extreme{"OverBothPolesUpward", {{kPageUp, 80}}, 2},
+        Extreme{"FarBeyondTheFarLimit", {{kScanDown, 5000}}, 250},
+        Extreme{"AsNearAsItGoesInsideTheCube",
+                {{kScanUp, 3000}, {kScanLeft, 36}, {kScanPageUp, 36}},
+                25},
+        Extreme{"FocalLengthFarUp", {{kKeyPlus, 5000}}, 250},
+        Extreme{"FocalLengthAtItsFloor", {{kKeyMinus, 3000}, {kScanUp, 29}}, 100},
+        Extreme{"OverBothPolesDownward", {{kScanPageDown, 80}}, 2},
+        Extreme{"OverBothPolesUpward", {{kScanPageUp, 80}}, 2},
         Extreme{"InsideTheCubeZoomedOverThePoles",
-                {{kUp, 29}, {kPlus, 300}, {kPageUp, 40}, {kPageDown, 40}},
+                {{kScanUp, 29}, {kKeyPlus, 300}, {kScanPageUp, 40}, {kScanPageDown, 40}},
                 4},
-        Extreme{"FarAndZoomedRoundAndRound", {{kDown, 40}, {kPlus, 200}, {kLeft, 80}}, 8}),
+        Extreme{
+            "FarAndZoomedRoundAndRound", {{kScanDown, 40}, {kKeyPlus, 200}, {kScanLeft, 80}}, 8}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // What the extremes must look like, beyond being sound.
@@ -96,7 +98,7 @@ TEST(ExtremeViewEnds, ParametersAndPictures) {
   StartUp();
   // Down 5000 times: 50300 units away, the whole figure is beyond the far
   // limit and the window stays blank (index 0).
-  for (int i = 0; i < 5000; ++i) ApplyKey(kDown);
+  for (int i = 0; i < 5000; ++i) ApplyKey(kScanDown);
   EXPECT_EQ(Ro, 50300);
   DrawView();
   EXPECT_EQ(NewPg[49].P[0].X, 0);
@@ -107,21 +109,21 @@ TEST(ExtremeViewEnds, ParametersAndPictures) {
 
   // Up as often again: the viewer stops at 10, inside the cube, and the view
   // is still drawn (the floor and the pyramid lie beyond the near limit).
-  for (int i = 0; i < 8000; ++i) ApplyKey(kUp);
+  for (int i = 0; i < 8000; ++i) ApplyKey(kScanUp);
   EXPECT_EQ(Ro, 10);
   BlankWindow();
   DrawView();
   EXPECT_GT(NewPg[49].P[0].X, 0);
 
   // The focal length stops at 5 and grows without a bound.
-  for (int i = 0; i < 3000; ++i) ApplyKey(kMinus);
+  for (int i = 0; i < 3000; ++i) ApplyKey(kKeyMinus);
   EXPECT_EQ(Fokus, 5);
-  for (int i = 0; i < 5000; ++i) ApplyKey(kPlus);
+  for (int i = 0; i < 5000; ++i) ApplyKey(kKeyPlus);
   EXPECT_EQ(Fokus, 50005);
 
   // The polar angle never leaves one step either side of 0 and 2 pi.
   for (int i = 0; i < 1000; ++i) {
-    ApplyKey(i < 500 ? kPageUp : kPageDown);
+    ApplyKey(i < 500 ? kScanPageUp : kScanPageDown);
     ASSERT_GT(Phi, -kStepAngle);
     ASSERT_LT(Phi, kFullTurn + kStepAngle);
   }

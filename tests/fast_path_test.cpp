@@ -56,8 +56,8 @@ struct Picture {
 };
 
 Picture Snapshot() {
-  return {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kFrameBytes),
-          std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenCells)};
+  return {std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kScreenPixels),
+          std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenPixels)};
 }
 
 // The polygons in NewPg drawn alone on Path, on a blank window.

@@ -48,12 +48,12 @@ TEST_P(Golden, FrameMatches) {
     ASSERT_TRUE(WriteFramePng(path, actual, error)) << error;
     GTEST_SKIP() << "rewrote " << path;
   }
-  unsigned char pixels[64000], palette[256][3];
+  unsigned char pixels[kScreenPixels], palette[256][3];
   ASSERT_TRUE(ReadFramePng(path, pixels, palette, error)) << error;
   EXPECT_EQ(std::memcmp(palette, PaletteRegisters, sizeof palette), 0) << "palette differs";
   int differing = 0;
-  unsigned char diff[64000];
-  for (int i = 0; i < 64000; ++i) {
+  unsigned char diff[kScreenPixels];
+  for (int i = 0; i < kScreenPixels; ++i) {
     diff[i] = pixels[i] == FrameBuffer[i] ? 63 : 127;
     differing += pixels[i] != FrameBuffer[i];
   }

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "host/keylist.h"
 #include "host/options.h"
+#include "pc/keys.h"
 #include "scene/state.h"
 #include "scene/transform.h"
 #include "support.h"
@@ -24,67 +25,67 @@ class KeyTable : public Fresh {
 TEST_F(KeyTable, FocalLengthStepsAndStopsAtFive) {
   std::vector<double> seen;
   for (int i = 0; i < 16; ++i) {
-    ApplyKey(45);
+    ApplyKey(kKeyMinus);
     seen.push_back(Fokus);
   }
   const std::vector<double> expected = {135, 125, 115, 105, 95, 85, 75, 65,
                                         55,  45,  35,  25,  15, 5,  5,  5};
   EXPECT_EQ(seen, expected);
   Fokus = 10;
-  ApplyKey(45);
+  ApplyKey(kKeyMinus);
   EXPECT_EQ(Fokus, 10);  // not greater than 10: kept
-  ApplyKey(43);
+  ApplyKey(kKeyPlus);
   EXPECT_EQ(Fokus, 20);
 }
 
 TEST_F(KeyTable, DistanceStopsAtTenAndGrowsWithoutBound) {
-  for (int i = 0; i < 40; ++i) ApplyKey(72);
+  for (int i = 0; i < 40; ++i) ApplyKey(kScanUp);
   EXPECT_EQ(Ro, 10);
-  for (int i = 0; i < 1000; ++i) ApplyKey(80);
+  for (int i = 0; i < 1000; ++i) ApplyKey(kScanDown);
   EXPECT_EQ(Ro, 10010);
 }
 
 TEST_F(KeyTable, RightArrowPassesAHairBelowZeroThenWraps) {
   constexpr double deg = 0.017453292519943295;
-  ApplyKey(77);
+  ApplyKey(kScanRight);
   EXPECT_NEAR(Tetta, 20 * deg, 1e-15);
-  ApplyKey(77);
-  ApplyKey(77);
+  ApplyKey(kScanRight);
+  ApplyKey(kScanRight);
   EXPECT_LT(Tetta, 0);
   EXPECT_NEAR(Tetta, -5.55e-17, 1e-18);
-  ApplyKey(77);
+  ApplyKey(kScanRight);
   EXPECT_EQ(Tetta, kWrapHigh);
 }
 
 TEST_F(KeyTable, LeftArrowPassesAHairBelowFullTurnThenWrapsToTenDegrees) {
-  for (int i = 0; i < 32; ++i) ApplyKey(75);  // 40 .. 350 degrees
-  ApplyKey(75);
+  for (int i = 0; i < 32; ++i) ApplyKey(kScanLeft);  // 40 .. 350 degrees
+  ApplyKey(kScanLeft);
   EXPECT_NEAR(Tetta, 6.283185307179582, 1e-15);
   EXPECT_LT(Tetta, kFullTurn);
-  ApplyKey(75);
+  ApplyKey(kScanLeft);
   EXPECT_GT(Tetta, kFullTurn);  // about 370 degrees
-  ApplyKey(75);
+  ApplyKey(kScanLeft);
   EXPECT_EQ(Tetta, kStepAngle);
 }
 
 TEST_F(KeyTable, PageUpAndPageDownWrapThePolarAngle) {
-  for (int i = 0; i < 5; ++i) ApplyKey(73);
+  for (int i = 0; i < 5; ++i) ApplyKey(kScanPageUp);
   EXPECT_GT(Phi, 0);
-  ApplyKey(73);
+  ApplyKey(kScanPageUp);
   EXPECT_LT(Phi, 0);
   EXPECT_NEAR(Phi, -1.67e-16, 1e-17);
-  ApplyKey(73);
+  ApplyKey(kScanPageUp);
   EXPECT_EQ(Phi, kWrapHigh);
   InitE();
-  for (int i = 0; i < 100; ++i) ApplyKey(81);
+  for (int i = 0; i < 100; ++i) ApplyKey(kScanPageDown);
   EXPECT_GE(Phi, 0);
   EXPECT_LE(Phi, kFullTurn + kStepAngle);
 }
 
 TEST_F(KeyTable, LettersActLikeTheirScanCodesAndOthersDoNothing) {
   const double ro = Ro, tetta = Tetta, phi = Phi, fokus = Fokus;
-  for (const int c : {0, 27, int{'h'}, int{'k'}, int{'m'}, int{'p'}, int{'q'}, int{'i'}, int{'A'},
-                      1, 255, 44, 74})
+  for (const int c : {0, kKeyEsc, int{'h'}, int{'k'}, int{'m'}, int{'p'}, int{'q'}, int{'i'},
+                      int{'A'}, 1, 255, 44, 74})
     ApplyKey(c);
   EXPECT_EQ(Ro, ro);
   EXPECT_EQ(Tetta, tetta);
@@ -99,11 +100,11 @@ TEST_F(KeyTable, LettersActLikeTheirScanCodesAndOthersDoNothing) {
 }
 
 TEST_F(KeyTable, EnterRestoresTheViewButNotTheFocalLength) {
-  ApplyKey(43);
-  ApplyKey(72);
-  ApplyKey(75);
-  ApplyKey(73);
-  ApplyKey(13);
+  ApplyKey(kKeyPlus);
+  ApplyKey(kScanUp);
+  ApplyKey(kScanLeft);
+  ApplyKey(kScanPageUp);
+  ApplyKey(kKeyEnter);
   EXPECT_EQ(Ro, 300);
   EXPECT_EQ(Tetta, 0.5235987755982988);
   EXPECT_EQ(Phi, 1.0471975511965976);

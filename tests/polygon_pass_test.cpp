@@ -54,10 +54,10 @@ TEST_F(PolygonPassTest, ASquareFacingTheViewerFillsItsProjection) {
   One({{-30, 30, 300, 127}, {30, 30, 300, 127}, {30, -30, 300, 127}, {-30, -30, 300, 127}});
   PolygonPass();
   // 30 * 145 / 300 = 14.5 pixels each side of the centre.
-  int minX = 320, maxX = -1, minY = 200, maxY = -1;
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      if (FrameBuffer[y * 320 + x]) {
+  int minX = kScreenWidth, maxX = -1, minY = kScreenHeight, maxY = -1;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      if (FrameBuffer[y * kScreenWidth + x]) {
         minX = std::min(minX, x), maxX = std::max(maxX, x);
         minY = std::min(minY, y), maxY = std::max(maxY, y);
       }

@@ -62,7 +62,7 @@ TEST_F(ProgramTest, WritesOneDecodablePngPerView) {
     ++count;
   }
   EXPECT_EQ(count, 4);
-  unsigned char pixels[64000], palette[256][3];
+  unsigned char pixels[kScreenPixels], palette[256][3];
   std::string error;
   for (int n = 0; n < 4; ++n) {
     ASSERT_TRUE(ReadFramePng(FrameFileName(frames.string(), n), pixels, palette, error)) << error;
@@ -81,7 +81,7 @@ TEST_F(ProgramTest, ScreenshotIsTheLastViewAndMatchesTheFrames) {
                 shot.string())
                 .Status,
             0);
-  unsigned char a[64000], b[64000], pa[256][3], pb[256][3];
+  unsigned char a[kScreenPixels], b[kScreenPixels], pa[256][3], pb[256][3];
   std::string error;
   ASSERT_TRUE(ReadFramePng(shot.string(), a, pa, error)) << error;
   ASSERT_TRUE(ReadFramePng(FrameFileName(frames.string(), 6), b, pb, error)) << error;

@@ -13,7 +13,7 @@ namespace {
 // frame that mixes long stretches of one index with pixels that all differ,
 // so that both ways through the conversion are taken.
 struct Picture {
-  std::uint8_t Pixels[kFramePixels];
+  std::uint8_t Pixels[kScreenPixels];
   std::uint8_t Palette[256][3];
   Picture() {
     for (int i = 0; i < 256; ++i) {
@@ -21,7 +21,7 @@ struct Picture {
       Palette[i][1] = static_cast<std::uint8_t>((i * 7 + 3) & 63);
       Palette[i][2] = static_cast<std::uint8_t>(63 - (i & 63));
     }
-    for (int i = 0; i < kFramePixels; ++i) {
+    for (int i = 0; i < kScreenPixels; ++i) {
       const int Row = i / 320;
       Pixels[i] = static_cast<std::uint8_t>(Row % 3 == 0 ? Row : (i * 37 + Row) & 255);
     }
@@ -31,9 +31,9 @@ struct Picture {
 
 TEST(FrameToPixels, Argb8888WordsHoldTheWidenedPaletteOfEachPixel) {
   const Picture P;
-  std::vector<std::uint32_t> Out(kFramePixels);
+  std::vector<std::uint32_t> Out(kScreenPixels);
   FrameToPixels(P.AsFrame(), PixelLayout::Argb8888, Out.data());
-  for (int i = 0; i < kFramePixels; ++i) {
+  for (int i = 0; i < kScreenPixels; ++i) {
     const std::uint8_t* c = P.Palette[P.Pixels[i]];
     const std::uint32_t Want = 0xFF000000u | std::uint32_t{Expand6(c[0])} << 16 |
                                std::uint32_t{Expand6(c[1])} << 8 | Expand6(c[2]);
@@ -43,10 +43,10 @@ TEST(FrameToPixels, Argb8888WordsHoldTheWidenedPaletteOfEachPixel) {
 
 TEST(FrameToPixels, RgbaBytesAreRedGreenBlueAlphaInMemory) {
   const Picture P;
-  std::vector<std::uint32_t> Out(kFramePixels);
+  std::vector<std::uint32_t> Out(kScreenPixels);
   FrameToPixels(P.AsFrame(), PixelLayout::RgbaBytes, Out.data());
   const auto* Bytes = reinterpret_cast<const std::uint8_t*>(Out.data());
-  for (int i = 0; i < kFramePixels; ++i) {
+  for (int i = 0; i < kScreenPixels; ++i) {
     const std::uint8_t* c = P.Palette[P.Pixels[i]];
     const std::uint8_t Want[4] = {Expand6(c[0]), Expand6(c[1]), Expand6(c[2]), 255};
     ASSERT_EQ(std::memcmp(Bytes + 4 * i, Want, 4), 0) << "pixel " << i;

@@ -35,7 +35,7 @@ TEST_F(LineTest, DrawsTheStepsWithHalvesRoundedDown) {
     // Colours are offset by 100 so that index 0 marks untouched pixels.
     Line(c.X1, c.Y1, c.C1 + 100, c.X2, c.Y2, c.C2 + 100);
     int drawn = 0;
-    for (int i = 0; i < kFrameBytes; ++i) drawn += FrameBuffer[i] != 0;
+    for (int i = 0; i < kScreenPixels; ++i) drawn += FrameBuffer[i] != 0;
     EXPECT_EQ(drawn, static_cast<int>(c.Pixels.size())) << c.X1 << "," << c.Y1;
     for (const Plot& p : c.Pixels)
       EXPECT_EQ(FrameBuffer[p.Y * 320 + p.X], p.Color + 100) << p.X << "," << p.Y;
@@ -63,9 +63,9 @@ TEST_F(LineTest, StartUpDrawsTheFrameAndTheBlankKeepsIt) {
   DrawView();
   BlankWindow();
   int frame = 0, other = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const int v = FrameBuffer[y * 320 + x];
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const int v = FrameBuffer[y * kScreenWidth + x];
       const bool onFrame = (y == 7 || y == 192) ? (x >= 15 && x <= 304)
                                                 : (y > 7 && y < 192 && (x == 15 || x == 304));
       if (onFrame)
@@ -80,7 +80,8 @@ TEST_F(LineTest, StartUpDrawsTheFrameAndTheBlankKeepsIt) {
 
 TEST_F(LineTest, ScrollMovesCellRowsUpAndFillsBelow) {
   for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 16; ++x) FrameBuffer[y * 320 + x] = static_cast<std::uint8_t>(y + 1);
+    for (int x = 0; x < 16; ++x)
+      FrameBuffer[y * kScreenWidth + x] = static_cast<std::uint8_t>(y + 1);
   ScrollWindowUp(1, 0, 0, 0, 2, 1);  // rows of cells 0..2, columns 0..1, one line up
   EXPECT_EQ(FrameBuffer[0 * 320 + 0], 9);
   EXPECT_EQ(FrameBuffer[8 * 320 + 15], 17);

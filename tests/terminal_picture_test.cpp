@@ -63,7 +63,7 @@ TEST(FitPicture, ScaledPictureFitsKeepsShapeAndIsLargest) {
 
 // A frame with its own pixels and palette, for the scaler.
 struct TestFrame {
-  std::uint8_t Pixels[64000] = {};
+  std::uint8_t Pixels[kScreenPixels] = {};
   std::uint8_t Palette[256][3] = {};
   Frame View() const { return {Pixels, Palette}; }
   void Set(int Index, int R, int G, int B) {
@@ -73,8 +73,9 @@ struct TestFrame {
   }
   template <typename F>
   void Paint(F IndexAt) {
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < 320; ++x) Pixels[y * 320 + x] = static_cast<std::uint8_t>(IndexAt(x, y));
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
+        Pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>(IndexAt(x, y));
   }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/terminal/terminal_backend.h"
+#include "pc/keys.h"
 #include "terminal_probe_frame.h"
 
 int main(int argc, char** argv) {
@@ -23,14 +24,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "terminal_probe: %s\n", Error.c_str());
     return 2;
   }
-  static std::uint8_t Pixels[64000], Palette[256][3];
+  static std::uint8_t Pixels[kScreenPixels], Palette[256][3];
   for (int Step = 0;; ++Step) {
     ProbeFrame(Step, Pixels, Palette);
     Terminal->Show(Frame{Pixels, Palette});
     const int Key = Terminal->NextKey();
     std::fprintf(Log, "%d\n", Key);
     std::fflush(Log);
-    if (Key == 27) break;
+    if (Key == kKeyEsc) break;
   }
   Terminal.reset();
   return std::fclose(Log) == 0 ? 0 : 1;

@@ -5,17 +5,21 @@
 
 #include <cstdint>
 
-inline void ProbeFrame(int Step, std::uint8_t (&Pixels)[64000], std::uint8_t (&Palette)[256][3]) {
+#include "pc/screen_size.h"
+
+inline void ProbeFrame(int Step, std::uint8_t (&Pixels)[kScreenPixels],
+                       std::uint8_t (&Palette)[256][3]) {
   for (int n = 0; n < 256; ++n) {
     Palette[n][0] = static_cast<std::uint8_t>(n & 63);
     Palette[n][1] = static_cast<std::uint8_t>((n >> 6) * 21);
     Palette[n][2] = static_cast<std::uint8_t>((n * 7) & 63);
   }
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      Pixels[y * 320 + x] = static_cast<std::uint8_t>(((x / 4) * 3 + (y / 3) * 5 + (x ^ y)) & 255);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      Pixels[y * kScreenWidth + x] =
+          static_cast<std::uint8_t>(((x / 4) * 3 + (y / 3) * 5 + (x ^ y)) & 255);
   const int x0 = (Step * 23) % 280, y0 = (Step * 17) % 170;
   for (int y = y0; y < y0 + 30; ++y)
     for (int x = x0; x < x0 + 40; ++x)
-      Pixels[y * 320 + x] = static_cast<std::uint8_t>((Step * 41 + 5) & 255);
+      Pixels[y * kScreenWidth + x] = static_cast<std::uint8_t>((Step * 41 + 5) & 255);
 }

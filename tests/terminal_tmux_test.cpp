@@ -146,7 +146,7 @@ class TmuxPane {
 
 // A 320x200 frame kept as its own pixels and palette.
 struct KeptFrame {
-  std::uint8_t Pixels[64000] = {};
+  std::uint8_t Pixels[kScreenPixels] = {};
   std::uint8_t Palette[256][3] = {};
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "pc/keys.h"
 #include "scene/state.h"
 #include "scene/transform.h"
 
@@ -205,15 +206,14 @@ TEST(ExactTrig, ViewAngleTableHoldsEveryReachableAngle) {
   for (const Expected& E : kViewAngles) Table.insert(E.X);
   // Every angle the keys lead to from the starting view, by the program's
   // own key table: Left and Right turn Tetta, Page Up and Page Down Phi.
-  constexpr int kLeft = 75, kRight = 77, kPageUp = 73, kPageDown = 81;
   std::set<double> Reached{Tetta, Phi};
   for (std::set<double> Frontier = Reached; !Frontier.empty();) {
     std::set<double> Next;
     for (const double A : Frontier) {
-      for (const int Key : {kLeft, kRight, kPageUp, kPageDown}) {
+      for (const int Key : {kScanLeft, kScanRight, kScanPageUp, kScanPageDown}) {
         Tetta = Phi = A;
         ApplyKey(Key);
-        const double B = Key == kLeft || Key == kRight ? Tetta : Phi;
+        const double B = Key == kScanLeft || Key == kScanRight ? Tetta : Phi;
         if (Reached.insert(B).second) Next.insert(B);
       }
     }

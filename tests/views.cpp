@@ -109,8 +109,8 @@ std::string ChecksumLine(const ViewCase& View) {
   DrawCase(View);
   char line[256];
   std::snprintf(line, sizeof line, "%s %d %016" PRIx64 " %016" PRIx64, View.Keys.c_str(),
-                View.LightOff ? 0 : 1, HashBytes(FrameBuffer, kFrameBytes),
-                HashCells(ZBuffer, kScreenCells));
+                View.LightOff ? 0 : 1, HashBytes(FrameBuffer, kScreenPixels),
+                HashCells(ZBuffer, kScreenPixels));
   return line;
 }
 

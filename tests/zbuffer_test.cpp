@@ -65,8 +65,8 @@ TEST_F(DepthTest, ClampAt65535) {
 TEST_F(DepthTest, OnlyNeighboursOnTheScreenAreConsulted) {
   // At the screen's edges the cells across the edge belong to the other side
   // of the screen (or lie outside it); they hold 0 here and must be ignored.
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) Set(x, y, 500);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) Set(x, y, 500);
   const int xs[] = {0, 319, 0, 319, 160, 160};
   const int ys[] = {0, 0, 199, 199, 0, 199};
   for (int i = 0; i < 6; ++i) {

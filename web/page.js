@@ -15,6 +15,8 @@ const endedBox = document.getElementById("ended");
 const restartButton = document.getElementById("restart");
 const keyButtons = [...document.querySelectorAll("#keys button")];
 
+// The screen of mode 13h and the PC's key codes, as the program has them
+// in pc/screen_size.h and pc/keys.h.
 const WIDTH = 320;
 const HEIGHT = 200;
 

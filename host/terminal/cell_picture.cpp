@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
-
 // One output coordinate along an axis and the source pixels it covers:
 // source pixel First + i carries Weight[i]. The output step is measured in
 // units of 1/Out source pixel, so a whole output pixel weighs Source units.
@@ -50,16 +48,17 @@ void ScaleFrame(const Frame& F, int Cols, int Rows, std::vector<CellColours>& Ou
   Rgb Colour[256];
   for (int i = 0; i < 256; ++i)
     Colour[i] = {Expand6(F.Palette[i][0]), Expand6(F.Palette[i][1]), Expand6(F.Palette[i][2])};
-  const std::vector<Span> Across = Spans(kWidth, Cols), Down = Spans(kHeight, 2 * Rows);
-  // Every output pixel weighs kWidth x kHeight units in all.
-  constexpr int kTotal = kWidth * kHeight, kHalf = kTotal / 2;
+  const std::vector<Span> Across = Spans(kScreenWidth, Cols), Down = Spans(kScreenHeight, 2 * Rows);
+  // Every output pixel weighs kScreenWidth x kScreenHeight units in all.
+  constexpr int kTotal = kScreenWidth * kScreenHeight, kHalf = kTotal / 2;
   for (int y = 0; y < 2 * Rows; ++y) {
     const Span& Sy = Down[static_cast<std::size_t>(y)];
     for (int x = 0; x < Cols; ++x) {
       const Span& Sx = Across[static_cast<std::size_t>(x)];
       int R = 0, G = 0, B = 0;
       for (std::size_t j = 0; j < Sy.Weight.size(); ++j) {
-        const std::uint8_t* Row = F.Pixels + (Sy.First + static_cast<int>(j)) * kWidth + Sx.First;
+        const std::uint8_t* Row =
+            F.Pixels + (Sy.First + static_cast<int>(j)) * kScreenWidth + Sx.First;
         for (std::size_t i = 0; i < Sx.Weight.size(); ++i) {
           const int W = Sy.Weight[j] * Sx.Weight[i];
           const Rgb& C = Colour[Row[i]];

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/backend.h"
+#include "pc/screen_size.h"
 
 struct Rgb {
   std::uint8_t R, G, B;
@@ -25,7 +26,8 @@ struct PictureFit {
   friend bool operator==(const PictureFit&, const PictureFit&) = default;
 };
 
-inline constexpr int kFullCols = 320, kFullRows = 100;
+// Two pixels to a cell, one above the other.
+inline constexpr int kFullCols = kScreenWidth, kFullRows = kScreenHeight / 2;
 
 // At 320x100 cells or more every pixel gets its own half cell. A smaller
 // terminal gets the largest picture of the VGA screen's 4:3 shape that fits

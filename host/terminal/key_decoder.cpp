@@ -1,28 +1,26 @@
 #include "host/terminal/key_decoder.h"
 
+#include "pc/keys.h"
+
 namespace {
 
-constexpr std::uint8_t kEsc = 27, kEnter = 13, kCtrlC = 3, kLineFeed = 10;
-
-// Scan codes of the PC keyboard for the keys a terminal sends as sequences.
-constexpr int kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kPageUp = 73, kPageDown = 81;
-constexpr int kHome = 71, kEnd = 79, kInsert = 82, kDelete = 83;
-constexpr int kF1 = 59, kF6 = 64, kF11 = 133, kF12 = 134, kBackTab = 15;
+// The terminal's bytes; the codes handed out are the PC's (pc/keys.h).
+constexpr std::uint8_t kEscByte = 0x1B, kCtrlC = 3, kLineFeed = 10;
 
 // The final letter shared by CSI and SS3 forms (ESC [ A and ESC O A).
 int LetterKey(std::uint8_t Final) {
   switch (Final) {
-    case 'A': return kUp;
-    case 'B': return kDown;
-    case 'C': return kRight;
-    case 'D': return kLeft;
-    case 'H': return kHome;
-    case 'F': return kEnd;
-    case 'P': return kF1;
-    case 'Q': return kF1 + 1;
-    case 'R': return kF1 + 2;
-    case 'S': return kF1 + 3;
-    case 'Z': return kBackTab;  // Shift+Tab
+    case 'A': return kScanUp;
+    case 'B': return kScanDown;
+    case 'C': return kScanRight;
+    case 'D': return kScanLeft;
+    case 'H': return kScanHome;
+    case 'F': return kScanEnd;
+    case 'P': return kScanF1;
+    case 'Q': return kScanF1 + 1;
+    case 'R': return kScanF1 + 2;
+    case 'S': return kScanF1 + 3;
+    case 'Z': return kScanShiftTab;  // Shift+Tab
     default: return -1;
   }
 }
@@ -31,25 +29,25 @@ int LetterKey(std::uint8_t Final) {
 int TildeKey(int n) {
   switch (n) {
     case 1:
-    case 7: return kHome;
+    case 7: return kScanHome;
     case 4:
-    case 8: return kEnd;
-    case 2: return kInsert;
-    case 3: return kDelete;
-    case 5: return kPageUp;
-    case 6: return kPageDown;
+    case 8: return kScanEnd;
+    case 2: return kScanInsert;
+    case 3: return kScanDelete;
+    case 5: return kScanPageUp;
+    case 6: return kScanPageDown;
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15: return kF1 + (n - 11);
+    case 15: return kScanF1 + (n - 11);
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: return kF6 + (n - 17);
-    case 23: return kF11;
-    case 24: return kF12;
+    case 21: return kScanF1 + 5 + (n - 17);  // F6..F10: the terminal's numbers skip 16
+    case 23: return kScanF11;
+    case 24: return kScanF12;
     default: return -1;
   }
 }
@@ -60,17 +58,17 @@ constexpr int kMaxNumber = 10000;  // keeps a long run of digits from overflowin
 
 void KeyDecoder::Scan(int Code) {
   if (Code < 0) return;  // a sequence we have no key for is swallowed whole
-  Codes_.push_back(0);
+  Codes_.push_back(kExtendedKey);
   Codes_.push_back(static_cast<std::uint8_t>(Code));
 }
 
 void KeyDecoder::Ground(std::uint8_t Byte) {
   switch (Byte) {
-    case kEsc: State_ = State::Escape; break;
+    case kEscByte: State_ = State::Escape; break;
     // Raw mode turns off the terminal's own Ctrl-C; it ends the program as
     // Esc does, by the program's normal way out.
-    case kCtrlC: Codes_.push_back(kEsc); break;
-    case kLineFeed: Codes_.push_back(kEnter); break;
+    case kCtrlC: Codes_.push_back(kKeyEsc); break;
+    case kLineFeed: Codes_.push_back(kKeyEnter); break;
     default: Codes_.push_back(Byte); break;
   }
 }
@@ -90,7 +88,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
       } else {
         // Esc followed by anything else is an Esc of its own (Alt+key sends
         // this too); the byte then counts as itself.
-        Codes_.push_back(kEsc);
+        Codes_.push_back(kKeyEsc);
         State_ = State::Ground;
         Ground(Byte);
       }
@@ -130,7 +128,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
     case State::LinuxFunction:
       State_ = State::Ground;
       if (Byte >= 'A' && Byte <= 'E')
-        Scan(kF1 + (Byte - 'A'));
+        Scan(kScanF1 + (Byte - 'A'));
       else if (Byte < 0x40 || Byte > 0x7E)
         Ground(Byte);
       return;
@@ -150,7 +148,7 @@ void KeyDecoder::FinishCsi(std::uint8_t Final) {
 void KeyDecoder::FinishSs3(std::uint8_t Final) { Scan(LetterKey(Final)); }
 
 void KeyDecoder::Expire() {
-  if (State_ == State::Escape) Codes_.push_back(kEsc);
+  if (State_ == State::Escape) Codes_.push_back(kKeyEsc);
   State_ = State::Ground;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/terminal/tty.h"
+#include "pc/keys.h"
 
 namespace {
 
@@ -13,7 +14,6 @@ namespace {
 // to cover a slow link.
 constexpr int kSequenceWaitMs = 100;
 
-constexpr int kEsc = 27;
 constexpr int kLostTerminal = 1;
 
 }  // namespace
@@ -61,9 +61,9 @@ void TerminalBackend::Draw() {
 int TerminalBackend::NextKey() {
   for (;;) {
     if (const int Code = Keys_.Take(); Code >= 0) return Code;
-    if (InputEnded_) return kEsc;
+    if (InputEnded_) return kKeyEsc;
     switch (TtyWait(Keys_.Waiting() ? kSequenceWaitMs : -1)) {
-      case TtyEvent::Interrupted: return kEsc;
+      case TtyEvent::Interrupted: return kKeyEsc;
       case TtyEvent::Resized:
         if (Entered_)
           Draw();  // redraws at the new size at once

@@ -14,6 +14,7 @@
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/key_decoder.h"
 #include "pc/backend.h"
+#include "pc/screen_size.h"
 
 class TerminalBackend final : public Backend {
  public:
@@ -33,7 +34,7 @@ class TerminalBackend final : public Backend {
   void Draw();
   [[noreturn]] void Fail(const std::string& Message);
 
-  std::uint8_t Pixels_[320 * 200] = {};
+  std::uint8_t Pixels_[kScreenPixels] = {};
   std::uint8_t Palette_[256][3] = {};
   bool Entered_ = false;
   bool InputEnded_ = false;

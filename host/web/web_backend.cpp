@@ -6,8 +6,8 @@
 
 // The page's side of these three is in web/page.js.
 // clang-format off
-EM_JS(void, PageShow, (const std::uint8_t* Rgba), {
-  Module.shadowcubePage.show(HEAPU8.subarray(Rgba, Rgba + 320 * 200 * 4));
+EM_JS(void, PageShow, (const std::uint8_t* Rgba, int Bytes), {
+  Module.shadowcubePage.show(HEAPU8.subarray(Rgba, Rgba + Bytes));
 });
 
 EM_ASYNC_JS(int, PageNextKey, (), {
@@ -21,7 +21,7 @@ EM_JS(void, PageEnded, (), {
 
 void WebBackend::Show(const Frame& F) {
   FrameToPixels(F, PixelLayout::RgbaBytes, Rgba_);
-  PageShow(reinterpret_cast<const std::uint8_t*>(Rgba_));
+  PageShow(reinterpret_cast<const std::uint8_t*>(Rgba_), static_cast<int>(sizeof Rgba_));
 }
 
 int WebBackend::NextKey() { return PageNextKey() & 0xFF; }

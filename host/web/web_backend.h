@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "pc/backend.h"
+#include "pc/screen_size.h"
 
 class WebBackend final : public Backend {
  public:
@@ -21,5 +22,5 @@ class WebBackend final : public Backend {
 
  private:
   // The frame as canvas ImageData wants it: red, green, blue, alpha bytes.
-  std::uint32_t Rgba_[320 * 200];
+  std::uint32_t Rgba_[kScreenPixels];
 };

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "pc/keys.h"
+
 namespace {
 
 struct Shifts {
@@ -26,7 +28,7 @@ KeyAction One(int Code, bool DropText = false) {
 
 // A key without a character: 0, then its scan code.
 KeyAction Extended(int Scan, bool DropText = false) {
-  KeyAction A = One(0, DropText);
+  KeyAction A = One(kExtendedKey, DropText);
   A.Codes[1] = static_cast<std::uint8_t>(Scan);
   A.Count = 2;
   return A;
@@ -53,16 +55,16 @@ struct NavKey {
   int Plain, Ctrl, Alt;
 };
 constexpr NavKey kNav[] = {
-    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, 72, 141, 152},
-    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, 80, 145, 160},
-    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, 75, 115, 155},
-    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, 77, 116, 157},
-    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, 73, 132, 153},
-    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, 81, 118, 161},
-    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, 71, 119, 151},
-    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, 79, 117, 159},
-    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, 82, 146, 162},
-    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, 83, 147, 163},
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, kScanUp, 141, 152},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, kScanDown, 145, 160},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, kScanLeft, 115, 155},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, kScanRight, 116, 157},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, kScanPageUp, 132, 153},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, kScanPageDown, 118, 161},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, kScanHome, 119, 151},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, kScanEnd, 117, 159},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, kScanInsert, 146, 162},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, kScanDelete, 147, 163},
 };
 
 // The keypad's operator keys: their character, and the codes with Ctrl
@@ -182,7 +184,7 @@ KeyAction MapKeyDown(SDL_Scancode Scan, SDL_Keycode Sym, std::uint16_t Mod) {
   if (Scan == SDL_SCANCODE_F12) return Role(KeyRole::Screenshot);
   if (Scan == SDL_SCANCODE_RETURN || Scan == SDL_SCANCODE_KP_ENTER) {
     if (AnyAlt) return Role(KeyRole::Fullscreen);
-    return One(S.Ctrl ? 10 : 13);
+    return One(S.Ctrl ? 10 : kKeyEnter);  // Ctrl+Enter is a line feed
   }
 
   for (const NavKey& K : kNav) {
@@ -215,20 +217,20 @@ KeyAction MapKeyDown(SDL_Scancode Scan, SDL_Keycode Sym, std::uint16_t Mod) {
     if (S.Alt) return Extended(104 + n);
     if (S.Ctrl) return Extended(94 + n);
     if (S.Shift) return Extended(84 + n);
-    return Extended(59 + n);
+    return Extended(kScanF1 + n);
   }
 
   switch (Scan) {
     case SDL_SCANCODE_ESCAPE:
       if (S.Alt) return Extended(1);
-      return One(27);
+      return One(kKeyEsc);
     case SDL_SCANCODE_BACKSPACE:
       if (S.Alt) return Extended(14);
       return One(S.Ctrl ? 127 : 8);
     case SDL_SCANCODE_TAB:
       if (S.Alt) return Extended(165);
       if (S.Ctrl) return Extended(148);
-      if (S.Shift) return Extended(15);
+      if (S.Shift) return Extended(kScanShiftTab);
       return One(9);
     case SDL_SCANCODE_SPACE:
       if (S.Alt || S.Ctrl) return One(' ', true);

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "pc/screen_size.h"
+
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
 constexpr int kMaxScale = 16, kUnknownScale = 3;
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
@@ -15,16 +16,18 @@ int Prescale(int Size, int Unit, int Max) {
 
 }  // namespace
 
-int PictureHeightUnits(PixelAspect Aspect) { return Aspect == PixelAspect::Vga ? 240 : kHeight; }
+int PictureHeightUnits(PixelAspect Aspect) {
+  return Aspect == PixelAspect::Vga ? 240 : kScreenHeight;
+}
 
 void WindowSizeAt(int Scale, PixelAspect Aspect, int& W, int& H) {
-  W = kWidth * Scale;
+  W = kScreenWidth * Scale;
   H = PictureHeightUnits(Aspect) * Scale;
 }
 
 int DefaultScale(int DesktopW, int DesktopH, PixelAspect Aspect) {
   if (DesktopW <= 0 || DesktopH <= 0) return kUnknownScale;
-  const int Fit = std::min(DesktopW / kWidth, DesktopH / PictureHeightUnits(Aspect));
+  const int Fit = std::min(DesktopW / kScreenWidth, DesktopH / PictureHeightUnits(Aspect));
   return std::clamp(Fit, 1, kMaxScale);
 }
 
@@ -32,10 +35,10 @@ PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect) {
   const int Units = PictureHeightUnits(Aspect);
   PictureRect R{0, 0, OutW, OutH};
   // Compare OutW/OutH with 320/Units without division.
-  if (static_cast<long long>(OutW) * Units > static_cast<long long>(OutH) * kWidth) {
-    R.W = static_cast<int>(static_cast<long long>(OutH) * kWidth / Units);
+  if (static_cast<long long>(OutW) * Units > static_cast<long long>(OutH) * kScreenWidth) {
+    R.W = static_cast<int>(static_cast<long long>(OutH) * kScreenWidth / Units);
   } else {
-    R.H = static_cast<int>(static_cast<long long>(OutW) * Units / kWidth);
+    R.H = static_cast<int>(static_cast<long long>(OutW) * Units / kScreenWidth);
   }
   R.X = (OutW - R.W) / 2;
   R.Y = (OutH - R.H) / 2;
@@ -43,6 +46,6 @@ PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect) {
 }
 
 void PrescaleFactors(const PictureRect& Dest, int MaxW, int MaxH, int& Kx, int& Ky) {
-  Kx = Prescale(Dest.W, kWidth, MaxW);
-  Ky = Prescale(Dest.H, kHeight, MaxH);
+  Kx = Prescale(Dest.W, kScreenWidth, MaxW);
+  Ky = Prescale(Dest.H, kScreenHeight, MaxH);
 }

@@ -16,12 +16,11 @@
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
 #include "host/window/sdl_library.h"
+#include "pc/keys.h"
 #include "pc/vga.h"
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 200;
-constexpr int kEsc = 27;
 // Codes typed ahead of the program are kept up to this many; keys beyond
 // are dropped, as the PC's 15-key buffer did, so that a held key does not
 // run on for long after it is let go.
@@ -64,9 +63,9 @@ class WindowBackend final : public Backend {
   bool HaveTargets_ = false;
 
   bool HaveFrame_ = false;
-  std::uint8_t Pixels_[kFrameBytes] = {};
+  std::uint8_t Pixels_[kScreenPixels] = {};
   std::uint8_t Palette_[256][3] = {};
-  std::uint32_t Colors_[kFrameBytes] = {};
+  std::uint32_t Colors_[kScreenPixels] = {};
 
   std::deque<std::uint8_t> Pending_;
   bool DropText_ = false;
@@ -143,7 +142,7 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
     Error = std::string("cannot open a window: ") + Sdl_->GetError() + kHeadlessHint;
     return false;
   }
-  Sdl_->SetWindowMinimumSize(Window_, kWidth / 4, kHeight / 4);
+  Sdl_->SetWindowMinimumSize(Window_, kScreenWidth / 4, kScreenHeight / 4);
   Renderer_ = Sdl_->CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Renderer_) Renderer_ = Sdl_->CreateRenderer(Window_, -1, 0);
   if (!Renderer_) {
@@ -170,10 +169,10 @@ bool WindowBackend::MakeTextures() {
   Enlarged_ = nullptr;
   EnlargedW_ = EnlargedH_ = 0;
   Source_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kWidth, kHeight);
+                                kScreenWidth, kScreenHeight);
   if (!Source_) return false;
   Sdl_->SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
-  if (HaveFrame_) Sdl_->UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  if (HaveFrame_) Sdl_->UpdateTexture(Source_, nullptr, Colors_, kScreenWidth * 4);
   return true;
 }
 
@@ -181,7 +180,7 @@ void WindowBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
   FrameToPixels(F, PixelLayout::Argb8888, Colors_);
-  Sdl_->UpdateTexture(Source_, nullptr, Colors_, kWidth * 4);
+  Sdl_->UpdateTexture(Source_, nullptr, Colors_, kScreenWidth * 4);
   HaveFrame_ = true;
   Draw();
 }
@@ -200,12 +199,13 @@ void WindowBackend::Draw() {
     int Kx = 1, Ky = 1;
     PrescaleFactors(Dest, MaxTextureW_, MaxTextureH_, Kx, Ky);
     if (HaveTargets_ && (Kx > 1 || Ky > 1)) {
-      if (EnlargedW_ != kWidth * Kx || EnlargedH_ != kHeight * Ky) {
+      if (EnlargedW_ != kScreenWidth * Kx || EnlargedH_ != kScreenHeight * Ky) {
         if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
-        Enlarged_ = Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_TARGET, kWidth * Kx, kHeight * Ky);
-        EnlargedW_ = Enlarged_ ? kWidth * Kx : 0;
-        EnlargedH_ = Enlarged_ ? kHeight * Ky : 0;
+        Enlarged_ =
+            Sdl_->CreateTexture(Renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                kScreenWidth * Kx, kScreenHeight * Ky);
+        EnlargedW_ = Enlarged_ ? kScreenWidth * Kx : 0;
+        EnlargedH_ = Enlarged_ ? kScreenHeight * Ky : 0;
       }
       Sdl_->SetTextureScaleMode(Source_, SDL_ScaleModeNearest);
       if (Enlarged_ && Sdl_->SetRenderTarget(Renderer_, Enlarged_) == 0) {
@@ -238,7 +238,7 @@ int WindowBackend::NextKey() {
       Pending_.pop_front();
       return Code;
     }
-    if (Closed_ || PendingExitSignal() != 0) return kEsc;
+    if (Closed_ || PendingExitSignal() != 0) return kKeyEsc;
     // Sleeps until the desktop has something for us, or a signal came.
     Sdl_->ClearError();
     if (!Sdl_->WaitEventTimeout(&E, kSignalLookMs)) {
@@ -307,7 +307,7 @@ void WindowBackend::Push(const std::uint8_t* Codes, int Count) {
 void WindowBackend::Close() {
   if (Closed_) return;
   Closed_ = true;
-  Pending_.assign(1, kEsc);
+  Pending_.assign(1, kKeyEsc);
 }
 
 void WindowBackend::ToggleFullscreen() {

@@ -11,10 +11,11 @@
 #include "host/options.h"
 #include "host/png_writer.h"
 #include "host/window/window_backend.h"
+#include "pc/keys.h"
 
 namespace {
 
-std::uint8_t Pixels[320 * 200];
+std::uint8_t Pixels[kScreenPixels];
 std::uint8_t Palette[256][3];
 
 // Every register differs, and each channel takes all 64 levels.
@@ -29,9 +30,9 @@ void MakePalette() {
 // Single-pixel detail everywhere, so that any misplaced or blended pixel
 // shows; the card moves with every key read.
 void MakeCard(int Step) {
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x)
-      Pixels[y * 320 + x] =
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x)
+      Pixels[y * kScreenWidth + x] =
           static_cast<std::uint8_t>((x + 13 * y + 64 * (x / 40) + 7 * Step) & 255);
 }
 
@@ -67,6 +68,6 @@ int main(int argc, char** argv) {
     const int Key = Window->NextKey();
     std::printf("key %d\n", Key);
     std::fflush(stdout);
-    if (Key == 27) return 0;
+    if (Key == kKeyEsc) return 0;
   }
 }

@@ -1,0 +1,8 @@
+// The picture of mode 13h: 320 by 200 pixels, one byte each, row-major.
+// Every buffer the size of the screen (video memory, the depth buffer, a
+// back end's copy of a frame) takes its size from here.
+#pragma once
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kScreenPixels = kScreenWidth * kScreenHeight;  // 64000

@@ -107,7 +107,6 @@ void CommandLineCase(const std::uint8_t* Data, std::size_t Size) {
     return;
   }
   Require(O.Scale >= 0 && O.Scale <= 16, "scale 0 (fit) or 1 to 16");
-  Require(O.HasKeys || O.Keys.empty(), "keys only from --keys");
   for (const KeyItem& k : O.Keys)
     Require(k.Repeat >= 1 && k.Repeat <= kMaxRepeat, "repeat count 1 to 100000");
 }

@@ -91,7 +91,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
     } else if (Arg == "--keys") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (!ParseKeyList(Value, Out.Keys, Error)) return false;
-      Out.HasKeys = true;
     } else if (Arg == "--frames") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Out.FramesDir, Error)) return false;
       if (Out.FramesDir.empty()) {

@@ -11,7 +11,6 @@ enum class PixelAspect { Vga, Square };
 
 struct Options {
   BackendChoice Backend = BackendChoice::Auto;
-  bool HasKeys = false;
   std::vector<KeyItem> Keys;
   std::string FramesDir;
   std::string ScreenshotFile;

@@ -1,7 +1,9 @@
 // The picture, byte for byte: a few views after keys, compared with indexed
 // PNGs kept in tests/golden/. On a mismatch the actual frame and a diff image
-// (white where they agree, red where they differ) are written next to the
-// build. scripts/update-goldens rewrites the goldens on purpose.
+// (white where they agree, red where they differ) are written into the
+// test's working folder (build/<preset>/tests/) as golden-NAME-actual.png and
+// golden-NAME-diff.png. scripts/update-goldens rewrites the goldens on
+// purpose.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,13 +59,13 @@ TEST_P(Golden, FrameMatches) {
     diff[i] = pixels[i] == FrameBuffer[i] ? 63 : 127;
     differing += pixels[i] != FrameBuffer[i];
   }
+  const std::string stem = std::string("golden-") + v.Name;
   if (differing) {
-    const std::string stem = std::string("golden-") + v.Name;
     WriteFramePng(stem + "-actual.png", actual, error);
     WriteFramePng(stem + "-diff.png", Frame{diff, PaletteRegisters}, error);
   }
-  EXPECT_EQ(differing, 0) << differing << " pixels differ from " << path << "; see " << v.Name
-                          << "-actual.png and -diff.png in the test folder";
+  EXPECT_EQ(differing, 0) << differing << " pixels differ from " << path << "; see " << stem
+                          << "-actual.png and " << stem << "-diff.png in the test's folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, Golden, testing::ValuesIn(kViews), [](const auto& Info) {

@@ -153,7 +153,6 @@ TEST(CommandLine, AcceptsEveryOption) {
   std::string Error;
   ASSERT_TRUE(ParseOptions(10, argv, O, Error)) << Error;
   EXPECT_EQ(O.Backend, BackendChoice::Headless);
-  EXPECT_TRUE(O.HasKeys);
   ASSERT_EQ(O.Keys.size(), 1u);
   EXPECT_EQ(O.Keys[0].Repeat, 2u);
   EXPECT_EQ(O.FramesDir, "out");

@@ -5,6 +5,7 @@
 #include "pc/keys.h"
 #include "pc/vga.h"
 #include "raster/edge_pass.h"
+#include "raster/light_pass.h"
 #include "raster/polygon_pass.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"

@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/invariants.h"
 #include "raster/edge_pass.h"
+#include "raster/light_pass.h"
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"

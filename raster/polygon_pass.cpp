@@ -4,9 +4,9 @@
 
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
+#include "fastpath/polygon_batch.h"
+#include "fastpath/render_path.h"
 #include "raster/edge_table.h"
-#include "raster/polygon_batch.h"
-#include "raster/render_path.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"

@@ -1,5 +1,6 @@
 // The light buffer: the figure's depth as the point light sees it, built
-// once at start-up and read by the shadow test.
+// once at start-up by the light pass (raster/light_pass.h) and read by the
+// shadow test.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,3 @@ inline void WriteLBuffer(std::int32_t Index, double H) {
   const std::uint16_t u = OkrSimU(H);
   if (LBuffer[Index] < u) LBuffer[Index] = u;
 }
-
-// Sets KLA and KLB, then renders the figure from the light keeping the
-// nearest code per cell. Uses NewPg as its work list.
-void FormLBuffer();

@@ -7,10 +7,10 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "fastpath/render_path.h"
 #include "host/headless.h"
 #include "pc/console.h"
 #include "pc/keys.h"
-#include "raster/render_path.h"
 
 namespace {
 bool Counting = false;

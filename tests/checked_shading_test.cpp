@@ -13,16 +13,16 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "fastpath/dim_table.h"
+#include "fastpath/pixel_batch.h"
+#include "fastpath/polygon_batch.h"
+#include "fastpath/render_path.h"
 #include "pc/keys.h"
-#include "raster/polygon_batch.h"
 #include "raster/polygon_pass.h"
-#include "raster/render_path.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
 #include "scene/transform.h"
-#include "shade/dim_table.h"
 #include "shade/intensity.h"
-#include "shade/intensity_batch.h"
 #include "shade/light_buffer.h"
 
 #if defined(__x86_64__)

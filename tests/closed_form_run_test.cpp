@@ -12,8 +12,8 @@
 #include <random>
 #include <vector>
 
-#include "raster/render_path.h"
-#include "raster/run_values.h"
+#include "fastpath/render_path.h"
+#include "fastpath/run_values.h"
 #include "scene/numeric.h"
 
 #if defined(__x86_64__)

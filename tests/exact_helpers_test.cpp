@@ -9,10 +9,10 @@
 #include <random>
 
 #include "app/reset.h"
+#include "fastpath/dim_table.h"
 #include "scene/numeric.h"
 #include "scene/round_fast.h"
 #include "scene/state.h"
-#include "shade/dim_table.h"
 #include "shade/intensity.h"
 
 namespace {

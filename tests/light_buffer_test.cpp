@@ -1,4 +1,5 @@
 #include "shade/light_buffer.h"
+#include "raster/light_pass.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "raster/render_path.h"
+#include "fastpath/render_path.h"
 #include "views.h"
 
 namespace {

@@ -1,17 +1,17 @@
-#include "raster/polygon_batch.h"
+#include "fastpath/polygon_batch.h"
 
 #include <cmath>
 #include <cstdint>
 
+#include "fastpath/batch_state.h"
+#include "fastpath/dim_table.h"
+#include "fastpath/pixel_batch.h"
+#include "fastpath/polygon_bounds.h"
 #include "pc/vga.h"
-#include "raster/batch_tables.h"
 #include "raster/edge_table.h"
-#include "raster/polygon_bounds.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
-#include "shade/dim_table.h"
 #include "shade/intensity.h"
-#include "shade/intensity_batch.h"
 #include "shade/light_buffer.h"
 
 // Static, like every table of the program: a turn allocates nothing.

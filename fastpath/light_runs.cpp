@@ -1,10 +1,10 @@
-#include "shade/light_buffer_runs.h"
+#include "fastpath/light_runs.h"
 
 #include <cstdint>
 
+#include "fastpath/pixel_batch.h"
+#include "fastpath/render_path.h"
 #include "raster/edge_table.h"
-#include "raster/render_path.h"
-#include "shade/intensity_batch.h"
 #include "shade/light_buffer.h"
 
 namespace {

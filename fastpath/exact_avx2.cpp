@@ -1,7 +1,7 @@
 // The batch shading four pixels at a time with AVX2. This file alone is
 // compiled with -mavx2 (and never -mfma: a fused multiply-add rounds once
 // where the per-pixel code rounds twice); it runs only where the processor
-// has AVX2 (raster/render_path.cpp). It includes nothing but data
+// has AVX2 (fastpath/render_path.cpp). It includes nothing but data
 // declarations and the kernel template, instantiated here with a pack type
 // of its own, so none of its code can be picked by the linker for another
 // file's use.
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shade/intensity_kernel.h"
+#include "fastpath/exact_kernel.h"
 
 namespace {
 

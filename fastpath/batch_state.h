@@ -1,14 +1,14 @@
 // The batched polygon pass's shared tables: the batch being filled, the
 // runs in it, and the two ways a run's values get there, summed
-// (raster/batch_summed.cpp) or in closed form (raster/batch_closed_form.cpp).
-// For raster/polygon_batch.cpp and those two files only.
+// (fastpath/summed_runs.cpp) or in closed form (fastpath/closed_form_runs.cpp).
+// For fastpath/polygon_batch.cpp and those two files only.
 #pragma once
 
 #include <cstdint>
 
+#include "fastpath/pixel_batch.h"
+#include "fastpath/render_path.h"
 #include "raster/edge_table.h"
-#include "raster/render_path.h"
-#include "shade/intensity_batch.h"
 
 namespace batch_detail {
 
@@ -37,7 +37,7 @@ inline int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
 // widened by the room its values leave (0 when summed).
 void Widen(double H0, double H1, double X0, double X1, int Y, double HRoom, double XRoom);
 
-// Summed runs (raster/batch_summed.cpp): queued, then stepped, coded and
+// Summed runs (fastpath/summed_runs.cpp): queued, then stepped, coded and
 // depth tested together. DrainQueue takes every queued run through.
 void UseDepthCodes(RenderPath Path);
 void QueueRun(const Pending& P);
@@ -46,7 +46,7 @@ void StepRun(const Pending& P, int i, double H, double V, double Xst);
 void PlaceRun(const Pending& P);
 
 // Runs in closed form, and the checked shading with its exact fallback
-// (raster/batch_closed_form.cpp, where AVX2 code is built).
+// (fastpath/closed_form_runs.cpp, where AVX2 code is built).
 bool AddClosedForm(const ScreenRun& R, int Start);
 void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame);
 

@@ -1,4 +1,4 @@
-#include "raster/render_path.h"
+#include "fastpath/render_path.h"
 
 namespace {
 

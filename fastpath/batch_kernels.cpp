@@ -1,4 +1,4 @@
-#include "shade/intensity_batch.h"
+#include "fastpath/pixel_batch.h"
 
 ExactKernels ExactKernelsFor(RenderPath Path) {
   switch (Path) {

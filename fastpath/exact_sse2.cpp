@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shade/intensity_kernel.h"
+#include "fastpath/exact_kernel.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "shade/intensity_batch.h"
+#include "fastpath/pixel_batch.h"
 
 struct ClosedFormRun {
   double H, DH;       // the depth code at the first column and its step

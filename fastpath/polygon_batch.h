@@ -1,14 +1,14 @@
 // The polygon pass's fast per-pixel path: the depth tests and writes of each
 // run in drawing order, the visible pixels collected, then reconstructed and
-// shaded together (shade/intensity_batch.h). The plain path beside it in
+// shaded together (fastpath/pixel_batch.h). The plain path beside it in
 // polygon_pass.cpp does the same work pixel by pixel; both give the same
 // frame and depth buffer.
 #pragma once
 
+#include "fastpath/pixel_batch.h"
+#include "fastpath/render_path.h"
 #include "raster/polygon_pass.h"
-#include "raster/render_path.h"
 #include "scene/records.h"
-#include "shade/intensity_batch.h"
 
 // The polygon's part of the batch shading's inputs, with the globals it
 // reads: everything but the per-batch colour.

@@ -1,4 +1,4 @@
-#include "shade/dim_table.h"
+#include "fastpath/dim_table.h"
 
 #include <cmath>
 #include <cstdint>

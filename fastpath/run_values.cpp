@@ -1,4 +1,4 @@
-#include "raster/run_values.h"
+#include "fastpath/run_values.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-// The batched pass's runs in closed form (raster/run_values.h), depth
+// The batched pass's runs in closed form (fastpath/run_values.h), depth
 // tested as they come, and the checked shading of a batch with the
 // per-pixel code for the few pixels it leaves. Built where the AVX2 code is.
 #include <cstdint>
 
-#include "raster/batch_tables.h"
+#include "fastpath/batch_state.h"
+#include "fastpath/run_values.h"
 #include "raster/polygon_pass.h"
-#include "raster/run_values.h"
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
 #include "shade/intensity.h"

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "raster/batch_tables.h"
+#include "fastpath/batch_state.h"
 #include "raster/zbuffer.h"
 
 namespace batch_detail {

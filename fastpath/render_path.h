@@ -3,9 +3,9 @@
 // Avx2 batch the pixels of each run and shade the visible ones together,
 // with the same operations on the same operands in the same order, on one,
 // two or four pixels at a time. Avx2Checked takes the values of a run of
-// one colour in closed form (raster/run_values.h), settles each pixel's
+// one colour in closed form (fastpath/run_values.h), settles each pixel's
 // decisions in single precision under a proven error bound and hands the
-// few it cannot settle to the per-pixel code (shade/intensity_checked_avx2.cpp).
+// few it cannot settle to the per-pixel code (fastpath/checked_shading_avx2.cpp).
 // All of them give the same bytes; tests compare them. The best path this
 // machine runs is chosen at start.
 #pragma once

@@ -1,4 +1,4 @@
-#include "raster/polygon_bounds.h"
+#include "fastpath/polygon_bounds.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "raster/render_path.h"
+#include "fastpath/render_path.h"
 
 // Four full-width runs: larger batches cost less to set up per pixel, and
 // the checked shading's working set still fits the second-level cache.
@@ -33,7 +33,7 @@ struct ShadeInputs {
   bool FiniteLightCodes;  // KLA and KLB are finite numbers
   // Set per batch when every pixel of it has the same colour value V (as
   // every polygon of the figure does): its ramp start and level, worked out
-  // once, and for a level of 1..63 the dimming table (shade/dim_table.h).
+  // once, and for a level of 1..63 the dimming table (fastpath/dim_table.h).
   bool SameColor;
   double RGB, Level0;
   const double* Dim;  // nullptr: dim by the square root and the division
@@ -119,7 +119,7 @@ void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
 void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame);
 
-// The checked path (shade/intensity_checked_avx2.cpp): the same palette
+// The checked path (fastpath/checked_shading_avx2.cpp): the same palette
 // indices, settled in single precision where a proven error bound allows.
 // False when it settled none (the batch is not one it covers): the caller
 // shades them all. Otherwise every visible pixel is written but those in

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "raster/run_values.h"
+#include "fastpath/run_values.h"
 
 namespace {
 

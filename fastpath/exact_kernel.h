@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "shade/intensity_batch.h"
+#include "fastpath/pixel_batch.h"
 
 namespace intensity_kernel {
 

@@ -35,14 +35,14 @@
 // The two lower bounds are verified on the pixels afterwards; a batch that
 // breaks them, or whose ranges leave no room, goes to the exact AVX2 path.
 //
-// Compiled with -mavx2 alone, like intensity_batch_avx2.cpp, and for the
+// Compiled with -mavx2 alone, like exact_avx2.cpp, and for the
 // same reasons it uses nothing from shared headers but data declarations.
 #include <immintrin.h>
 
 #include <cstdint>
 #include <cstring>
 
-#include "shade/intensity_batch.h"
+#include "fastpath/pixel_batch.h"
 
 namespace {
 

@@ -1,0 +1,31 @@
+#include "raster/light_pass.h"
+
+#include "clip/depth_clip.h"
+#include "clip/window_clip.h"
+#include "fastpath/light_runs.h"
+#include "fastpath/render_path.h"
+#include "raster/edge_table.h"
+#include "scene/state.h"
+#include "scene/transform.h"
+#include "shade/light_buffer.h"
+
+void FormLBuffer() {
+  KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
+  KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
+  InitLBuffer();
+  FormNewFigurL();
+  Pixel Vertex1[kListSlots];
+  for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
+    const Vertex* P = NewPg[CntPg].P;
+    const int Size = static_cast<int>(P[29].X);
+    for (int i = 0; i < Size; ++i) Vertex1[i] = PerspectiveL(P[i]);
+    // The clip leaves its corner count in Vertex1[29].Color for FormTR.
+    if (!ClipPolygonL(Vertex1, Size)) continue;
+    FormTR(Vertex1);
+    if (CurrentRenderPath() != RenderPath::Plain) {
+      FillPolygonLightRuns();
+      continue;
+    }
+    ScanPolygonL([](int, int, std::int32_t Index, double H) { WriteLBuffer(Index, H); });
+  }
+}

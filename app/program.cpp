@@ -1,18 +1,16 @@
 #include "app/program.h"
 
 #include "clip/depth_clip.h"
+#include "fastpath/render_path.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 #include "pc/vga.h"
 #include "raster/edge_pass.h"
-#include "raster/light_pass.h"
-#include "raster/polygon_pass.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"
 #include "scene/figure.h"
 #include "scene/state.h"
 #include "scene/transform.h"
-#include "shade/light_buffer.h"
 #include "shade/palette.h"
 
 namespace {
@@ -43,14 +41,14 @@ void StartUp() {
   FormEdges();
   InitE();
   FormWtoL();
-  FormLBuffer();
+  FormLBufferOnRenderPath();
 }
 
 void DrawView() {
   InitZBuffer();
   FormWtoE();
   FormNewFigur();
-  PolygonPass();
+  PolygonPassOnRenderPath();
   EdgePass();
 }
 

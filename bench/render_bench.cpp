@@ -12,8 +12,6 @@
 #include "clip/depth_clip.h"
 #include "fastpath/render_path.h"
 #include "pc/keys.h"
-#include "raster/light_pass.h"
-#include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
 #include "scene/transform.h"
@@ -88,7 +86,7 @@ void BM_Orbit36(benchmark::State& State) {
 void BM_FormLBuffer(benchmark::State& State) {
   if (!Prepare(State)) return;
   for (auto _ : State) {
-    FormLBuffer();
+    FormLBufferOnRenderPath();
     benchmark::ClobberMemory();
   }
   PixelRate(State, CountSet(LBuffer, kLightCells));
@@ -105,7 +103,7 @@ void BM_PolygonPass(benchmark::State& State) {
     State.PauseTiming();
     InitZBuffer();
     State.ResumeTiming();
-    PolygonPass();
+    PolygonPassOnRenderPath();
     benchmark::ClobberMemory();
   }
   PixelRate(State, CountSet(ZBuffer, kScreenPixels));

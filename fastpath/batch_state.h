@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
+#include "fastpath/batch_kernels.h"
 #include "fastpath/pixel_batch.h"
-#include "fastpath/render_path.h"
 #include "raster/edge_table.h"
 
 namespace batch_detail {
@@ -29,7 +29,7 @@ struct BatchRun {
 extern PixelBatch Batch;
 extern BatchRun Runs[kBatchCapacity];
 extern int RunCount;
-extern bool UseClosedForm;  // the shading takes values with room
+extern const BatchKernels* Kernels;  // the path's, for the polygon being drawn
 
 inline int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
 
@@ -39,14 +39,13 @@ void Widen(double H0, double H1, double X0, double X1, int Y, double HRoom, doub
 
 // Summed runs (fastpath/summed_runs.cpp): queued, then stepped, coded and
 // depth tested together. DrainQueue takes every queued run through.
-void UseDepthCodes(RenderPath Path);
 void QueueRun(const Pending& P);
 void DrainQueue();
 void StepRun(const Pending& P, int i, double H, double V, double Xst);
 void PlaceRun(const Pending& P);
 
 // Runs in closed form, and the checked shading with its exact fallback
-// (fastpath/closed_form_runs.cpp, where AVX2 code is built).
+// (fastpath/closed_form_runs.cpp).
 bool AddClosedForm(const ScreenRun& R, int Start);
 void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame);
 

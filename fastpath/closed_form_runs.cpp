@@ -1,6 +1,6 @@
 // The batched pass's runs in closed form (fastpath/run_values.h), depth
 // tested as they come, and the checked shading of a batch with the
-// per-pixel code for the few pixels it leaves. Built where the AVX2 code is.
+// per-pixel code for the few pixels it leaves.
 #include <cstdint>
 
 #include "fastpath/batch_state.h"
@@ -59,7 +59,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   std::uint8_t* Visible = Batch.Visible + Start;
   const RunTarget Target{&Batch, Start, ZBuffer + Base, Was, kScreenPixels - Base, Between};
   int Mid = 0;
-  if (!ClosedFormRunAvx2(C, Target, Mid)) return false;
+  if (!Kernels->ClosedFormRun(C, Target, Mid)) return false;
   // The closed form's last values, as it works them out, with the room it
   // leaves.
   Widen(R.H, C.H1, R.Xst, C.X1, R.Y, C.HRoom, C.XRoom);
@@ -77,7 +77,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
 
 // The checked path, then the per-pixel code for the few pixels it leaves.
 void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std::uint8_t* Frame) {
-  if (!ShadePixelsAvx2Checked(S, B, W, Frame)) {
+  if (!Kernels->ShadeChecked(S, B, W, Frame)) {
     // Not a batch the checked path covers: all of it exactly.
     for (int r = 0; r < RunCount; ++r) {
       const Pending& P = Runs[r].Place;
@@ -85,7 +85,7 @@ void ShadeChecked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, st
       StepRun(P, 0, P.Run.H, P.Run.V, P.Run.Xst);
       PlaceRun(P);
     }
-    ShadePixelsAvx2(S, B, W, Frame);
+    Kernels->ShadePixels(S, B, W, Frame);
     return;
   }
   ShadeEachExactly(S, B, W.Unsure, W.Unsures, Frame);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "fastpath/batch_kernels.h"
 #include "fastpath/pixel_batch.h"
-#include "fastpath/render_path.h"
 #include "raster/edge_table.h"
 #include "shade/light_buffer.h"
 
@@ -61,8 +61,7 @@ void FillGroup(const LightRun* R, int m, OfferLightCodesFn Offer) {
 
 }  // namespace
 
-void FillPolygonLightRuns() {
-  const OfferLightCodesFn Offer = ExactKernelsFor(CurrentRenderPath()).OfferLightCodes;
+void FillPolygonLightRuns(OfferLightCodesFn Offer) {
   LightRun Queue[kGroup];
   int Queued = 0;
   ScanPolygonLRuns([&](const LightRun& R) {

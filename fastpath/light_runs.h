@@ -4,5 +4,8 @@
 // codes along each run are still stepped by repeated addition, in order.
 #pragma once
 
-// Fills the polygon whose edge table FormTR has just built into LBuffer.
-void FillPolygonLightRuns();
+#include "fastpath/batch_kernels.h"
+
+// Fills the polygon whose edge table FormTR has just built into LBuffer,
+// each run's cells by Offer.
+void FillPolygonLightRuns(OfferLightCodesFn Offer);

@@ -12,8 +12,6 @@
 
 #include <cstdint>
 
-#include "fastpath/render_path.h"
-
 // Four full-width runs: larger batches cost less to set up per pixel, and
 // the checked shading's working set still fits the second-level cache.
 inline constexpr int kBatchCapacity = 1280;
@@ -126,15 +124,3 @@ void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
 // W.Unsure[0 .. W.Unsures - 1], which the caller shades by an exact path.
 bool ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                             std::uint8_t* Frame);
-
-// The exact kernels of one instruction set: Avx2 and Avx2Checked take the
-// AVX2 ones, Sse2 the SSE2 ones, every other path the portable ones.
-using DepthCodesFn = void (*)(const double*, int, bool, std::uint16_t*, std::uint16_t*);
-using OfferLightCodesFn = void (*)(const double*, int, bool, std::uint16_t*);
-using ShadeFn = void (*)(const ShadeInputs&, const PixelBatch&, ShadeScratch&, std::uint8_t*);
-struct ExactKernels {
-  DepthCodesFn DepthCodes;
-  OfferLightCodesFn OfferLightCodes;
-  ShadeFn ShadePixels;
-};
-ExactKernels ExactKernelsFor(RenderPath Path);

@@ -20,7 +20,7 @@ namespace batch_detail {
 PixelBatch Batch;
 BatchRun Runs[kBatchCapacity];
 int RunCount = 0;
-bool UseClosedForm = false;
+const BatchKernels* Kernels = nullptr;
 
 // Takes a run into the batch's input ranges, from the values at its ends
 // (H, Xst, |Xst| and |Xst - 160| run monotonically along it, so its ends
@@ -46,20 +46,12 @@ namespace {
 
 ShadeScratch Scratch;
 ShadeInputs Inputs;
-ShadeFn Shade = ShadePixelsPortable;
 
 // Whether every pixel in the batch so far has the colour value of its
 // first: true while each run keeps its value (a step of exactly 0) and
 // starts with that value.
 bool SameColor = true;
 double FirstColor = 0;
-
-ShadeFn ShaderFor(RenderPath Path) {
-#if defined(SHADOWCUBE_HAVE_AVX2)
-  if (Path == RenderPath::Avx2Checked) return ShadeChecked;
-#endif
-  return ExactKernelsFor(Path).ShadePixels;
-}
 
 void ResetBatch() {
   Batch.Count = 0;
@@ -101,7 +93,10 @@ void ShadeBatch() {
       Inputs.DimSteps = Level0;
     }
   }
-  Shade(Inputs, Batch, Scratch, FrameBuffer);
+  if (Kernels->ShadeChecked)
+    ShadeChecked(Inputs, Batch, Scratch, FrameBuffer);
+  else
+    Kernels->ShadePixels(Inputs, Batch, Scratch, FrameBuffer);
   ResetBatch();
 }
 
@@ -114,11 +109,7 @@ void AddRun(const ScreenRun& R) {
   const Pending P{R, Batch.Count};
   // A run whose colour does not change is one the checked shading can take
   // in closed form.
-#if defined(SHADOWCUBE_HAVE_AVX2)
-  const bool Closed = UseClosedForm && R.DV == 0 && AddClosedForm(R, P.Start);
-#else
-  const bool Closed = false;
-#endif
+  const bool Closed = Kernels->ClosedFormRun && R.DV == 0 && AddClosedForm(R, P.Start);
   Runs[RunCount++] = {P, Closed};
   Batch.Count += n;
   if (!Closed) QueueRun(P);
@@ -157,13 +148,9 @@ void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNo
 }
 
 void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL,
-                        RenderPath Path) {
+                        const BatchKernels& K) {
   ResetBatch();  // empty: every polygon shades its last pixels before it ends
-  Shade = ShaderFor(Path);
-  UseDepthCodes(Path);
-#if defined(SHADOWCUBE_HAVE_AVX2)
-  UseClosedForm = Path == RenderPath::Avx2Checked;
-#endif
+  Kernels = &K;
   PrepareShadeInputs(Inputs, P, Size, N, CntL);
 
   const auto Draw = [&](const ScreenRun& R) {

@@ -5,8 +5,8 @@
 // frame and depth buffer.
 #pragma once
 
+#include "fastpath/batch_kernels.h"
 #include "fastpath/pixel_batch.h"
-#include "fastpath/render_path.h"
 #include "raster/polygon_pass.h"
 #include "scene/records.h"
 
@@ -15,5 +15,6 @@
 void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNormal& N, int CntL);
 
 // Fills the polygon whose edge table FormTR has just built, with eye-space
-// corners P[0..Size-1], plane N and source index CntL, on Path (not Plain).
-void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL, RenderPath Path);
+// corners P[0..Size-1], plane N and source index CntL, with the kernels K.
+void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL,
+                        const BatchKernels& K);

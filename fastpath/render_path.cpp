@@ -1,4 +1,12 @@
+// The dispatch: one table of what each render path runs, filled once at
+// start from what the processor can do, and the path in use.
 #include "fastpath/render_path.h"
+
+#include "fastpath/batch_kernels.h"
+#include "fastpath/light_runs.h"
+#include "fastpath/polygon_batch.h"
+#include "raster/light_pass.h"
+#include "raster/polygon_pass.h"
 
 namespace {
 
@@ -21,26 +29,72 @@ bool HasAvx2() {
 #endif
 }
 
+constexpr BatchKernels kPortable{DepthCodesPortable, OfferLightCodesPortable, ShadePixelsPortable,
+                                 nullptr, nullptr};
+#if defined(SHADOWCUBE_HAVE_SSE2)
+constexpr BatchKernels kSse2{DepthCodesSse2, OfferLightCodesSse2, ShadePixelsSse2, nullptr,
+                             nullptr};
+#else
+constexpr const BatchKernels& kSse2 = kPortable;
+#endif
+#if defined(SHADOWCUBE_HAVE_AVX2)
+constexpr BatchKernels kAvx2{DepthCodesAvx2, OfferLightCodesAvx2, ShadePixelsAvx2, nullptr,
+                             nullptr};
+constexpr BatchKernels kAvx2Checked{DepthCodesAvx2, OfferLightCodesAvx2, ShadePixelsAvx2,
+                                    ClosedFormRunAvx2, ShadePixelsAvx2Checked};
+#else
+constexpr const BatchKernels& kAvx2 = kPortable;
+constexpr const BatchKernels& kAvx2Checked = kPortable;
+#endif
+
+template <const BatchKernels& K>
+void DrawPolygonOn(const Vertex* P, int Size, const PlaneNormal& N, int CntL) {
+  DrawPolygonBatched(P, Size, N, CntL, K);
+}
+
+template <const BatchKernels& K>
+void FillLightPolygonOn() {
+  FillPolygonLightRuns(K.OfferLightCodes);
+}
+
+struct PathEntry {
+  const char* Name;
+  bool Available;
+  PolygonDrawer DrawPolygon;
+  LightPolygonFiller FillLightPolygon;
+};
+
+// One entry per RenderPath, in the order of the enum.
+struct PathTable {
+  PathEntry Of[5];
+  RenderPath Best;
+};
+
+const PathTable& Paths() {
+  static const PathTable Table = [] {
+    const bool Sse2 = HasSse2(), Avx2 = HasAvx2();
+    return PathTable{
+        {{"Plain", true, DrawPolygonPlain, FillLightPolygonPlain},
+         {"Portable", true, DrawPolygonOn<kPortable>, FillLightPolygonOn<kPortable>},
+         {"Sse2", Sse2, DrawPolygonOn<kSse2>, FillLightPolygonOn<kSse2>},
+         {"Avx2", Avx2, DrawPolygonOn<kAvx2>, FillLightPolygonOn<kAvx2>},
+         {"Avx2Checked", Avx2, DrawPolygonOn<kAvx2Checked>, FillLightPolygonOn<kAvx2Checked>}},
+        Avx2   ? RenderPath::Avx2Checked
+        : Sse2 ? RenderPath::Sse2
+               : RenderPath::Portable};
+  }();
+  return Table;
+}
+
+const PathEntry& Entry(RenderPath P) { return Paths().Of[static_cast<int>(P)]; }
+
 RenderPath Current = BestRenderPath();
 
 }  // namespace
 
-bool RenderPathAvailable(RenderPath P) {
-  switch (P) {
-    case RenderPath::Plain:
-    case RenderPath::Portable: return true;
-    case RenderPath::Sse2: return HasSse2();
-    case RenderPath::Avx2:
-    case RenderPath::Avx2Checked: return HasAvx2();
-  }
-  return false;
-}
+bool RenderPathAvailable(RenderPath P) { return Entry(P).Available; }
 
-RenderPath BestRenderPath() {
-  if (HasAvx2()) return RenderPath::Avx2Checked;
-  if (HasSse2()) return RenderPath::Sse2;
-  return RenderPath::Portable;
-}
+RenderPath BestRenderPath() { return Paths().Best; }
 
 void SetRenderPath(RenderPath P) {
   if (RenderPathAvailable(P)) Current = P;
@@ -48,13 +102,8 @@ void SetRenderPath(RenderPath P) {
 
 RenderPath CurrentRenderPath() { return Current; }
 
-const char* RenderPathName(RenderPath P) {
-  switch (P) {
-    case RenderPath::Plain: return "Plain";
-    case RenderPath::Portable: return "Portable";
-    case RenderPath::Sse2: return "Sse2";
-    case RenderPath::Avx2: return "Avx2";
-    case RenderPath::Avx2Checked: return "Avx2Checked";
-  }
-  return "?";
-}
+const char* RenderPathName(RenderPath P) { return Entry(P).Name; }
+
+void PolygonPassOnRenderPath() { PolygonPassWith(Entry(Current).DrawPolygon); }
+
+void FormLBufferOnRenderPath() { FormLBufferWith(Entry(Current).FillLightPolygon); }

@@ -15,8 +15,6 @@ namespace batch_detail {
 
 namespace {
 
-DepthCodesFn DepthCodes = DepthCodesPortable;
-
 // Runs whose pixels have a place in the batch but are not stepped yet.
 constexpr int kGroup = 4;
 Pending Queue[kGroup];
@@ -125,8 +123,6 @@ void RoundToFloat(const Pending& P) {
 
 }  // namespace
 
-void UseDepthCodes(RenderPath Path) { DepthCodes = ExactKernelsFor(Path).DepthCodes; }
-
 // Steps the values of a run from column i on, as ScanPolygon does: by
 // repeated addition, one column after the other.
 void StepRun(const Pending& P, int i, double H, double V, double Xst) {
@@ -172,11 +168,11 @@ void DrainQueue() {
       Widen(H0, H1, X0, X1, Queue[j].Run.Y, 0, 0);
   }
   const int From = Queue[0].Start, To = Batch.Count;
-  DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
+  Kernels->DepthCodes(Batch.H + From, To - From, InRange, Batch.U + From, Batch.T + From);
   for (int j = 0; j < Queued; ++j) {
     PlaceRun(Queue[j]);
     DepthTestRun(Queue[j]);
-    if (UseClosedForm) RoundToFloat(Queue[j]);
+    if (Kernels->ShadeChecked) RoundToFloat(Queue[j]);
   }
   Queued = 0;
 }

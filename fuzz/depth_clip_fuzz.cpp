@@ -11,12 +11,11 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "clip/depth_clip.h"
+#include "fastpath/render_path.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/invariants.h"
 #include "raster/edge_pass.h"
-#include "raster/light_pass.h"
-#include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
 #include "scene/transform.h"
@@ -71,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FormNewFigur();
   RequireSound(invariants::DepthClipFault(ICSmin, ICSmax, Polygons));
   InitZBuffer();
-  PolygonPass();
+  PolygonPassOnRenderPath();
   EdgePass();
   RequireSound(invariants::OutsideWindowFault());
 
   Identity(WtoL);
-  FormLBuffer();
+  FormLBufferOnRenderPath();
   RequireSound(invariants::DepthClipFault(ICSLmin, ICSLmax, Polygons, false));
   return 0;
 }

@@ -2,14 +2,16 @@
 
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
-#include "fastpath/light_runs.h"
-#include "fastpath/render_path.h"
 #include "raster/edge_table.h"
 #include "scene/state.h"
 #include "scene/transform.h"
 #include "shade/light_buffer.h"
 
-void FormLBuffer() {
+void FillLightPolygonPlain() {
+  ScanPolygonL([](int, int, std::int32_t Index, double H) { WriteLBuffer(Index, H); });
+}
+
+void FormLBufferWith(LightPolygonFiller Fill) {
   KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
   KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
   InitLBuffer();
@@ -22,10 +24,8 @@ void FormLBuffer() {
     // The clip leaves its corner count in Vertex1[29].Color for FormTR.
     if (!ClipPolygonL(Vertex1, Size)) continue;
     FormTR(Vertex1);
-    if (CurrentRenderPath() != RenderPath::Plain) {
-      FillPolygonLightRuns();
-      continue;
-    }
-    ScanPolygonL([](int, int, std::int32_t Index, double H) { WriteLBuffer(Index, H); });
+    Fill();
   }
 }
+
+void FormLBuffer() { FormLBufferWith(FillLightPolygonPlain); }

@@ -4,8 +4,6 @@
 
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
-#include "fastpath/polygon_batch.h"
-#include "fastpath/render_path.h"
 #include "raster/edge_table.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"
@@ -46,8 +44,13 @@ void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, doubl
   WriteZBuffer(Index, H);
 }
 
-void PolygonPass() {
-  const RenderPath Path = CurrentRenderPath();
+void DrawPolygonPlain(const Vertex*, int, const PlaneNormal& N, int CntL) {
+  ScanPolygon([&](int X, int Y, std::uint16_t Index, double H, double V, double Xst) {
+    DrawPixelPlain(X, Y, Index, H, V, Xst, N, CntL);
+  });
+}
+
+void PolygonPassWith(PolygonDrawer Draw) {
   Pixel Vertex1[kListSlots];
   for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
     const Vertex* P = NewPg[CntPg].P;
@@ -58,12 +61,8 @@ void PolygonPass() {
     for (int i = 0; i < Size; ++i) Vertex1[i] = Perspective(P[i]);
     if (!ClipPolygon(Vertex1, Size)) continue;
     FormTR(Vertex1);
-    if (Path != RenderPath::Plain) {
-      DrawPolygonBatched(P, Size, N, CntL, Path);
-      continue;
-    }
-    ScanPolygon([&](int X, int Y, std::uint16_t Index, double H, double V, double Xst) {
-      DrawPixelPlain(X, Y, Index, H, V, Xst, N, CntL);
-    });
+    Draw(P, Size, N, CntL);
   }
 }
+
+void PolygonPass() { PolygonPassWith(DrawPolygonPlain); }

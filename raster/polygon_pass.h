@@ -23,4 +23,17 @@ EyePoint ReconstructEyePoint(double Xst, int Y, double H);
 void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, double Xst,
                     const PlaneNormal& N, int CntL);
 
+// Draws one polygon whose edge table FormTR has just built: P[0..Size-1] its
+// eye-space corners, N its plane, CntL its source index.
+using PolygonDrawer = void (*)(const struct Vertex* P, int Size, const PlaneNormal& N, int CntL);
+
+// The plain drawer: every pixel of ScanPolygon through DrawPixelPlain.
+void DrawPolygonPlain(const struct Vertex* P, int Size, const PlaneNormal& N, int CntL);
+
+// The pass's loop over the polygons of the view: the plane, the
+// projection, the window clipping and the edge table of each, then Draw.
+void PolygonPassWith(PolygonDrawer Draw);
+
+// The polygon pass itself, every polygon drawn by DrawPolygonPlain. (The
+// fast paths, fastpath/, draw with drawers of their own.)
 void PolygonPass();

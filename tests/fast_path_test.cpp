@@ -65,7 +65,7 @@ Picture PolygonPassOn(RenderPath Path) {
   SetRenderPath(Path);
   BlankWindow();
   InitZBuffer();
-  PolygonPass();
+  PolygonPassOnRenderPath();
   return Snapshot();
 }
 

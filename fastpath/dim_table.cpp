@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "scene/numeric.h"
+#include "shade/intensity.h"
 
 namespace {
 
@@ -23,19 +23,19 @@ double FromBits(std::uint64_t b) {
   return x;
 }
 
-// The least S >= 0 with DimLevel(L0, S) < k.
+// The least S >= 0 with DimmedLevel(L0, S) < k.
 double Threshold(int L0, int k) {
   // Near where L0 * 100000 / (S + 100000) crosses k - 0.5; then widened
   // until it brackets the step and halved down to adjacent doubles.
   const double Guess = 100000 * (L0 / (k - 0.5) - 1);
   double Lo = Guess * (1 - 1e-12), Hi = Guess * (1 + 1e-12);
-  while (Lo > 0 && DimLevel(L0, Lo) < k) Lo = Lo * 0.5;
+  while (Lo > 0 && DimmedLevel(L0, Lo) < k) Lo = Lo * 0.5;
   if (!(Lo > 0)) Lo = 0;
-  while (DimLevel(L0, Hi) >= k) Hi = Hi * 2;
-  std::uint64_t a = Bits(Lo), b = Bits(Hi);  // DimLevel(a) >= k > DimLevel(b)
+  while (DimmedLevel(L0, Hi) >= k) Hi = Hi * 2;
+  std::uint64_t a = Bits(Lo), b = Bits(Hi);  // DimmedLevel(a) >= k > DimmedLevel(b)
   while (b - a > 1) {
     const std::uint64_t m = a + (b - a) / 2;
-    if (DimLevel(L0, FromBits(m)) >= k)
+    if (DimmedLevel(L0, FromBits(m)) >= k)
       a = m;
     else
       b = m;
@@ -44,11 +44,6 @@ double Threshold(int L0, int k) {
 }
 
 }  // namespace
-
-int DimLevel(int L0, double S) {
-  const double De = std::sqrt(S);
-  return OkrSim(L0 * (100000 / (De * De + 100000)));
-}
 
 const double* DimThresholds(int L0) {
   if (!Made[L0]) {

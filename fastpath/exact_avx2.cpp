@@ -1,4 +1,4 @@
-// The batch shading four pixels at a time with AVX2. This file alone is
+// The exact kernels four pixels at a time with AVX2. This file alone is
 // compiled with -mavx2 (and never -mfma: a fused multiply-add rounds once
 // where the per-pixel code rounds twice); it runs only where the processor
 // has AVX2 (fastpath/render_path.cpp). It includes nothing but data
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fastpath/batch_kernels.h"
 #include "fastpath/exact_kernel.h"
 
 namespace {
@@ -82,8 +83,9 @@ struct Avx2 {
   // a holds whole numbers 0..65535.
   static void MaxUint16(V a, std::uint16_t* Cell) {
     const __m128i i = _mm256_cvttpd_epi32(a);
-    const __m128i Was = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Cell));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(Cell), _mm_max_epu16(Was, _mm_packus_epi32(i, i)));
+    const __m128i Stored = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Cell));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Cell),
+                     _mm_max_epu16(Stored, _mm_packus_epi32(i, i)));
   }
   // a holds whole numbers 0..65535.
   static void StoreUint16(V a, std::uint16_t* Out) {
@@ -96,13 +98,14 @@ struct Avx2 {
 
 void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame) {
-  intensity_kernel::ShadePixels<Avx2>(S, B, W, Frame);
+  exact_kernel::ShadePixels<Avx2>(S, B, W, Frame);
 }
 
-void DepthCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
-  intensity_kernel::DepthCodes<Avx2>(H, n, InRange, U, T);
+void DepthCodesAvx2(const double* H, int n, bool Unclamped, std::uint16_t* Code,
+                    std::uint16_t* HiddenAt) {
+  exact_kernel::DepthCodes<Avx2>(H, n, Unclamped, Code, HiddenAt);
 }
 
-void OfferLightCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* Cells) {
-  intensity_kernel::OfferLightCodes<Avx2>(H, n, InRange, Cells);
+void OfferLightCodesAvx2(const double* H, int n, bool Unclamped, std::uint16_t* Cells) {
+  exact_kernel::OfferLightCodes<Avx2>(H, n, Unclamped, Cells);
 }

@@ -1,10 +1,12 @@
-// The batch shading, written once for every lane width. A lane pack P (one
-// double, an SSE2 pair or an AVX2 quadruple) supplies IEEE add, subtract,
-// multiply, divide and square root, which are correctly rounded whatever the
-// width, and exact compares, selects and integer conversions. The steps
-// below are those of the per-pixel code, in its order and grouping; a branch
-// of the per-pixel code becomes a select, so every lane computes both sides
-// and keeps the one its own pixel would have taken.
+// The exact kernels of the batched paths, written once for every lane
+// width: the depth codes of summed runs, the light buffer's cells, and the
+// shading of a batch. A lane pack P (one double, an SSE2 pair or an AVX2
+// quadruple) supplies IEEE add, subtract, multiply, divide and square root,
+// which are correctly rounded whatever the width, and exact compares,
+// selects and integer conversions. The steps below are those of the
+// per-pixel code, in its order and grouping; a branch of the per-pixel code
+// becomes a select, so every lane computes both sides and keeps the one its
+// own pixel would have taken.
 //
 // Only templates on P live here: each instruction set's file instantiates
 // them with its own pack type, local to that file, so no code compiled for
@@ -15,7 +17,7 @@
 
 #include "fastpath/pixel_batch.h"
 
-namespace intensity_kernel {
+namespace exact_kernel {
 
 // floor(D) for |D| < 2^31, then the rounding of OkrSim, halves down. D is
 // held to a range first that changes no result: every value beyond it
@@ -51,34 +53,35 @@ typename P::V RoundOnly(typename P::V D, double Low, double High) {
   return P::Add(I, P::Keep(P::Gt(P::Sub(d, I), P::Set(0.5)), P::Set(1)));
 }
 
-// InRange: every H lies in [0, 63535], so that neither code can reach a
-// clamp and plain rounding gives OkrSimU.
+// Unclamped: neither code can reach a clamp, so plain rounding gives
+// OkrSimU.
 template <class P>
-void DepthCodes(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
-  if (InRange) {
+void DepthCodes(const double* H, int n, bool Unclamped, std::uint16_t* Code,
+                std::uint16_t* HiddenAt) {
+  if (Unclamped) {
     for (int i = 0; i < n; i += P::kLanes) {
       const typename P::V h = P::Load(H + i);
-      P::StoreUint16(RoundOnly<P>(h, 0, 65535), U + i);
-      P::StoreUint16(RoundOnly<P>(P::Add(h, P::Set(2000)), 0, 65535), T + i);
+      P::StoreUint16(RoundOnly<P>(h, 0, 65535), Code + i);
+      P::StoreUint16(RoundOnly<P>(P::Add(h, P::Set(2000)), 0, 65535), HiddenAt + i);
     }
     return;
   }
   for (int i = 0; i < n; i += P::kLanes) {
     const typename P::V h = P::Load(H + i);
-    P::StoreUint16(OkrSimU<P>(h), U + i);
-    P::StoreUint16(OkrSimU<P>(P::Add(h, P::Set(2000))), T + i);
+    P::StoreUint16(OkrSimU<P>(h), Code + i);
+    P::StoreUint16(OkrSimU<P>(P::Add(h, P::Set(2000))), HiddenAt + i);
   }
 }
 
 // The nearest code per light-buffer cell: no tolerance, an equal code
 // changes nothing.
 template <class P>
-void OfferLightCodes(const double* H, int n, bool InRange, std::uint16_t* Cells) {
+void OfferLightCodes(const double* H, int n, bool Unclamped, std::uint16_t* Cells) {
   constexpr int L = P::kLanes;
   int i = 0;
   for (; i + L <= n; i += L) {
     const typename P::V h = P::Load(H + i);
-    P::MaxUint16(InRange ? RoundOnly<P>(h, 0, 65535) : OkrSimU<P>(h), Cells + i);
+    P::MaxUint16(Unclamped ? RoundOnly<P>(h, 0, 65535) : OkrSimU<P>(h), Cells + i);
   }
   if (i < n) {
     // The last few cells of the run: the codes go through a scratch row so
@@ -86,7 +89,7 @@ void OfferLightCodes(const double* H, int n, bool InRange, std::uint16_t* Cells)
     std::uint16_t Rest[L];
     for (int k = 0; k < L; ++k) Rest[k] = i + k < n ? Cells[i + k] : 0;
     const typename P::V h = P::Load(H + i);
-    P::MaxUint16(InRange ? RoundOnly<P>(h, 0, 65535) : OkrSimU<P>(h), Rest);
+    P::MaxUint16(Unclamped ? RoundOnly<P>(h, 0, 65535) : OkrSimU<P>(h), Rest);
     for (int k = 0; i + k < n; ++k) Cells[i + k] = Rest[k];
   }
 }
@@ -286,4 +289,4 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
   }
 }
 
-}  // namespace intensity_kernel
+}  // namespace exact_kernel

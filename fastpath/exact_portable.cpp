@@ -1,9 +1,10 @@
-// The batch shading one pixel at a time in plain C++, for machines without a
+// The exact kernels one pixel at a time in plain C++, for machines without a
 // vector path (and the web build).
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "fastpath/batch_kernels.h"
 #include "fastpath/exact_kernel.h"
 
 namespace {
@@ -65,13 +66,14 @@ struct Lane {
 
 void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                          std::uint8_t* Frame) {
-  intensity_kernel::ShadePixels<Lane>(S, B, W, Frame);
+  exact_kernel::ShadePixels<Lane>(S, B, W, Frame);
 }
 
-void DepthCodesPortable(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
-  intensity_kernel::DepthCodes<Lane>(H, n, InRange, U, T);
+void DepthCodesPortable(const double* H, int n, bool Unclamped, std::uint16_t* Code,
+                        std::uint16_t* HiddenAt) {
+  exact_kernel::DepthCodes<Lane>(H, n, Unclamped, Code, HiddenAt);
 }
 
-void OfferLightCodesPortable(const double* H, int n, bool InRange, std::uint16_t* Cells) {
-  intensity_kernel::OfferLightCodes<Lane>(H, n, InRange, Cells);
+void OfferLightCodesPortable(const double* H, int n, bool Unclamped, std::uint16_t* Cells) {
+  exact_kernel::OfferLightCodes<Lane>(H, n, Unclamped, Cells);
 }

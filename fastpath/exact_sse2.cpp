@@ -1,9 +1,10 @@
-// The batch shading two pixels at a time with SSE2, the x86-64 baseline.
+// The exact kernels two pixels at a time with SSE2, the x86-64 baseline.
 #include <emmintrin.h>
 
 #include <cstdint>
 #include <cstring>
 
+#include "fastpath/batch_kernels.h"
 #include "fastpath/exact_kernel.h"
 
 namespace {
@@ -80,13 +81,14 @@ struct Sse2 {
 
 void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame) {
-  intensity_kernel::ShadePixels<Sse2>(S, B, W, Frame);
+  exact_kernel::ShadePixels<Sse2>(S, B, W, Frame);
 }
 
-void DepthCodesSse2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T) {
-  intensity_kernel::DepthCodes<Sse2>(H, n, InRange, U, T);
+void DepthCodesSse2(const double* H, int n, bool Unclamped, std::uint16_t* Code,
+                    std::uint16_t* HiddenAt) {
+  exact_kernel::DepthCodes<Sse2>(H, n, Unclamped, Code, HiddenAt);
 }
 
-void OfferLightCodesSse2(const double* H, int n, bool InRange, std::uint16_t* Cells) {
-  intensity_kernel::OfferLightCodes<Sse2>(H, n, InRange, Cells);
+void OfferLightCodesSse2(const double* H, int n, bool Unclamped, std::uint16_t* Cells) {
+  exact_kernel::OfferLightCodes<Sse2>(H, n, Unclamped, Cells);
 }

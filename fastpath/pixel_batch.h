@@ -1,10 +1,5 @@
-// Shading of many pixels at once: the polygon pass steps the pixels of
-// several runs, tests them against the depth buffer in drawing order, then
-// rebuilds the eye-space points of those that passed and shades them
-// together, one, two or four at a time. Every value is computed by the same
-// operations on the same operands in the same order as the per-pixel code
-// (reconstruction, Intensity), so the palette indices are the same to the
-// last bit; only independent pixels share an instruction.
+// A batch of pixels: those of one or more runs of a polygon, depth tested in
+// drawing order, then shaded together (fastpath/README.md).
 //
 // This header holds data only, so that the files compiled for other
 // instruction sets can include it without taking any shared code along.
@@ -37,10 +32,10 @@ struct ShadeInputs {
   const double* Dim;  // nullptr: dim by the square root and the division
   int DimSteps;       // entries of Dim, the level
   int CntL;           // Intensity's Cnt
-  // Lower bounds, with room to spare, of the light depth and the squared
-  // light distance over the polygon, from its corners and its plane; the
-  // checked path verifies them and goes exact where they fail.
-  double ZlAtLeast, SumAtLeast;
+  // Lower bounds, with room to spare, of the light depth Zl and the squared
+  // light distance Dl^2 over the polygon, from its corners and its plane;
+  // the checked shading verifies them and goes exact where they fail.
+  double ZlAtLeast, DlSquaredAtLeast;
 };
 
 // The pixels of one or more runs, column by column as ScanPolygon steps
@@ -50,13 +45,16 @@ struct ShadeInputs {
 struct PixelBatch {
   static constexpr int kSize = kBatchCapacity + kBatchLanes;
   int Count;
-  // Ranges of the inputs over the batch: the least and greatest H, the
-  // greatest |Xst|, |Xst - 160| and |Row|.
+  // False when some run's values are not all finite numbers: the ranges
+  // below then bound nothing, and the batch is shaded exactly.
+  bool ValuesFinite;
+  // Ranges of the inputs over the batch, for the checked shading's bounds:
+  // the least and greatest H, the greatest |Xst|, |Xst - 160| and |Row|.
   double HLeast, HMost, XstMost, OffCentreMost, RowMost;
   // How far H and Xst may lie from the values ScanPolygon steps to: 0 when
-  // they are those values. Only the checked path takes a batch with room;
-  // the ranges above hold for both.
-  double HError, XstError;
+  // they are those values. Only the checked shading takes a batch whose
+  // runs are in closed form; the ranges above hold for the sums as well.
+  double HBound, XstBound;
   alignas(32) double Xst[kSize];
   alignas(32) double H[kSize];
   alignas(32) double V[kSize];
@@ -64,9 +62,9 @@ struct PixelBatch {
   // H, Xst and Row rounded to float, for the checked path: the only values
   // it reads. The exact paths read the doubles.
   alignas(32) float HF[kSize], XstF[kSize], RowF[kSize];
-  std::uint16_t Offset[kSize];  // Y * 320 + X in the frame buffer
-  std::uint16_t U[kSize];       // OkrSimU(H): the depth the pixel writes
-  std::uint16_t T[kSize];       // OkrSimU(H + 2000)
+  std::uint16_t Offset[kSize];    // Y * 320 + X in the frame buffer
+  std::uint16_t Code[kSize];      // OkrSimU(H): the depth the pixel writes
+  std::uint16_t HiddenAt[kSize];  // OkrSimU(H + 2000): a cell holding this or more hides it
   alignas(4) std::uint8_t Visible[kSize];
 };
 
@@ -81,46 +79,8 @@ struct ShadeScratch {
   alignas(32) double Zl[kSize], CellX[kSize], CellY[kSize];
   alignas(32) double Shadow[kSize];  // all bits set where in shadow
   alignas(32) double Sum[kSize];     // a square sum, then a denominator
-  alignas(32) double Dl[kSize], F[kSize];
-  int Active[kSize];  // first pixels of the lane groups that hold a visible pixel
-  // The checked path's lower bounds of the light depth and the squared
-  // light distance over the pixels it computed (NaN if it computed none).
-  double ZlSeen, SumSeen;
-  // The visible pixels the checked path could not settle.
+  int Active[kSize];                 // first pixels of the lane groups that hold a visible pixel
+  // The visible pixels the checked shading could not settle.
   int Unsure[kSize];
   int Unsures;
 };
-
-// The two depth codes of each pixel of a run, as TestZBuffer rounds them:
-// U[k] = OkrSimU(H[k]) and T[k] = OkrSimU(H[k] + 2000), for k < n. H, U and
-// T must have room for kBatchLanes entries past n.
-// InRange tells that every H lies in [0, 63535].
-void DepthCodesPortable(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
-void DepthCodesSse2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
-void DepthCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* U, std::uint16_t* T);
-
-// The light buffer's write for one run: Cells[k] = max(Cells[k],
-// OkrSimU(H[k])) for k < n, with InRange as above. H must have room for
-// kBatchLanes entries past n.
-void OfferLightCodesPortable(const double* H, int n, bool InRange, std::uint16_t* Cells);
-void OfferLightCodesSse2(const double* H, int n, bool InRange, std::uint16_t* Cells);
-void OfferLightCodesAvx2(const double* H, int n, bool InRange, std::uint16_t* Cells);
-
-// Shades the visible pixels of B and writes each one's palette index (its
-// low 8 bits, as SetPlot does) to Frame[Offset]. Entries Count .. Count +
-// kBatchLanes - 1 must hold harmless values with Visible 0: wider paths
-// compute them and drop the results.
-void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
-                         std::uint8_t* Frame);
-void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
-                     std::uint8_t* Frame);
-void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
-                     std::uint8_t* Frame);
-
-// The checked path (fastpath/checked_shading_avx2.cpp): the same palette
-// indices, settled in single precision where a proven error bound allows.
-// False when it settled none (the batch is not one it covers): the caller
-// shades them all. Otherwise every visible pixel is written but those in
-// W.Unsure[0 .. W.Unsures - 1], which the caller shades by an exact path.
-bool ShadePixelsAvx2Checked(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
-                            std::uint8_t* Frame);

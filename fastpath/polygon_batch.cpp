@@ -4,9 +4,13 @@
 #include <cstdint>
 
 #include "fastpath/batch_state.h"
+#include "fastpath/checked_shading.h"
+#include "fastpath/closed_form_runs.h"
 #include "fastpath/dim_table.h"
+#include "fastpath/exact_pixels.h"
 #include "fastpath/pixel_batch.h"
 #include "fastpath/polygon_bounds.h"
+#include "fastpath/summed_runs.h"
 #include "pc/vga.h"
 #include "raster/edge_table.h"
 #include "scene/numeric.h"
@@ -14,28 +18,24 @@
 #include "shade/intensity.h"
 #include "shade/light_buffer.h"
 
-// Static, like every table of the program: a turn allocates nothing.
 namespace batch_detail {
 
-PixelBatch Batch;
-BatchRun Runs[kBatchCapacity];
-int RunCount = 0;
-const BatchKernels* Kernels = nullptr;
+BatchState Batch;
 
-// Takes a run into the batch's input ranges, from the values at its ends
-// (H, Xst, |Xst| and |Xst - 160| run monotonically along it, so its ends
-// bound it), widened by the room its values leave (0 when summed).
-void Widen(double H0, double H1, double X0, double X1, int Y, double HRoom, double XRoom) {
+// (H, Xst, |Xst| and |Xst - 160| run monotonically along a run, so its ends
+// bound it.)
+void Widen(double H0, double H1, double X0, double X1, int Y, double HBound, double XstBound) {
+  PixelBatch& B = Batch.Pixels;
   const auto Less = [](double a, double b) { return a < b ? a : b; };
   const auto More = [](double a, double b) { return a > b ? a : b; };
-  Batch.HLeast = Less(Batch.HLeast, Less(H0, H1) - HRoom);
-  Batch.HMost = More(Batch.HMost, More(H0, H1) + HRoom);
-  Batch.XstMost = More(Batch.XstMost, More(std::fabs(X0), std::fabs(X1)) + XRoom);
-  Batch.OffCentreMost =
-      More(Batch.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)) + XRoom);
-  Batch.RowMost = More(Batch.RowMost, std::fabs(-(Y - 100.0)));
-  Batch.HError = More(Batch.HError, HRoom);
-  Batch.XstError = More(Batch.XstError, XRoom);
+  B.HLeast = Less(B.HLeast, Less(H0, H1) - HBound);
+  B.HMost = More(B.HMost, More(H0, H1) + HBound);
+  B.XstMost = More(B.XstMost, More(std::fabs(X0), std::fabs(X1)) + XstBound);
+  B.OffCentreMost =
+      More(B.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)) + XstBound);
+  B.RowMost = More(B.RowMost, std::fabs(-(Y - 100.0)));
+  B.HBound = More(B.HBound, HBound);
+  B.XstBound = More(B.XstBound, XstBound);
 }
 
 }  // namespace batch_detail
@@ -44,74 +44,74 @@ using namespace batch_detail;
 
 namespace {
 
-ShadeScratch Scratch;
-ShadeInputs Inputs;
-
-// Whether every pixel in the batch so far has the colour value of its
-// first: true while each run keeps its value (a step of exactly 0) and
-// starts with that value.
-bool SameColor = true;
-double FirstColor = 0;
-
 void ResetBatch() {
-  Batch.Count = 0;
-  RunCount = 0;
-  Batch.HLeast = HUGE_VAL;
-  Batch.HMost = -HUGE_VAL;
-  Batch.XstMost = Batch.OffCentreMost = Batch.RowMost = 0;
-  Batch.HError = Batch.XstError = 0;
-  SameColor = true;
+  PixelBatch& B = Batch.Pixels;
+  B.Count = 0;
+  Batch.RunCount = 0;
+  B.ValuesFinite = true;
+  B.HLeast = HUGE_VAL;
+  B.HMost = -HUGE_VAL;
+  B.XstMost = B.OffCentreMost = B.RowMost = 0;
+  B.HBound = B.XstBound = 0;
+  Batch.SameColor = true;
 }
 
 // Shades the batch: every pixel in it has been tested.
 void ShadeBatch() {
   DrainQueue();
-  if (Batch.Count == 0) return;
-  for (int k = Batch.Count; k < Batch.Count + kBatchLanes; ++k) {
-    Batch.Xst[k] = Batch.Xst[0];
-    Batch.H[k] = Batch.H[0];
-    Batch.V[k] = FirstColor;
-    Batch.Row[k] = Batch.Row[0];
-    Batch.HF[k] = Batch.HF[0];
-    Batch.XstF[k] = Batch.XstF[0];
-    Batch.RowF[k] = Batch.RowF[0];
-    Batch.Offset[k] = Batch.Offset[0];
-    Batch.Visible[k] = 0;
+  PixelBatch& B = Batch.Pixels;
+  if (B.Count == 0) return;
+  for (int k = B.Count; k < B.Count + kBatchLanes; ++k) {
+    B.Xst[k] = B.Xst[0];
+    B.H[k] = B.H[0];
+    B.V[k] = Batch.FirstColor;
+    B.Row[k] = B.Row[0];
+    B.HF[k] = B.HF[0];
+    B.XstF[k] = B.XstF[0];
+    B.RowF[k] = B.RowF[0];
+    B.Offset[k] = B.Offset[0];
+    B.Visible[k] = 0;
   }
   // One colour value for the whole batch: its ramp and level once.
-  Inputs.SameColor = SameColor;
-  Inputs.Dim = nullptr;
-  Inputs.DimSteps = 0;
-  if (Inputs.SameColor) {
-    const int Color = OkrSim(FirstColor);
+  ShadeInputs& S = Batch.Inputs;
+  S.SameColor = Batch.SameColor;
+  S.Dim = nullptr;
+  S.DimSteps = 0;
+  if (S.SameColor) {
+    const int Color = OkrSim(Batch.FirstColor);
     const int RGB = (Color / 64) * 64;
     const int Level0 = Color - RGB;
-    Inputs.RGB = RGB;
-    Inputs.Level0 = Level0;
+    S.RGB = RGB;
+    S.Level0 = Level0;
     if (Level0 >= 1 && Level0 <= kDimLevels) {
-      Inputs.Dim = DimThresholds(Level0);
-      Inputs.DimSteps = Level0;
+      S.Dim = DimThresholds(Level0);
+      S.DimSteps = Level0;
     }
   }
-  if (Kernels->ShadeChecked)
-    ShadeChecked(Inputs, Batch, Scratch, FrameBuffer);
-  else
-    Kernels->ShadePixels(Inputs, Batch, Scratch, FrameBuffer);
+  const BatchKernels& K = *Batch.Kernels;
+  if (Batch.Checked && ShadeChecked(K.CheckedPass, S, B, Batch.Scratch, FrameBuffer)) {
+    ShadeUnsurePixels(FrameBuffer);
+  } else {
+    // Not a batch the checked shading covers: all of it exactly.
+    if (Batch.Checked) SumClosedFormRuns();
+    K.ShadePixels(S, B, Batch.Scratch, FrameBuffer);
+  }
   ResetBatch();
 }
 
 void AddRun(const ScreenRun& R) {
+  PixelBatch& B = Batch.Pixels;
   const int n = Length(R);
-  if (Batch.Count + n > kBatchCapacity) ShadeBatch();
+  if (B.Count + n > kBatchCapacity) ShadeBatch();
   // (V + 0 is V for every V but -0, which rounds like +0.)
-  SameColor = SameColor && R.DV == 0 && (Batch.Count == 0 || R.V == FirstColor);
-  if (Batch.Count == 0) FirstColor = R.V;
-  const Pending P{R, Batch.Count};
+  Batch.SameColor = Batch.SameColor && R.DV == 0 && (B.Count == 0 || R.V == Batch.FirstColor);
+  if (B.Count == 0) Batch.FirstColor = R.V;
+  const Pending P{R, B.Count};
   // A run whose colour does not change is one the checked shading can take
   // in closed form.
-  const bool Closed = Kernels->ClosedFormRun && R.DV == 0 && AddClosedForm(R, P.Start);
-  Runs[RunCount++] = {P, Closed};
-  Batch.Count += n;
+  const bool Closed = Batch.Checked && R.DV == 0 && AddClosedForm(R, P.Start);
+  Batch.Runs[Batch.RunCount++] = {P, Closed};
+  B.Count += n;
   if (!Closed) QueueRun(P);
 }
 
@@ -141,7 +141,7 @@ void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNo
   S.FiniteLightCodes = std::isfinite(KLA) && std::isfinite(KLB);
   const LowerBounds Least = PolygonLowerBounds(P, Size, N);
   S.ZlAtLeast = Least.Zl;
-  S.SumAtLeast = Least.Sum;
+  S.DlSquaredAtLeast = Least.DlSquared;
   S.SameColor = false;
   S.Dim = nullptr;
   S.DimSteps = 0;
@@ -150,8 +150,9 @@ void PrepareShadeInputs(ShadeInputs& S, const Vertex* P, int Size, const PlaneNo
 void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int CntL,
                         const BatchKernels& K) {
   ResetBatch();  // empty: every polygon shades its last pixels before it ends
-  Kernels = &K;
-  PrepareShadeInputs(Inputs, P, Size, N, CntL);
+  Batch.Kernels = &K;
+  Batch.Checked = K.CheckedPass != nullptr;
+  PrepareShadeInputs(Batch.Inputs, P, Size, N, CntL);
 
   const auto Draw = [&](const ScreenRun& R) {
     if (R.Xend < R.First) return;
@@ -173,16 +174,16 @@ void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int Cnt
   // The runs are set up first, as many as a polygon on the screen has, and
   // then drawn in the same order: their set-ups (roundings and divisions)
   // need not wait for the drawing of the runs before them.
-  static ScreenRun Set[kScreenHeight * (kMaxSides / 2 + 1)];
-  constexpr int kSet = sizeof Set / sizeof Set[0];
+  ScreenRun* SetUp = Batch.SetUpRuns;
+  constexpr int kSetUpRuns = sizeof Batch.SetUpRuns / sizeof Batch.SetUpRuns[0];
   int Count = 0;
   ScanPolygonRuns([&](const ScreenRun& R) {
-    if (Count == kSet) {
-      for (int i = 0; i < Count; ++i) Draw(Set[i]);
+    if (Count == kSetUpRuns) {
+      for (int i = 0; i < Count; ++i) Draw(SetUp[i]);
       Count = 0;
     }
-    Set[Count++] = R;
+    SetUp[Count++] = R;
   });
-  for (int i = 0; i < Count; ++i) Draw(Set[i]);
+  for (int i = 0; i < Count; ++i) Draw(SetUp[i]);
   ShadeBatch();
 }

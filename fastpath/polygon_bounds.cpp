@@ -4,6 +4,18 @@
 
 #include "scene/state.h"
 
+namespace {
+
+// The pixels stray a little past the outline (its corners are rounded to
+// whole pixels before its sides are stepped). Bounds taken this much lower
+// hold for them nearly always; where one does not, the checked shading
+// sees it and derives its bounds again from the pixels' own values. Lower
+// still would widen every error bound (they grow as these bounds shrink)
+// and leave more pixels unsettled.
+constexpr double kZlMargin = 0.97, kDlSquaredMargin = 0.95;
+
+}  // namespace
+
 LowerBounds PolygonLowerBounds(const Vertex* P, int Size, const PlaneNormal& N) {
   double Zl = HUGE_VAL;
   for (int i = 0; i < Size; ++i)
@@ -34,6 +46,6 @@ LowerBounds PolygonLowerBounds(const Vertex* P, int Size, const PlaneNormal& N) 
                  Dz = ZeLight - (P0.Z + t * Ez);
     ToSide = std::fmin(ToSide, Dx * Dx + Dy * Dy + Dz * Dz);
   }
-  const double Sum = Left || Right ? Height * Height : ToSide;
-  return {Zl > 0 ? Zl * 0.97 : 0, Sum * 0.95};
+  const double DlSquared = Left || Right ? Height * Height : ToSide;
+  return {Zl > 0 ? Zl * kZlMargin : 0, DlSquared * kDlSquaredMargin};
 }

@@ -41,7 +41,7 @@ constexpr const BatchKernels& kSse2 = kPortable;
 constexpr BatchKernels kAvx2{DepthCodesAvx2, OfferLightCodesAvx2, ShadePixelsAvx2, nullptr,
                              nullptr};
 constexpr BatchKernels kAvx2Checked{DepthCodesAvx2, OfferLightCodesAvx2, ShadePixelsAvx2,
-                                    ClosedFormRunAvx2, ShadePixelsAvx2Checked};
+                                    ClosedFormRunAvx2, CheckedPassAvx2};
 #else
 constexpr const BatchKernels& kAvx2 = kPortable;
 constexpr const BatchKernels& kAvx2Checked = kPortable;

@@ -8,9 +8,7 @@
 
 int Intensity(double Xe, double Ye, double Ze, int Color, double A, double B, double C, int Cnt) {
   const int RGB = (Color / 64) * 64;
-  int level = Color - RGB;
-  const double De = std::sqrt(Xe * Xe + Ye * Ye + Ze * Ze);
-  level = OkrSim(level * (100000 / (De * De + 100000)));
+  int level = DimmedLevel(Color - RGB, Xe * Xe + Ye * Ye + Ze * Ze);
   if (Light == 0) return RGB + level;
 
   const double Xl = Xe * EtoL[0][0] + Ye * EtoL[1][0] + Ze * EtoL[2][0] + EtoL[3][0];

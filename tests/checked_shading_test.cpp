@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "fastpath/checked_shading.h"
 #include "fastpath/dim_table.h"
 #include "fastpath/pixel_batch.h"
 #include "fastpath/polygon_batch.h"
@@ -33,7 +34,7 @@ PixelBatch Batch;
 ShadeScratch Scratch;
 
 struct Least {
-  double Zl, Sum;
+  double Zl, DlSquared;
 };
 
 // Light coordinate Column (0 Xl, 1 Yl, 2 Zl) of an eye-space point, as
@@ -52,7 +53,7 @@ Least Measure(const ShadeInputs& S) {
     const double Zl = LightDepth(E);
     const double DX = E.Xe - S.XeLight, DY = E.Ye - S.YeLight, DZ = E.Ze - S.ZeLight;
     L.Zl = std::fmin(L.Zl, Zl);
-    L.Sum = std::fmin(L.Sum, DX * DX + DY * DY + DZ * DZ);
+    L.DlSquared = std::fmin(L.DlSquared, DX * DX + DY * DY + DZ * DZ);
   }
   return L;
 }
@@ -180,9 +181,10 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
       Batch.XstF[k] = static_cast<float>(Batch.Xst[k]);
       Batch.RowF[k] = static_cast<float>(Batch.Row[k]);
     }
+    Batch.ValuesFinite = true;
     Batch.HLeast = HLeast, Batch.HMost = 60000, Batch.XstMost = 304, Batch.OffCentreMost = 144,
     Batch.RowMost = 92;
-    Batch.HError = Batch.XstError = 0;
+    Batch.HBound = Batch.XstBound = 0;
     for (int k = 0; k < kBatchCapacity; ++k) {
       const EyePoint E =
           ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
@@ -198,10 +200,10 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
     const Least L = Measure(S);
     for (const double Scale : {0.97, 1.5}) {
       S.ZlAtLeast = L.Zl * Scale;
-      S.SumAtLeast = L.Sum * Scale * Scale;
+      S.DlSquaredAtLeast = L.DlSquared * Scale * Scale;
       std::fill(Frame.begin(), Frame.end(), 0);
       std::vector<bool> Settled(kBatchCapacity, true);
-      if (ShadePixelsAvx2Checked(S, Batch, Scratch, Frame.data())) {
+      if (ShadeChecked(CheckedPassAvx2, S, Batch, Scratch, Frame.data())) {
         for (int u = 0; u < Scratch.Unsures; ++u) {
           const int k = Scratch.Unsure[u];
           ASSERT_TRUE(Batch.Visible[k]) << "hidden pixel " << k << " left to the exact path";
@@ -262,8 +264,8 @@ TEST_P(CheckedShading, SettlesCellsOnAHalfByBothCandidates) {
 
 // A batch whose least depth code lies a hair below 0, as a run in closed
 // form that ends at the far limit leaves it, is still one the checked path
-// covers; one with a code truly below 0, or marked as not to be taken, is
-// not.
+// covers; one with a code truly below 0, or whose values are marked as not
+// all finite, is not.
 TEST_P(CheckedShading, TakesBatchesThatReachTheFarLimit) {
   Tally T;
   ShadeRandomBatches(GetParam(), false, T, -1e-300);
@@ -272,11 +274,17 @@ TEST_P(CheckedShading, TakesBatchesThatReachTheFarLimit) {
   const Vertex Corner{0, 0, 300, 0};
   PrepareShadeInputs(S, &Corner, 1, PlaneNormal{0, 0, 1}, 3);
   S.SameColor = true, S.RGB = 64, S.Level0 = 41;
-  for (const double Least : {-1.0, -HUGE_VAL}) {
-    Batch.HLeast = Least;
-    EXPECT_FALSE(
-        ShadePixelsAvx2Checked(S, Batch, Scratch, std::vector<std::uint8_t>(kBatchCapacity).data()))
-        << "least code " << Least;
+  struct Case {
+    double Least;
+    bool Finite, Covered;
+  };
+  for (const Case C :
+       {Case{-1e-300, true, true}, Case{-1.0, true, false}, Case{-1e-300, false, false}}) {
+    Batch.HLeast = C.Least;
+    Batch.ValuesFinite = C.Finite;
+    std::vector<std::uint8_t> Frame(kBatchCapacity);
+    EXPECT_EQ(ShadeChecked(CheckedPassAvx2, S, Batch, Scratch, Frame.data()), C.Covered)
+        << "least code " << C.Least << (C.Finite ? "" : ", values not all finite");
   }
 }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kSlack = 8;
+constexpr int kPastRun = 8;  // entries past the run the pass may write
 
 struct Span {
   double H, DH, Xst, DX;
@@ -32,28 +32,28 @@ constexpr int kAt = 37;
 
 struct Out {
   PixelBatch B;
-  std::uint16_t Was[320 + kSlack];
-  int Between[320];
-  int Betweens;
+  std::uint16_t CellsBefore[320 + kPastRun];
+  int NeighbourDecided[320];
+  int NeighbourDecidedCount;
   // The run's cells from Cells[1] on, with one more on either side.
   std::uint16_t Cells[322], Before[322];
-  ClosedFormRun C;  // the run with its rooms
+  ClosedFormRun C;  // the run with its bounds
 };
 
 // Cell k of the run: nearer than the pixel's summed code, 65535, or level
 // with the code, in turn.
 std::uint16_t CellFor(int k, double H) { return k % 3 == 0 ? 0 : k % 3 == 1 ? 65535 : OkrSimU(H); }
 
-// Room: cells of the buffer from the run's first on; the run ends at most
-// 8 cells before the end of Cells.
-bool Fill(const Span& R, Out& O, int Room) {
+// ZCells: cells of the buffer from the run's first on; the run ends at
+// most 8 cells before the end of Cells.
+bool Fill(const Span& R, Out& O, int ZCells) {
   double H = R.H;
   for (int k = 0; k < 322; ++k) O.Cells[k] = 4321;
   for (int k = 0; k < R.Count; ++k, H += R.DH) O.Cells[k + 1] = CellFor(k, H);
   std::copy(O.Cells, O.Cells + 322, O.Before);
-  const RunTarget Target{&O.B, kAt, O.Cells + 1, O.Was, Room, O.Between};
+  const RunTarget Target{&O.B, kAt, O.Cells + 1, O.CellsBefore, ZCells, O.NeighbourDecided};
   return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * 320 + 20, R.Count, O.C) &&
-         ClosedFormRunAvx2(O.C, Target, O.Betweens);
+         ClosedFormRunAvx2(O.C, Target, O.NeighbourDecidedCount);
 }
 
 // The values and codes of every column as ScanPolygon sums them.
@@ -62,17 +62,17 @@ void ExpectSummed(const Span& R, const Out& O) {
   std::vector<int> Listed;
   for (int k = 0; k < R.Count; ++k) {
     const int j = kAt + k;
-    ASSERT_EQ(O.B.U[j], OkrSimU(H)) << "column " << k << " H " << H;
-    ASSERT_EQ(O.B.T[j], OkrSimU(H + 2000)) << "column " << k << " H " << H;
-    // The closed form, within its room of the sums, rounded to float.
+    ASSERT_EQ(O.B.Code[j], OkrSimU(H)) << "column " << k << " H " << H;
+    ASSERT_EQ(O.B.HiddenAt[j], OkrSimU(H + 2000)) << "column " << k << " H " << H;
+    // The closed form, within its bound of the sums, rounded to float.
     const double ClosedH = R.H + k * R.DH, ClosedX = R.Xst + k * R.DX;
-    ASSERT_LE(std::fabs(ClosedH - H), O.C.HRoom) << "column " << k;
-    ASSERT_LE(std::fabs(ClosedX - Xst), O.C.XRoom) << "column " << k;
+    ASSERT_LE(std::fabs(ClosedH - H), O.C.HBound) << "column " << k;
+    ASSERT_LE(std::fabs(ClosedX - Xst), O.C.XstBound) << "column " << k;
     ASSERT_EQ(O.B.HF[j], static_cast<float>(ClosedH)) << "column " << k;
     ASSERT_EQ(O.B.XstF[j], static_cast<float>(ClosedX)) << "column " << k;
     ASSERT_EQ(O.B.Offset[j], 40 * 320 + 20 + k);
     ASSERT_EQ(O.B.RowF[j], -5);
-    ASSERT_EQ(O.Was[k], O.Before[k + 1]) << "column " << k;
+    ASSERT_EQ(O.CellsBefore[k], O.Before[k + 1]) << "column " << k;
     // Nearer than its cell: drawn, the cell takes the code. 2000 or more
     // behind: hidden. In between: listed, and left as it was.
     const std::uint16_t u = OkrSimU(H), t = OkrSimU(H + 2000), Cell = O.Before[k + 1];
@@ -83,7 +83,8 @@ void ExpectSummed(const Span& R, const Out& O) {
     H += R.DH;
     Xst += R.DX;
   }
-  ASSERT_EQ(std::vector<int>(O.Between, O.Between + O.Betweens), Listed);
+  ASSERT_EQ(std::vector<int>(O.NeighbourDecided, O.NeighbourDecided + O.NeighbourDecidedCount),
+            Listed);
   for (int k = R.Count + 1; k < 322; ++k)
     ASSERT_EQ(O.Cells[k], 4321) << "cell " << k - 1 << " past the run";
   ASSERT_EQ(O.Cells[0], 4321);
@@ -135,8 +136,8 @@ TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
       {{NAN, 0, 20, 1, 4}, false},
   };
   for (const Case& C : Cases) {
-    for (const int Room : {C.R.Count, C.R.Count + 8}) {
-      EXPECT_EQ(Fill(C.R, O, Room), C.Sure) << "H " << C.R.H << " step " << C.R.DH;
+    for (const int ZCells : {C.R.Count, C.R.Count + 8}) {
+      EXPECT_EQ(Fill(C.R, O, ZCells), C.Sure) << "H " << C.R.H << " step " << C.R.DH;
       if (C.Sure)
         ExpectSummed(C.R, O);
       else

@@ -92,18 +92,18 @@ TEST(DimThresholds, MarkEveryStepOfTheDimmedLevel) {
     const double* T = DimThresholds(L0);
     for (int k = 1; k <= L0; ++k) {
       const double At = T[k - 1], Below = std::nextafter(At, 0.0);
-      ASSERT_LT(DimLevel(L0, At), k) << "level " << L0 << " step " << k;
-      ASSERT_GE(DimLevel(L0, Below), k) << "level " << L0 << " step " << k;
+      ASSERT_LT(DimmedLevel(L0, At), k) << "level " << L0 << " step " << k;
+      ASSERT_GE(DimmedLevel(L0, Below), k) << "level " << L0 << " step " << k;
       if (k > 1) {
         ASSERT_LE(At, T[k - 2]) << "level " << L0 << " step " << k;
       }
     }
-    EXPECT_EQ(DimLevel(L0, 0), L0);
+    EXPECT_EQ(DimmedLevel(L0, 0), L0);
   }
 }
 
-// Counting the thresholds at or below S gives DimLevel for any S, and
-// DimLevel is what Intensity dims by (with the light off, nothing else).
+// Counting the thresholds at or below S gives DimmedLevel for any S, and
+// DimmedLevel is what Intensity dims by (with the light off, nothing else).
 TEST(DimThresholds, CountGivesIntensitysLevel) {
   ResetSceneState();
   Light = 0;
@@ -117,7 +117,7 @@ TEST(DimThresholds, CountGivesIntensitysLevel) {
     const double* T = DimThresholds(L0);
     int Level = L0;
     for (int j = 0; j < L0; ++j) Level -= T[j] <= S;
-    ASSERT_EQ(Level, DimLevel(L0, S)) << S;
+    ASSERT_EQ(Level, DimmedLevel(L0, S)) << S;
     ASSERT_EQ(Intensity(Xe, Ye, Ze, 64 + L0, 1, 0, 0, 0), 64 + Level)
         << Xe << " " << Ye << " " << Ze;
   }

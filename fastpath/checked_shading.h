@@ -63,8 +63,9 @@ CheckedLeast CheckedPassAvx2(const CheckedConstants& K, const PixelBatch& B, Sha
 // 1..63, the light on, a polygon (not an edge) and finite light codes.
 bool CheckedShadingCovers(const ShadeInputs& S, const PixelBatch& B);
 
-// The bounds for a batch; false when its ranges leave no room for one
-// (fastpath/checked_bounds.cpp).
+// The bounds for a batch; false where its values or ranges pass their caps
+// or a bound comes out too large to settle anything. Then the thresholds
+// those bounds give (fastpath/checked_bounds.cpp).
 bool DeriveCheckedBounds(const ShadeInputs& S, const PixelBatch& B, CheckedBounds& Bounds);
 CheckedConstants CheckedConstantsOf(const ShadeInputs& S, const CheckedBounds& Bounds);
 

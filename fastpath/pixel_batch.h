@@ -32,7 +32,7 @@ struct ShadeInputs {
   const double* Dim;  // nullptr: dim by the square root and the division
   int DimSteps;       // entries of Dim, the level
   int CntL;           // Intensity's Cnt
-  // Lower bounds, with room to spare, of the light depth Zl and the squared
+  // Lower bounds, with a margin, of the light depth Zl and the squared
   // light distance Dl^2 over the polygon, from its corners and its plane;
   // the checked shading verifies them and goes exact where they fail.
   double ZlAtLeast, DlSquaredAtLeast;

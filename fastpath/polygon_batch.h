@@ -1,8 +1,8 @@
-// The polygon pass's fast per-pixel path: the depth tests and writes of each
-// run in drawing order, the visible pixels collected, then reconstructed and
-// shaded together (fastpath/pixel_batch.h). The plain path beside it in
-// polygon_pass.cpp does the same work pixel by pixel; both give the same
-// frame and depth buffer.
+// The batched polygon drawer: the runs of a polygon set up, their values
+// summed or in closed form, their depth tests and writes in drawing order,
+// the visible pixels collected in batches, then shaded together, exactly or
+// checked. DrawPolygonPlain (raster/polygon_pass.cpp) does the same work
+// pixel by pixel; both give the same frame and depth buffer.
 #pragma once
 
 #include "fastpath/batch_kernels.h"

@@ -70,6 +70,9 @@ inline void ScanPolygonRuns(RunAction&& Act) {
         ScreenRun Run;
         Run.Y = Y;
         Run.Xst = L.Xpr;
+        // OkrSim's rounding: OkrSimFast gives OkrSim's result for every
+        // double (tests/exact_helpers_test.cpp holds it to that) in fewer
+        // steps, and these two run for every run of every path.
         Run.Xend = OkrSimFast(R.Xpr);
         Run.First = OkrSimFast(Run.Xst);
         const double w = Run.Xend - Run.First;

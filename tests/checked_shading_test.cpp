@@ -196,7 +196,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
       Halved[k] = Halved[k] && Dot > 0 && Zl >= ICSLmin && Zl <= ICSLmax;
     }
 
-    // Bounds that hold (with room), then bounds the pixels break.
+    // Bounds that hold (with a margin), then bounds the pixels break.
     const Least L = Measure(S);
     for (const double Scale : {0.97, 1.5}) {
       S.ZlAtLeast = L.Zl * Scale;

@@ -2,6 +2,8 @@
 // start from what the processor can do, and the path in use.
 #include "fastpath/render_path.h"
 
+#include <iterator>
+
 #include "fastpath/batch_kernels.h"
 #include "fastpath/light_runs.h"
 #include "fastpath/polygon_batch.h"
@@ -64,7 +66,9 @@ struct PathEntry {
   LightPolygonFiller FillLightPolygon;
 };
 
-// One entry per RenderPath, in the order of the enum.
+// One entry per RenderPath, in the order of the enum. Filled on first use,
+// which is Current's initialiser at start; a function's own static rather
+// than a global, so that no other file's initialiser can find it empty.
 struct PathTable {
   PathEntry Of[5];
   RenderPath Best;
@@ -86,13 +90,15 @@ const PathTable& Paths() {
   return Table;
 }
 
+// A value of the enum, not a number cast to it.
+bool Known(RenderPath P) { return static_cast<unsigned>(P) < std::size(Paths().Of); }
 const PathEntry& Entry(RenderPath P) { return Paths().Of[static_cast<int>(P)]; }
 
 RenderPath Current = BestRenderPath();
 
 }  // namespace
 
-bool RenderPathAvailable(RenderPath P) { return Entry(P).Available; }
+bool RenderPathAvailable(RenderPath P) { return Known(P) && Entry(P).Available; }
 
 RenderPath BestRenderPath() { return Paths().Best; }
 
@@ -102,7 +108,7 @@ void SetRenderPath(RenderPath P) {
 
 RenderPath CurrentRenderPath() { return Current; }
 
-const char* RenderPathName(RenderPath P) { return Entry(P).Name; }
+const char* RenderPathName(RenderPath P) { return Known(P) ? Entry(P).Name : "?"; }
 
 void PolygonPassOnRenderPath() { PolygonPassWith(Entry(Current).DrawPolygon); }
 

@@ -16,16 +16,16 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNames[] = {
-    {"left", {kExtendedKey, kScanLeft}, 2},
-    {"right", {kExtendedKey, kScanRight}, 2},
-    {"up", {kExtendedKey, kScanUp}, 2},
-    {"down", {kExtendedKey, kScanDown}, 2},
-    {"pageup", {kExtendedKey, kScanPageUp}, 2},
-    {"pagedown", {kExtendedKey, kScanPageDown}, 2},
-    {"enter", {kKeyEnter}, 1},
-    {"esc", {kKeyEsc}, 1},
-    {"plus", {kKeyPlus}, 1},
-    {"minus", {kKeyMinus}, 1},
+    {"Left", {kExtendedKey, kScanLeft}, 2},
+    {"Right", {kExtendedKey, kScanRight}, 2},
+    {"Up", {kExtendedKey, kScanUp}, 2},
+    {"Down", {kExtendedKey, kScanDown}, 2},
+    {"PageUp", {kExtendedKey, kScanPageUp}, 2},
+    {"PageDown", {kExtendedKey, kScanPageDown}, 2},
+    {"Enter", {kKeyEnter}, 1},
+    {"Esc", {kKeyEsc}, 1},
+    {"Plus", {kKeyPlus}, 1},
+    {"Minus", {kKeyMinus}, 1},
 };
 
 bool ParseNumber(std::string_view Text, std::uint32_t Max, std::uint32_t& Value) {
@@ -36,10 +36,10 @@ bool ParseNumber(std::string_view Text, std::uint32_t Max, std::uint32_t& Value)
   return ec == std::errc() && end == Text.data() + Text.size() && Value <= Max;
 }
 
-std::string Lower(std::string_view Text) {
-  std::string s(Text);
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  const auto Lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool ParseItem(std::string_view Item, KeyItem& Out, std::string& Error) {
@@ -65,9 +65,8 @@ bool ParseItem(std::string_view Item, KeyItem& Out, std::string& Error) {
     Out.Count = 1;
     return true;
   }
-  const std::string Name = Lower(Key);
   for (const NamedKey& k : kNames) {
-    if (k.Name == Name) {
+    if (SameIgnoringCase(k.Name, Key)) {
       Out.Codes[0] = k.Codes[0];
       Out.Codes[1] = k.Codes[1];
       Out.Count = k.Count;
@@ -100,6 +99,39 @@ bool ParseKeyList(std::string_view List, std::vector<KeyItem>& Items, std::strin
     if (comma == std::string_view::npos) return true;
     start = comma + 1;
   }
+}
+
+std::string FormatKeyList(const std::uint8_t* Codes, std::size_t Count) {
+  std::string Out;
+  std::string Item, Last;
+  std::uint32_t Run = 0;
+  const auto Flush = [&] {
+    if (Run == 0) return;
+    if (!Out.empty()) Out += ',';
+    Out += Last;
+    if (Run > 1) Out += '*' + std::to_string(Run);
+  };
+  for (std::size_t i = 0; i < Count;) {
+    Item.clear();
+    for (const NamedKey& Key : kNames) {
+      if (i + Key.Count <= Count && Codes[i] == Key.Codes[0] &&
+          (Key.Count == 1 || Codes[i + 1] == Key.Codes[1])) {
+        Item = Key.Name;
+        i += Key.Count;
+        break;
+      }
+    }
+    if (Item.empty()) Item = std::to_string(Codes[i++]);
+    if (Item == Last && Run < kMaxRepeat) {
+      ++Run;
+      continue;
+    }
+    Flush();
+    Last = Item;
+    Run = 1;
+  }
+  Flush();
+  return Out;
 }
 
 int KeyCursor::Next() {

@@ -19,6 +19,11 @@ inline constexpr std::uint32_t kMaxRepeat = 100000;
 // names it.
 bool ParseKeyList(std::string_view List, std::vector<KeyItem>& Items, std::string& Error);
 
+// The other way: a list that ParseKeyList reads back as Codes[0..Count).
+// A key's codes (0 and a scan code, or a character) are written as its
+// name, any other code as its number, and a run of one item as ITEM*N.
+std::string FormatKeyList(const std::uint8_t* Codes, std::size_t Count);
+
 // Hands out the codes of a parsed list one at a time.
 class KeyCursor {
  public:

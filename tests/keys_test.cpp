@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,40 @@ TEST(KeyList, BadItemsAreNamed) {
     std::string Error;
     EXPECT_FALSE(ParseKeyList(c.List, Items, Error)) << c.List;
     EXPECT_NE(Error.find(c.Named), std::string::npos) << Error;
+  }
+}
+
+TEST(KeyList, WrittenBackFoldedAndReadAsTheSameCodes) {
+  const struct {
+    std::vector<std::uint8_t> Codes;
+    const char* List;
+  } cases[] = {
+      {{}, ""},
+      {{0, 75, 0, 75, 0, 75}, "Left*3"},
+      {{0, 77, 75, 75, 13}, "Right,75*2,Enter"},
+      {{0, 0, 72, 0}, "0,Up,0"},  // a 0 is a key's first code only before its scan code
+      {{0, 73, 0, 81, 43, 43, 45, 27}, "PageUp,PageDown,Plus*2,Minus,Esc"},
+      {{0, 80, 80, 0, 80}, "Down,80,Down"},
+      {{255, 1, 1, 1}, "255,1*3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatKeyList(c.Codes.data(), c.Codes.size()), c.List);
+    EXPECT_EQ(KeyCodes(c.List), std::vector<int>(c.Codes.begin(), c.Codes.end())) << c.List;
+  }
+  // A run longer than one item may repeat is split.
+  const std::vector<std::uint8_t> Long(kMaxRepeat + 2, 13);
+  EXPECT_EQ(FormatKeyList(Long.data(), Long.size()), "Enter*100000,Enter*2");
+
+  // Random streams, weighted as the soak's are towards the keys that have names.
+  std::mt19937 Random(17);
+  for (int k = 0; k < 200; ++k) {
+    std::vector<std::uint8_t> Codes(Random() % 300);
+    for (auto& c : Codes) {
+      static constexpr std::uint8_t kNear[] = {0, 0, 0, 13, 43, 45, 72, 73, 75, 77, 80, 81};
+      c = Random() % 2 ? kNear[Random() % std::size(kNear)] : static_cast<std::uint8_t>(Random());
+    }
+    const std::string List = FormatKeyList(Codes.data(), Codes.size());
+    EXPECT_EQ(KeyCodes(List), std::vector<int>(Codes.begin(), Codes.end())) << List;
   }
 }
 

@@ -1,8 +1,10 @@
 // The soak: the whole program on the headless back end, fed a long stream of
 // random key codes. It must end normally once the stream is used up, draw
 // nothing outside the image window at any view, keep its polygon lists
-// sound, and not grow: no allocation at all while it runs, and a resident
-// size that stays where the first views left it.
+// sound, draw one view in eight exactly as the plain path draws it (the
+// frame and the depth buffer, byte for byte), and not grow: no allocation at
+// all while it runs, and a resident size that stays where the first views
+// left it.
 //
 //   shadowcube_soak --keys N --seed S    (defaults: 200000 keys, seed 1)
 //
@@ -20,10 +22,12 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
 #include "app/reset.h"
 #include "fuzz/invariants.h"
+#include "fuzz/reference_check.h"
 #include "host/headless.h"
 #include "pc/console.h"
 #include "pc/vga.h"
@@ -34,6 +38,12 @@ std::atomic<long> Allocations{0};
 
 long KeyCount = 200000;
 unsigned Seed = 1;
+
+// Views drawn again on the plain path, the first and every eighth after it.
+// The plain path takes about 2.5 ms a view in the release build, over ten
+// times the default path: one view in eight about doubles the soak's time.
+constexpr long kCompareEvery = 8;
+reference_check::PlainRedraw Reference;
 
 // Resident pages, read without allocating.
 long ResidentPages() {
@@ -54,7 +64,9 @@ struct Soak {
   long AllocationsAtStart = 0;
   long PagesAfterWarmUp = -1;
   long PagesAtEnd = -1;
-  std::string Fault;  // the first fault seen, if any
+  std::string Fault;                // the first fault seen, if any
+  std::vector<std::uint8_t> Codes;  // every code handed out, room for all made at start
+  reference_check::ViewParams Start{};
 
   int Next() {
     if (Left == 0) return -1;
@@ -67,7 +79,10 @@ struct Soak {
       State ^= State >> 27;
       const std::uint64_t r = (State * 2685821657736338717ULL) >> 32;
       const int Code = (r & 1) ? kViewKeys[(r >> 1) % 9] : static_cast<int>((r >> 1) & 0xFF);
-      if (Code != 27) return Code;
+      if (Code != 27) {
+        Codes.push_back(static_cast<std::uint8_t>(Code));
+        return Code;
+      }
     }
   }
 };
@@ -77,19 +92,27 @@ int NextCode(void* Context) { return static_cast<Soak*>(Context)->Next(); }
 bool CheckView(const Frame&, int, void* Context) {
   auto& S = *static_cast<Soak*>(Context);
   if (++S.Views == 1000) S.PagesAfterWarmUp = ResidentPages();
+  if (S.Views == 1) S.Start = reference_check::ViewParams::Now();
   if (S.Fault.empty()) {
     // Building a message allocates, but only once something is wrong.
     S.Fault = invariants::OutsideWindowFault();
     if (S.Fault.empty()) S.Fault = invariants::DepthClipFault(ICSmin, ICSmax, 19);
     if (!S.Fault.empty()) S.Fault = "view " + std::to_string(S.Views) + ": " + S.Fault;
   }
+  // The keys that led here: every code handed out but this getch's own.
+  if (S.Fault.empty() && (S.Views - 1) % kCompareEvery == 0 && !Reference.Matches())
+    S.Fault = reference_check::MismatchMessage(
+        "seed " + std::to_string(Seed), S.Views, Reference, S.Codes.data(),
+        static_cast<std::size_t>(S.Views - 1), S.Start,
+        "soak-seed" + std::to_string(Seed) + "-view" + std::to_string(S.Views));
   return S.Fault.empty();  // the first fault ends the run, as Esc would
 }
 
 TEST(Soak, RandomKeysEndNormallyDrawInsideTheWindowAndDoNotGrow) {
   ResetAllState();
   HeadlessBackend Headless;
-  Soak S{KeyCount, 0x9E3779B97F4A7C15ULL ^ Seed, 0, 0, -1, -1, ""};
+  Soak S{KeyCount, 0x9E3779B97F4A7C15ULL ^ Seed, 0, 0, -1, -1, "", {}, {}};
+  S.Codes.reserve(static_cast<std::size_t>(KeyCount));
   SetConsoleBackend(&Headless);
   SetKeySource(NextCode, &S);
   SetFrameObserver(CheckView, &S);
@@ -100,6 +123,10 @@ TEST(Soak, RandomKeysEndNormallyDrawInsideTheWindowAndDoNotGrow) {
   ResetConsole();
 
   ASSERT_EQ(S.Fault, "");
+  std::printf(
+      "%ld views, %ld of them drawn again on the plain path, %ld the same as the view "
+      "compared before\n",
+      S.Views, Reference.Redrawn(), Reference.Repeated());
   // One view per code, and one more that read Esc from the back end.
   EXPECT_EQ(S.Views, KeyCount + 1);
   EXPECT_EQ(VideoMode, kModeText);

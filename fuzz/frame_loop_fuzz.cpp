@@ -1,14 +1,18 @@
 // The whole frame loop driven by an arbitrary stream of key codes, one code
 // per turn, on the headless back end: after the stream (or at its first Esc)
 // the program reads Esc and ends. At every view nothing may have landed
-// outside the image window and the view's polygon lists must be sound.
+// outside the image window, the view's polygon lists must be sound, and the
+// frame and the depth buffer must be byte for byte what the plain path
+// draws.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "app/program.h"
 #include "app/reset.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/invariants.h"
+#include "fuzz/reference_check.h"
 #include "host/headless.h"
 #include "pc/console.h"
 
@@ -17,11 +21,14 @@ namespace {
 // A few hundred turns at most: a longer stream is cut here.
 constexpr std::size_t kMaxTurns = 300;
 
+reference_check::PlainRedraw Reference;
+
 struct Stream {
   const std::uint8_t* Data;
   std::size_t Size;
   std::size_t Pos;
   int Views;
+  reference_check::ViewParams Start;
 };
 
 int NextCode(void* Context) {
@@ -30,16 +37,22 @@ int NextCode(void* Context) {
 }
 
 bool CheckView(const Frame&, int, void* Context) {
-  ++static_cast<Stream*>(Context)->Views;
+  auto& S = *static_cast<Stream*>(Context);
+  if (++S.Views == 1) S.Start = reference_check::ViewParams::Now();
   RequireSound(invariants::OutsideWindowFault());
   RequireSound(invariants::DepthClipFault(ICSmin, ICSmax, 19));
+  // Each view follows one code of the stream per view before it.
+  if (!Reference.Matches())
+    RequireSound(reference_check::MismatchMessage("frame_loop input", S.Views, Reference, S.Data,
+                                                  static_cast<std::size_t>(S.Views - 1), S.Start,
+                                                  "frame_loop-view" + std::to_string(S.Views)));
   return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Stream S{Data, Size < kMaxTurns ? Size : kMaxTurns, 0, 0};
+  Stream S{Data, Size < kMaxTurns ? Size : kMaxTurns, 0, 0, {}};
   HeadlessBackend Headless;
   ResetAllState();
   SetConsoleBackend(&Headless);

@@ -64,12 +64,14 @@ class PlainRedraw {
  public:
   // True when the view on screen is, byte for byte, what the plain path
   // draws for it. Leaves the frame, the depth buffer and the render path as
-  // it found them, so the turn goes on as if nothing had happened.
+  // it found them, so the turn goes on as if nothing had happened (the rest
+  // that DrawView writes, the transforms and the view's polygon lists, it
+  // writes again with the same values on any path).
   bool Matches() {
     const ViewParams Params = ViewParams::Now();
-    // The plain path draws from the parameters alone: where they are those of
-    // the last view that matched and the path drew the same bytes again, the
-    // plain path would too.
+    // The plain path's view follows from the parameters: where they are
+    // those of the last view that matched and the path drew the same bytes
+    // again, the plain path would too.
     if (LastMatched_ && Params == Params_ && SameAsKept()) {
       ++Repeated_;
       return true;

@@ -122,7 +122,7 @@ TEST(Soak, RandomKeysEndNormallyDrawInsideTheWindowAndDoNotGrow) {
   S.PagesAtEnd = ResidentPages();
   ResetConsole();
 
-  ASSERT_EQ(S.Fault, "");
+  ASSERT_TRUE(S.Fault.empty()) << S.Fault;
   std::printf(
       "%ld views, %ld of them drawn again on the plain path, %ld the same as the view "
       "compared before\n",

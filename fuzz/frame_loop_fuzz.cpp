@@ -15,6 +15,9 @@
 #include "fuzz/reference_check.h"
 #include "host/headless.h"
 #include "pc/console.h"
+#include "pc/keys.h"
+#include "pc/screen_size.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -64,12 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   // One view per code before the first Esc, and one more that reads the Esc
   // (from the stream, or from the back end once the stream is used up).
   std::size_t Codes = 0;
-  while (Codes < S.Size && Data[Codes] != 27) ++Codes;
+  while (Codes < S.Size && Data[Codes] != kKeyEsc) ++Codes;
   Require(S.Views == static_cast<int>(Codes) + 1, "one view per key code, ending at the first Esc");
-  Require(VideoMode == 0x03, "text mode after the program ends");
+  Require(VideoMode == kModeText, "text mode after the program ends");
   RequireSound(invariants::OutsideWindowFault());
   for (int Y = ICYmin; Y <= ICYmax; ++Y)
     for (int X = ICXmin; X <= ICXmax; ++X)
-      Require(FrameBuffer[Y * 320 + X] == 0, "the window blanked after the last key");
+      Require(FrameBuffer[Y * kScreenWidth + X] == 0, "the window blanked after the last key");
   return 0;
 }

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/program.h"
+#include "fastpath/render_path.h"
 #include "host/keylist.h"
 #include "pc/keys.h"
 #include "pc/screen_size.h"
 #include "pc/vga.h"
-#include "raster/render_path.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "fastpath/render_path.h"
 #include "fuzz/reference_check.h"
 #include "pc/screen_size.h"
 #include "pc/vga.h"
-#include "raster/render_path.h"
 #include "raster/zbuffer.h"
 #include "support.h"
 

@@ -30,6 +30,7 @@
 #include "fuzz/reference_check.h"
 #include "host/headless.h"
 #include "pc/console.h"
+#include "pc/keys.h"
 #include "pc/vga.h"
 
 namespace {
@@ -71,7 +72,8 @@ struct Soak {
   int Next() {
     if (Left == 0) return -1;
     --Left;
-    static constexpr int kViewKeys[] = {13, 43, 45, 72, 80, 75, 77, 73, 81};
+    static constexpr int kViewKeys[] = {kKeyEnter, kKeyPlus,   kKeyMinus,   kScanUp,      kScanDown,
+                                        kScanLeft, kScanRight, kScanPageUp, kScanPageDown};
     while (true) {
       // xorshift64*: cheap, allocation-free and the same on every machine.
       State ^= State >> 12;
@@ -79,7 +81,7 @@ struct Soak {
       State ^= State >> 27;
       const std::uint64_t r = (State * 2685821657736338717ULL) >> 32;
       const int Code = (r & 1) ? kViewKeys[(r >> 1) % 9] : static_cast<int>((r >> 1) & 0xFF);
-      if (Code != 27) {
+      if (Code != kKeyEsc) {
         Codes.push_back(static_cast<std::uint8_t>(Code));
         return Code;
       }

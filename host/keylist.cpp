@@ -134,6 +134,16 @@ std::string FormatKeyList(const std::uint8_t* Codes, std::size_t Count) {
   return Out;
 }
 
+std::uint64_t HeadlessViews(const std::vector<KeyItem>& Items) {
+  std::uint64_t Codes = 0;
+  for (const KeyItem& k : Items) {
+    for (int c = 0; c < k.Count; ++c)
+      if (k.Codes[c] == kKeyEsc) return Codes + static_cast<std::uint64_t>(c) + 1;
+    Codes += static_cast<std::uint64_t>(k.Count) * k.Repeat;
+  }
+  return Codes + 1;
+}
+
 int KeyCursor::Next() {
   while (Item_ < Items_.size()) {
     const KeyItem& k = Items_[Item_];

@@ -24,6 +24,11 @@ bool ParseKeyList(std::string_view List, std::vector<KeyItem>& Items, std::strin
 // name, any other code as its number, and a run of one item as ITEM*N.
 std::string FormatKeyList(const std::uint8_t* Codes, std::size_t Count);
 
+// The views a headless run of the list shows: one for each code read, up
+// to and including the first Esc, or for every code and then the Esc read
+// after them.
+std::uint64_t HeadlessViews(const std::vector<KeyItem>& Items);
+
 // Hands out the codes of a parsed list one at a time.
 class KeyCursor {
  public:

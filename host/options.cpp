@@ -9,7 +9,8 @@ const char kUsage[] =
     "usage: shadowcube [options]\n"
     "Renders a cube pierced by an octahedron, a pyramid and a floor with cast shadows.\n"
     "Keys: arrows orbit and zoom, Page Up/Down go over the top, + and - change the focal\n"
-    "length, Enter restores the view, Esc quits.\n"
+    "length, Enter restores the view, Esc quits. In the window F9 starts and stops\n"
+    "recording shadowcube-NNNN.gif, F12 writes shadowcube-NNNN.png, F11 is fullscreen.\n"
     "\n"
     "  --window            show the picture in a desktop window (the default with a display)\n"
     "  --terminal          show the picture in this terminal (the default without a display)\n"
@@ -18,7 +19,10 @@ const char kUsage[] =
     "                      Right, Up, Down, PageUp, PageDown, Enter, Esc, Plus, Minus or\n"
     "                      codes 0..255, each optionally repeated as ITEM*N (N 1..100000)\n"
     "  --frames DIR        write every view as DIR/frame-0000.png, frame-0001.png, ...\n"
+    "                      (a folder that holds frame-*.png files already is refused)\n"
     "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE\n"
+    "  --gif FILE          write every view into FILE, an animated GIF that loops\n"
+    "  --gif-delay MS      how long each view lasts in a GIF, 20..10000 ms (default 100)\n"
     "  --aspect vga|square pixel shape in the window: VGA's 4:3 screen (default) or square\n"
     "  --scale N           initial window size as a multiple of 320x200 (1..16)\n"
     "  --help              show this help and exit\n"
@@ -39,6 +43,15 @@ bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,
     return false;
   }
   Value = argv[++i];
+  return true;
+}
+
+// A whole number Min..Max, digits only.
+bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
+  int N = 0;
+  const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), N);
+  if (ec != std::errc() || end != Text.data() + Text.size() || N < Min || N > Max) return false;
+  Value = N;
   return true;
 }
 
@@ -116,13 +129,23 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       }
     } else if (Arg == "--scale") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
-      int N = 0;
-      const auto [end, ec] = std::from_chars(Value.data(), Value.data() + Value.size(), N);
-      if (ec != std::errc() || end != Value.data() + Value.size() || N < 1 || N > 16) {
+      if (!WholeNumber(Value, 1, 16, Out.Scale)) {
         Error = "bad --scale " + Quote(Value) + " (use a whole number from 1 to 16)";
         return false;
       }
-      Out.Scale = N;
+    } else if (Arg == "--gif") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Out.GifFile, Error)) return false;
+      if (Out.GifFile.empty()) {
+        Error = "option --gif needs a file name";
+        return false;
+      }
+    } else if (Arg == "--gif-delay") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (!WholeNumber(Value, kGifDelayMinMs, kGifDelayMaxMs, Out.GifDelayMs)) {
+        Error = "bad --gif-delay " + Quote(Value) + " (use milliseconds from " +
+                std::to_string(kGifDelayMinMs) + " to " + std::to_string(kGifDelayMaxMs) + ")";
+        return false;
+      }
     } else {
       Error = "unknown option " + Quote(argv[i]) + " (see --help)";
       return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/gif_writer.h"
 #include "host/keylist.h"
 
 enum class BackendChoice { Auto, Headless, Window, Terminal };
@@ -14,6 +15,8 @@ struct Options {
   std::vector<KeyItem> Keys;
   std::string FramesDir;
   std::string ScreenshotFile;
+  std::string GifFile;
+  int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF and F9's recordings
   PixelAspect Aspect = PixelAspect::Vga;
   int Scale = 0;  // 0: the largest that fits the desktop
   bool Help = false;

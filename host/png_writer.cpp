@@ -1,17 +1,13 @@
 #include "host/png_writer.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
+#include "host/output_file.h"
 #include "host/quote.h"
 #include "pc/vga.h"
 
@@ -87,92 +83,11 @@ bool DecodePng(std::FILE* File, unsigned char (&Pixels)[kScreenPixels],
 
 }  // namespace
 
-namespace {
-
-// Where the new image for Path goes: the folder and the name in it. A
-// symbolic link is followed, so that the file it names is replaced and the
-// link stays; anything that is there but is not a regular file (a folder, a
-// device such as /dev/null, a pipe) is refused rather than replaced.
-bool ResolveTarget(const std::string& Path, std::string& Folder, std::string& Name,
-                   std::string& Error) {
-  std::string Target = Path;
-  struct stat st {};
-  if (lstat(Path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    char* Real = realpath(Path.c_str(), nullptr);
-    if (!Real) {
-      Error = "cannot write " + Quote(Path) + ": it is a symbolic link to nowhere";
-      return false;
-    }
-    Target = Real;
-    std::free(Real);
-  }
-  if (stat(Target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    Error = "cannot write " + Quote(Path) + ": " +
-            (S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file");
-    return false;
-  }
-  const auto slash = Target.rfind('/');
-  Folder = slash == std::string::npos ? "." : slash == 0 ? "/" : Target.substr(0, slash);
-  Name = slash == std::string::npos ? Target : Target.substr(slash + 1);
-  if (Name.empty() || Name == "." || Name == "..") {
-    Error = "cannot write " + Quote(Path) + ": it names no file";
-    return false;
-  }
-  return true;
-}
-
-// A new, empty temporary file in the folder; its name goes to Temp.
-int CreateTemp(int Dir, std::string& Temp) {
-  static unsigned Serial = 0;
-  for (int Attempt = 0; Attempt < 100; ++Attempt) {
-    Temp = ".shadowcube-" + std::to_string(getpid()) + "-" + std::to_string(Serial++);
-    const int fd = openat(Dir, Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-}  // namespace
-
 bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) {
-  std::string Folder, Name, Temp;
-  if (!ResolveTarget(Path, Folder, Name, Error)) return false;
-  // Everything below works relative to the folder as it was opened, so even
-  // when the folder is moved or removed meanwhile the temporary file is
-  // renamed or removed in it and never left behind.
-  const int Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Dir < 0) {
-    Error = "cannot write " + Quote(Path) + ": " + Reason();
-    return false;
-  }
-  const int fd = CreateTemp(Dir, Temp);
-  if (fd < 0) {
-    Error = "cannot write " + Quote(Path) + ": " + Reason();
-    close(Dir);
-    return false;
-  }
-  std::FILE* File = fdopen(fd, "wb");
-  bool ok = File != nullptr;
-  int err = ok ? 0 : errno;
-  if (!File) close(fd);
-  if (ok && !(EncodePng(File, F) && std::fflush(File) == 0)) {
-    ok = false;
-    err = errno;
-  }
-  if (File && std::fclose(File) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && renameat(Dir, Temp.c_str(), Dir, Name.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlinkat(Dir, Temp.c_str(), 0);
-    Error = "cannot write " + Quote(Path) + ": " + (err ? std::strerror(err) : "write failed");
-  }
-  close(Dir);
-  return ok;
+  OutputFile Out;
+  if (!Out.Open(Path, Error)) return false;
+  if (!EncodePng(Out.Stream(), F)) return Out.Fail(errno, Error);
+  return Out.Commit(Error);
 }
 
 bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[kScreenPixels],
@@ -186,45 +101,4 @@ bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[kScreenPixels
   std::fclose(File);
   if (!ok) Error = Quote(Path) + " is not a 320x200 indexed PNG of 256 colours";
   return ok;
-}
-
-namespace {
-
-bool FolderTakesFiles(const std::string& Folder, const std::string& What, std::string& Error) {
-  std::string Probe = Folder + "/.shadowcube-XXXXXX";
-  const int fd = mkstemp(Probe.data());
-  if (fd < 0) {
-    Error = "cannot write " + What + ": " + Reason();
-    return false;
-  }
-  close(fd);
-  unlink(Probe.c_str());
-  return true;
-}
-
-}  // namespace
-
-bool CheckWritableFile(const std::string& Path, std::string& Error) {
-  if (Path.empty()) {
-    Error = "empty screenshot file name";
-    return false;
-  }
-  std::string Folder, Name;
-  if (!ResolveTarget(Path, Folder, Name, Error)) return false;
-  return FolderTakesFiles(Folder, Quote(Path), Error);
-}
-
-bool PrepareDirectory(const std::string& Dir, std::string& Error) {
-  if (Dir.empty()) {
-    Error = "empty frames directory name";
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(Dir, ec);
-  if (ec || !std::filesystem::is_directory(Dir)) {
-    Error = "cannot create frames directory " + Quote(Dir) + ": " +
-            (ec ? ec.message() : std::string("not a directory"));
-    return false;
-  }
-  return FolderTakesFiles(Dir, "into frames directory " + Quote(Dir), Error);
 }

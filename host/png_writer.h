@@ -6,9 +6,9 @@
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
-// Writes F to Path through a temporary file in the same folder that is
-// renamed into place, so Path is either the whole new image or untouched.
-// On failure returns false with a one-line message naming the path.
+// Writes F to Path as an OutputFile (host/output_file.h), so Path is either
+// the whole new image or untouched. On failure returns false with a
+// one-line message naming the path.
 bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error);
 
 // Reads a PNG written by WriteFramePng back into palette indices and 6-bit
@@ -16,9 +16,3 @@ bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error);
 // message when the file is not such a PNG.
 bool ReadFramePng(const std::string& Path, unsigned char (&Pixels)[kScreenPixels],
                   unsigned char (&Palette)[256][3], std::string& Error);
-
-// Makes sure a PNG can be written at Path (its folder exists and takes a new
-// file), creating nothing that stays.
-bool CheckWritableFile(const std::string& Path, std::string& Error);
-// Creates Dir if it is missing and makes sure it takes new files.
-bool PrepareDirectory(const std::string& Dir, std::string& Error);

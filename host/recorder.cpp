@@ -1,25 +1,32 @@
 #include "host/recorder.h"
 
-#include <cstdio>
-
 #include "host/exit_signals.h"
+#include "host/numbered_files.h"
 #include "host/png_writer.h"
 #include "pc/keys.h"
-
-std::string FrameFileName(const std::string& Dir, int N) {
-  char name[32];
-  std::snprintf(name, sizeof name, "frame-%04d.png", N);
-  return Dir + "/" + name;
-}
 
 bool RecordFrame(const Frame& F, int Key, void* Context) {
   auto& R = *static_cast<Recorder*>(Context);
   // Stopped by a signal: the views already written are whole; no more.
   if (PendingExitSignal() != 0) return true;
-  if (!R.FramesDir.empty() && !WriteFramePng(FrameFileName(R.FramesDir, R.NextFrame++), F, R.Error))
+  if (!R.FramesDir.empty() &&
+      !WriteFramePng(SeriesName(R.FramesDir, kFrameFiles, R.Views, R.FrameDigits), F, R.Error))
     return false;
+  if (R.Gif.IsOpen() && !R.Gif.Add(F, R.Error)) return false;
   // The screenshot is the view on screen when Esc is read.
   if (Key == kKeyEsc && !R.ScreenshotFile.empty() && !WriteFramePng(R.ScreenshotFile, F, R.Error))
     return false;
+  R.Report.Step(++R.Views);
   return true;
+}
+
+bool FinishRecording(Recorder& R) {
+  R.Report.Clear();
+  // A run that failed leaves no GIF; one ended by a signal keeps the views
+  // it showed.
+  if (!R.Error.empty()) {
+    R.Gif.Discard();
+    return false;
+  }
+  return !R.Gif.IsOpen() || R.Gif.Finish(R.Error);
 }

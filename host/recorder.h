@@ -1,20 +1,30 @@
-// Keeps views as PNG files: every view (--frames DIR) and/or the last one
-// (--screenshot FILE). It watches getch() as the console's frame observer.
+// Keeps the views of a run: every view as a PNG file (--frames DIR), every
+// view in an animated GIF (--gif FILE), the last one as a PNG (--screenshot
+// FILE), with the progress of a long run on standard error. It watches
+// getch() as the console's frame observer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "host/gif_writer.h"
+#include "host/progress.h"
 #include "pc/backend.h"
 
 struct Recorder {
   std::string FramesDir;       // empty: no frame files
+  int FrameDigits = 4;         // of the frame numbers
   std::string ScreenshotFile;  // empty: no screenshot
-  int NextFrame = 0;
-  std::string Error;  // the first write error, if any
+  GifWriter Gif;               // not open: no GIF
+  Progress Report;             // not started: no report
+  std::uint64_t Views = 0;     // views seen so far
+  std::string Error;           // the first write error, if any
 };
 
 // The frame observer for SetFrameObserver; Context is a Recorder.
 bool RecordFrame(const Frame& F, int Key, void* Context);
 
-// The name of frame N in Dir: Dir/frame-0000.png, frame-0001.png, ...
-std::string FrameFileName(const std::string& Dir, int N);
+// After the run: puts the GIF in place (or gives it up after an error) and
+// takes the progress line away. False with R.Error set when the run, or
+// the GIF, failed.
+bool FinishRecording(Recorder& R);

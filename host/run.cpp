@@ -11,8 +11,9 @@
 #include "app/program.h"
 #include "host/exit_signals.h"
 #include "host/headless.h"
+#include "host/numbered_files.h"
 #include "host/options.h"
-#include "host/png_writer.h"
+#include "host/output_file.h"
 #include "host/recorder.h"
 #include "host/terminal/terminal_backend.h"
 #include "pc/console.h"
@@ -35,7 +36,7 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
     case BackendChoice::Headless: return std::make_unique<HeadlessBackend>();
     case BackendChoice::Window:
 #ifdef SHADOWCUBE_HAVE_WINDOW
-      return OpenWindowBackend(O.Aspect, O.Scale, Error);
+      return OpenWindowBackend(O, Error);
 #else
       Error = std::string("this build has no window back end") + kHeadlessHint;
       return nullptr;
@@ -46,13 +47,38 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
 #ifdef SHADOWCUBE_HAVE_WINDOW
   // A window when there is a desktop to put it on and SDL2 to draw with.
   if (DesktopSessionPresent() && WindowLibraryLoads())
-    if (auto Window = OpenWindowBackend(O.Aspect, O.Scale, Error)) return Window;
+    if (auto Window = OpenWindowBackend(O, Error)) return Window;
 #endif
   // No window: the terminal, when the program runs in one.
   if (isatty(STDOUT_FILENO)) return TerminalBackend::Open(Error);
   // Error keeps the reason a window could not be opened, if one was tried.
   if (Error.empty()) Error = std::string("no display back end is available") + kHeadlessHint;
   return nullptr;
+}
+
+// What can be checked before anything is shown or made: the files can be
+// written, the frames folder holds no frames of another run.
+bool CheckOutputs(const Options& O, std::string& Error) {
+  for (const std::string* File : {&O.ScreenshotFile, &O.GifFile})
+    if (!File->empty() && !CheckWritableFile(*File, Error)) return false;
+  return O.FramesDir.empty() ||
+         FolderHoldsNoneOf(O.FramesDir, kFrameFiles, "frames directory", Error);
+}
+
+// The recorder for the options: headless, where the number of views is
+// known, frame numbers as wide as the last one needs and, on a terminal,
+// the progress of writing them.
+bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
+  R.FramesDir = O.FramesDir;
+  R.ScreenshotFile = O.ScreenshotFile;
+  if (!O.GifFile.empty() && !R.Gif.Open(O.GifFile, O.GifDelayMs, Error)) return false;
+  if (O.Backend == BackendChoice::Headless) {
+    const std::uint64_t Views = HeadlessViews(O.Keys);
+    R.FrameDigits = NumberWidth(Views);
+    if ((!O.FramesDir.empty() || !O.GifFile.empty()) && isatty(STDERR_FILENO))
+      R.Report.Start(STDERR_FILENO, Views);
+  }
+  return true;
 }
 
 // After Ctrl-C, SIGTERM or SIGHUP the next key is Esc, ahead of the list.
@@ -79,25 +105,27 @@ int RunShadowcube(int argc, const char* const* argv) {
     return kOk;
   }
   InstallExitSignals();
-  if (!O.ScreenshotFile.empty() && !CheckWritableFile(O.ScreenshotFile, Error))
-    return Fail(Error, kBadSetup);
+  if (!CheckOutputs(O, Error)) return Fail(Error, kBadSetup);
 
   std::unique_ptr<Backend> Shown = OpenBackend(O, Error);
   if (!Shown) return Fail(Error, kBadSetup);
-  // The frames folder is made last, so a failure above leaves nothing behind.
+  // The GIF's temporary file and the frames folder are made last, so a
+  // failure above leaves nothing behind (nor one here: the recorder takes
+  // its temporary file away).
+  const auto Views = std::make_unique<Recorder>();  // off the stack: it holds a view
+  if (!StartRecorder(O, *Views, Error)) return Fail(Error, kBadSetup);
   if (!O.FramesDir.empty() && !PrepareDirectory(O.FramesDir, Error)) return Fail(Error, kBadSetup);
 
   KeyCursor Keys(std::move(O.Keys));
-  Recorder Views{O.FramesDir, O.ScreenshotFile, 0, {}};
   SetConsoleBackend(Shown.get());
   SetKeySource(KeysFromCursor, &Keys);
-  SetFrameObserver(RecordFrame, &Views);
+  SetFrameObserver(RecordFrame, Views.get());
 
   RunProgram();
 
   ResetConsole();
   Shown.reset();
-  if (!Views.Error.empty()) return Fail(Views.Error, kWriteFailed);
+  if (!FinishRecording(*Views)) return Fail(Views->Error, kWriteFailed);
   // Ended by a signal: the status a shell gives it (main raises it again).
   if (const int Signal = PendingExitSignal(); Signal != 0) return 128 + Signal;
   return kOk;

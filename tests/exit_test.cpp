@@ -214,9 +214,11 @@ bool WritingInto(const fs::path& Folder) {
   return false;
 }
 
-std::string FrameName(int N) {
+// Frame N's name, its number Digits wide: a headless run numbers its
+// frames as wide as its last one needs, the others four digits and more.
+std::string FrameName(int N, int Digits = 4) {
   char Name[32];
-  std::snprintf(Name, sizeof Name, "frame-%04d.png", N);
+  std::snprintf(Name, sizeof Name, "frame-%0*d.png", Digits, N);
   return Name;
 }
 
@@ -357,9 +359,10 @@ TEST_F(ExitTest, AFramesFolderTakenAwayGetsOneLineAndStatusOne) {
     fs::remove_all(Dir / "f");
     fs::remove_all(Dir / "gone");
     const auto TakeAway = [&] {
-      if (!fs::exists(Dir / "f" / FrameName(3))) return 0;
+      // Left*5000 is 10001 views, numbered 00000 to 10000.
+      if (!fs::exists(Dir / "f" / FrameName(3, 5))) return 0;
       // Mid-write if it can be caught there within a few dozen views.
-      if (!WritingInto(Dir / "f") && !fs::exists(Dir / "f" / FrameName(60))) return 0;
+      if (!WritingInto(Dir / "f") && !fs::exists(Dir / "f" / FrameName(60, 5))) return 0;
       if (Remove) {
         // The program may add or rename a file in it while it goes: again
         // until it is gone.
@@ -495,11 +498,12 @@ TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
       SCOPED_TRACE(std::string(strsignal(Signal)) + " attempt " + std::to_string(Attempt));
       fs::remove_all(Dir / "f");
       const int After = 2 + static_cast<int>(Random() % 20);
+      const int Digits = Mode == Shown::Headless ? 5 : 4;  // 10001 views
       const Outcome O =
           Run(With({"--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"}), [&] {
-            if (!fs::exists(Dir / "f" / FrameName(After))) return 0;
+            if (!fs::exists(Dir / "f" / FrameName(After, Digits))) return 0;
             const bool Now = !MidWrite || WritingInto(Dir / "f") ||
-                             fs::exists(Dir / "f" / FrameName(After + 60));
+                             fs::exists(Dir / "f" / FrameName(After + 60, Digits));
             return Now ? Signal : 0;
           });
       EXPECT_FALSE(O.Exited);

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
+#include "host/numbered_files.h"
 #include "host/png_writer.h"
-#include "host/recorder.h"
 #include "support.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +65,8 @@ TEST_F(ProgramTest, WritesOneDecodablePngPerView) {
   unsigned char pixels[kScreenPixels], palette[256][3];
   std::string error;
   for (int n = 0; n < 4; ++n) {
-    ASSERT_TRUE(ReadFramePng(FrameFileName(frames.string(), n), pixels, palette, error)) << error;
+    ASSERT_TRUE(ReadFramePng(SeriesName(frames.string(), kFrameFiles, n), pixels, palette, error))
+        << error;
     EXPECT_EQ(pixels[7 * 320 + 15], 96);  // the frame's corner
     EXPECT_EQ(pixels[192 * 320 + 304], 96);
     EXPECT_EQ(pixels[0], 0);             // outside the frame
@@ -84,9 +85,9 @@ TEST_F(ProgramTest, ScreenshotIsTheLastViewAndMatchesTheFrames) {
   unsigned char a[kScreenPixels], b[kScreenPixels], pa[256][3], pb[256][3];
   std::string error;
   ASSERT_TRUE(ReadFramePng(shot.string(), a, pa, error)) << error;
-  ASSERT_TRUE(ReadFramePng(FrameFileName(frames.string(), 6), b, pb, error)) << error;
+  ASSERT_TRUE(ReadFramePng(SeriesName(frames.string(), kFrameFiles, 6), b, pb, error)) << error;
   EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
-  EXPECT_FALSE(fs::exists(FrameFileName(frames.string(), 7)));
+  EXPECT_FALSE(fs::exists(SeriesName(frames.string(), kFrameFiles, 7)));
 }
 
 TEST_F(ProgramTest, BadInputIsOneLineStatusTwoAndNothingWritten) {

@@ -20,7 +20,7 @@
   X(PollEvent) X(QueryTexture) X(Quit) X(QuitSubSystem) X(RenderClear) X(RenderCopy)           \
   X(RenderPresent) X(RenderTargetSupported) X(SetHint) X(SetRenderDrawColor)                   \
   X(SetRenderTarget) X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize)     \
-  X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
+  X(SetWindowTitle) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
 // clang-format on
 
 struct SdlLibrary {

@@ -10,12 +10,15 @@
 #include <filesystem>
 
 #include "host/exit_signals.h"
+#include "host/gif_writer.h"
+#include "host/numbered_files.h"
 #include "host/options.h"
 #include "host/png_writer.h"
 #include "host/rgba.h"
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
 #include "host/window/sdl_library.h"
+#include "host/window/title.h"
 #include "pc/keys.h"
 #include "pc/vga.h"
 
@@ -28,6 +31,8 @@ constexpr std::size_t kTypeAhead = 32;
 // How long the wait for a key sleeps before it looks for Ctrl-C, SIGTERM
 // or SIGHUP: SDL's wait cannot be woken by a signal.
 constexpr int kSignalLookMs = 100;
+// How long the title names a file just written.
+constexpr auto kNoticeTime = std::chrono::seconds(4);
 
 bool HasEnv(const char* Name) {
   const char* Value = std::getenv(Name);
@@ -37,7 +42,7 @@ bool HasEnv(const char* Name) {
 class WindowBackend final : public Backend {
  public:
   ~WindowBackend() override;
-  bool Open(PixelAspect Aspect, int Scale, std::string& Error);
+  bool Open(const Options& O, std::string& Error);
   void Show(const Frame& F) override;
   int NextKey() override;
 
@@ -50,8 +55,13 @@ class WindowBackend final : public Backend {
   void Close();
   void ToggleFullscreen();
   void SaveScreenshot();
+  void ToggleRecording();
+  void StopRecording();
+  void Notice(std::string Text);
+  void ShowTitle();
 
   PixelAspect Aspect_ = PixelAspect::Vga;
+  int GifDelayMs_ = kGifDelayDefaultMs;
   bool VideoUp_ = false;
   const SdlLibrary* Sdl_ = nullptr;  // SDL, loaded by Open
   SDL_Window* Window_ = nullptr;
@@ -67,6 +77,10 @@ class WindowBackend final : public Backend {
   std::uint8_t Palette_[256][3] = {};
   std::uint32_t Colors_[kScreenPixels] = {};
 
+  GifWriter Recording_;  // open while F9 records
+  WindowTitle Title_;
+  std::string TitleShown_ = "shadowcube";
+
   std::deque<std::uint8_t> Pending_;
   bool DropText_ = false;
   bool Dirty_ = false;
@@ -74,6 +88,8 @@ class WindowBackend final : public Backend {
 };
 
 WindowBackend::~WindowBackend() {
+  // The program has ended: a recording is kept as it stands.
+  if (Recording_.IsOpen()) StopRecording();
   if (!Sdl_) return;
   if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
   if (Source_) Sdl_->DestroyTexture(Source_);
@@ -83,8 +99,10 @@ WindowBackend::~WindowBackend() {
   Sdl_->Quit();
 }
 
-bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
-  Aspect_ = Aspect;
+bool WindowBackend::Open(const Options& O, std::string& Error) {
+  Aspect_ = O.Aspect;
+  GifDelayMs_ = O.GifDelayMs;
+  int Scale = O.Scale;
   if (!DesktopSessionPresent()) {
     Error =
         std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
@@ -130,12 +148,12 @@ bool WindowBackend::Open(PixelAspect Aspect, int Scale, std::string& Error) {
   if (Scale <= 0) {
     SDL_Rect Desktop{};
     if (Sdl_->GetDisplayUsableBounds(0, &Desktop) == 0)
-      Scale = DefaultScale(Desktop.w, Desktop.h, Aspect);
+      Scale = DefaultScale(Desktop.w, Desktop.h, Aspect_);
     else
-      Scale = DefaultScale(0, 0, Aspect);
+      Scale = DefaultScale(0, 0, Aspect_);
   }
   int W = 0, H = 0;
-  WindowSizeAt(Scale, Aspect, W, H);
+  WindowSizeAt(Scale, Aspect_, W, H);
   Window_ = Sdl_->CreateWindow("shadowcube", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
                                SDL_WINDOW_RESIZABLE);
   if (!Window_) {
@@ -183,6 +201,12 @@ void WindowBackend::Show(const Frame& F) {
   Sdl_->UpdateTexture(Source_, nullptr, Colors_, kScreenWidth * 4);
   HaveFrame_ = true;
   Draw();
+  std::string Error;
+  if (Recording_.IsOpen() && !Recording_.Add(F, Error)) {
+    std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
+    Title_.Set(TitlePart::Recording, "");
+    Notice("recording failed");
+  }
 }
 
 // Nearest-neighbour enlargement by whole numbers into Enlarged_, then one
@@ -233,6 +257,7 @@ int WindowBackend::NextKey() {
   for (;;) {
     while (Sdl_->PollEvent(&E)) Handle(E);
     if (Dirty_) Draw();
+    if (Title_.Expire(WindowTitle::Clock::now())) ShowTitle();
     if (!Pending_.empty()) {
       const int Code = Pending_.front();
       Pending_.pop_front();
@@ -294,6 +319,9 @@ void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
     case KeyRole::Screenshot:
       if (!K.repeat) SaveScreenshot();
       break;
+    case KeyRole::Record:
+      if (!K.repeat) ToggleRecording();
+      break;
   }
 }
 
@@ -318,24 +346,78 @@ void WindowBackend::ToggleFullscreen() {
   Dirty_ = true;
 }
 
+// The path of a file just written, on standard output: absolute, so that
+// it can be found whatever folder the reader is in.
+void PrintPath(const char* Before, const std::string& Name) {
+  std::error_code ec;
+  const auto Path = std::filesystem::absolute(Name, ec);
+  std::printf("%s%s\n", Before, ec ? Name.c_str() : Path.lexically_normal().c_str());
+  std::fflush(stdout);
+}
+
 void WindowBackend::SaveScreenshot() {
   if (!HaveFrame_) return;
-  const std::string Name = FreeScreenshotName(".");
+  const std::string Name = FirstFreeName(".", kScreenshotFiles);
   if (Name.empty()) {
     std::fprintf(
         stderr,
         "shadowcube: no free screenshot name: shadowcube-0000.png to -9999.png all exist\n");
+    Notice("no free screenshot name");
     return;
   }
   std::string Error;
   if (!WriteFramePng(Name, Frame{Pixels_, Palette_}, Error)) {
     std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
+    Notice("cannot write " + Name);
     return;
   }
-  std::error_code ec;
-  const auto Path = std::filesystem::absolute(Name, ec);
-  std::printf("%s\n", ec ? Name.c_str() : Path.lexically_normal().c_str());
-  std::fflush(stdout);
+  PrintPath("", Name);
+  Notice("wrote " + Name);
+}
+
+// The view on screen now is the recording's first.
+void WindowBackend::ToggleRecording() {
+  if (Recording_.IsOpen()) return StopRecording();
+  if (!HaveFrame_) return;
+  const std::string Name = FirstFreeName(".", kRecordingFiles);
+  std::string Error;
+  if (Name.empty()) {
+    Error = "no free recording name: shadowcube-0000.gif to -9999.gif all exist";
+  } else if (Recording_.Open(Name, GifDelayMs_, Error) &&
+             Recording_.Add(Frame{Pixels_, Palette_}, Error)) {
+    PrintPath("recording ", Name);
+    Title_.Set(TitlePart::Recording, "recording " + Name);
+    Title_.Set(TitlePart::Notice, "");
+    ShowTitle();
+    return;
+  }
+  std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
+  Notice("cannot record");
+}
+
+void WindowBackend::StopRecording() {
+  const std::string Name = Recording_.Path();
+  std::string Error;
+  Title_.Set(TitlePart::Recording, "");
+  if (!Recording_.Finish(Error)) {
+    std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
+    Notice("cannot write " + Name);
+    return;
+  }
+  PrintPath("", Name);
+  Notice("wrote " + Name);
+}
+
+void WindowBackend::Notice(std::string Text) {
+  Title_.SetUntil(TitlePart::Notice, std::move(Text), WindowTitle::Clock::now() + kNoticeTime);
+  ShowTitle();
+}
+
+void WindowBackend::ShowTitle() {
+  std::string Text = Title_.Text();
+  if (Text == TitleShown_ || !Window_) return;
+  Sdl_->SetWindowTitle(Window_, Text.c_str());
+  TitleShown_ = std::move(Text);
 }
 
 }  // namespace
@@ -349,21 +431,8 @@ bool WindowLibraryLoads() {
   return LoadSdlLibrary(Error) != nullptr;
 }
 
-std::unique_ptr<Backend> OpenWindowBackend(PixelAspect Aspect, int Scale, std::string& Error) {
+std::unique_ptr<Backend> OpenWindowBackend(const Options& O, std::string& Error) {
   auto B = std::make_unique<WindowBackend>();
-  if (!B->Open(Aspect, Scale, Error)) return nullptr;
+  if (!B->Open(O, Error)) return nullptr;
   return B;
-}
-
-std::string FreeScreenshotName(const std::string& Dir) {
-  for (int n = 0; n <= 9999; ++n) {
-    char Name[32];
-    std::snprintf(Name, sizeof Name, "shadowcube-%04d.png", n);
-    const std::string Path = Dir + "/" + Name;
-    // Any name that cannot be looked at is tried, so that the write
-    // reports why it fails.
-    struct stat St {};
-    if (lstat(Path.c_str(), &St) != 0) return Dir == "." ? std::string(Name) : Path;
-  }
-  return {};
 }

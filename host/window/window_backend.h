@@ -1,9 +1,11 @@
 // The desktop window back end, on SDL2: shows each frame through the
 // palette, scaled to the window with the shape of a VGA screen (or square
 // pixels), and hands out the keys typed into it as the DOS console did.
-// F11 and Alt+Enter toggle fullscreen, F12 writes shadowcube-NNNN.png;
-// closing the window reads as Esc. Waiting for a key sleeps in SDL's event
-// wait and costs no CPU.
+// F11 and Alt+Enter toggle fullscreen, F12 writes shadowcube-NNNN.png, F9
+// starts and stops recording the views into shadowcube-NNNN.gif (the
+// title says so, and names each file written for a few seconds, as does a
+// line on standard output); closing the window reads as Esc. Waiting for a key sleeps in SDL's
+// event wait and costs no CPU.
 #pragma once
 
 #include <memory>
@@ -19,11 +21,8 @@ bool DesktopSessionPresent();
 // True when SDL2 can be loaded, with every function the window needs.
 bool WindowLibraryLoads();
 
-// Opens the window at Scale times 320x200 (0: the largest that fits the
-// desktop). Returns nullptr with a one-line message when no window can be
-// opened, also when SDL has only its offscreen or dummy driver.
-std::unique_ptr<Backend> OpenWindowBackend(PixelAspect Aspect, int Scale, std::string& Error);
-
-// The first free name shadowcube-0000.png .. shadowcube-9999.png in Dir, as
-// Dir/name; empty when all are taken.
-std::string FreeScreenshotName(const std::string& Dir);
+// Opens the window at O.Scale times 320x200 (0: the largest that fits the
+// desktop), with O.Aspect's pixels; recordings take O.GifDelayMs a view.
+// Returns nullptr with a one-line message when no window can be opened,
+// also when SDL has only its offscreen or dummy driver.
+std::unique_ptr<Backend> OpenWindowBackend(const Options& O, std::string& Error);

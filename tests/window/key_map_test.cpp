@@ -26,6 +26,7 @@ std::string RoleName(KeyRole R) {
     case KeyRole::Text: return "text";
     case KeyRole::Fullscreen: return "fullscreen";
     case KeyRole::Screenshot: return "screenshot";
+    case KeyRole::Record: return "record";
   }
   return "?";
 }
@@ -134,6 +135,8 @@ TEST(MapKeyDown, KeepsTheWindowKeysFromTheProgram) {
       {"Alt+keypad Enter", SDL_SCANCODE_KP_ENTER, kAlt | kNum, KeyRole::Fullscreen},
       {"F12", SDL_SCANCODE_F12, kNone, KeyRole::Screenshot},
       {"Ctrl+F12", SDL_SCANCODE_F12, kCtrl, KeyRole::Screenshot},
+      {"F9", SDL_SCANCODE_F9, kNone, KeyRole::Record},
+      {"Shift+F9", SDL_SCANCODE_F9, kShift, KeyRole::Record},
   };
   for (const auto& c : cases) {
     const KeyAction A = MapKeyDown(c.Scan, SDL_SCANCODE_TO_KEYCODE(c.Scan), c.Mod);

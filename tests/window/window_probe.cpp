@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
     return 2;
   }
-  auto Window = OpenWindowBackend(O.Aspect, O.Scale, Error);
+  auto Window = OpenWindowBackend(O, Error);
   if (!Window) {
     std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
     return 2;

@@ -1,0 +1,29 @@
+#include "host/window/title.h"
+
+#include <utility>
+
+void WindowTitle::Set(TitlePart Part, std::string Text) {
+  Parts_[static_cast<std::size_t>(Part)] = {std::move(Text), false, {}};
+}
+
+void WindowTitle::SetUntil(TitlePart Part, std::string Text, Clock::time_point Until) {
+  Parts_[static_cast<std::size_t>(Part)] = {std::move(Text), true, Until};
+}
+
+bool WindowTitle::Expire(Clock::time_point Now) {
+  bool Changed = false;
+  for (Slot& S : Parts_) {
+    if (S.Expires && Now >= S.Until) {
+      Changed = Changed || !S.Text.empty();
+      S = {};
+    }
+  }
+  return Changed;
+}
+
+std::string WindowTitle::Text() const {
+  std::string Title = "shadowcube";
+  for (const Slot& S : Parts_)
+    if (!S.Text.empty()) Title += " \xe2\x80\x94 " + S.Text;  // an em dash
+  return Title;
+}

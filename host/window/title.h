@@ -1,0 +1,37 @@
+// The window's title: "shadowcube", then what each part of the window has
+// to say, in a fixed order, joined by dashes. Each part is set and cleared
+// by its owner alone, and a part may be set for a while only (a notice that
+// a file was written), so the title is composed here and nowhere else.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <string>
+
+enum class TitlePart {
+  Recording,  // while F9 records: "recording shadowcube-0003.gif"
+  Notice,     // for a few seconds: "wrote shadowcube-0004.png"
+  Count,
+};
+
+class WindowTitle {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // Sets Part to Text (empty: the part says nothing), for good.
+  void Set(TitlePart Part, std::string Text);
+  // Sets Part to Text until the time Until.
+  void SetUntil(TitlePart Part, std::string Text, Clock::time_point Until);
+  // Clears the parts whose time is up at Now; true if any was.
+  bool Expire(Clock::time_point Now);
+  // The whole title.
+  std::string Text() const;
+
+ private:
+  struct Slot {
+    std::string Text;
+    bool Expires = false;
+    Clock::time_point Until;
+  };
+  std::array<Slot, static_cast<std::size_t>(TitlePart::Count)> Parts_;
+};

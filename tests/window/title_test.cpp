@@ -1,0 +1,32 @@
+#include "host/window/title.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(WindowTitle, JoinsThePartsInTheirOrderAndDropsANoticeWhenItsTimeIsUp) {
+  WindowTitle T;
+  EXPECT_EQ(T.Text(), "shadowcube");
+  const auto Now = WindowTitle::Clock::now();
+  T.SetUntil(TitlePart::Notice, "wrote shadowcube-0004.png", Now + 4s);
+  T.Set(TitlePart::Recording, "recording shadowcube-0003.gif");
+  EXPECT_EQ(T.Text(),
+            "shadowcube \xe2\x80\x94 recording shadowcube-0003.gif \xe2\x80\x94 wrote "
+            "shadowcube-0004.png");
+  EXPECT_FALSE(T.Expire(Now + 3s));
+  EXPECT_TRUE(T.Expire(Now + 4s));
+  EXPECT_EQ(T.Text(), "shadowcube \xe2\x80\x94 recording shadowcube-0003.gif");
+  // A part set for good stays, and clearing it is setting it empty.
+  EXPECT_FALSE(T.Expire(Now + 1h));
+  T.Set(TitlePart::Recording, "");
+  EXPECT_EQ(T.Text(), "shadowcube");
+  // A notice replaced before its time keeps only the new one's time.
+  T.SetUntil(TitlePart::Notice, "a", Now + 1s);
+  T.SetUntil(TitlePart::Notice, "b", Now + 10s);
+  EXPECT_FALSE(T.Expire(Now + 5s));
+  EXPECT_EQ(T.Text(), "shadowcube \xe2\x80\x94 b");
+}
+
+}  // namespace

@@ -28,10 +28,12 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "gif_reader.h"
 #include "host/png_writer.h"
 
 namespace fs = std::filesystem;
@@ -73,7 +75,8 @@ class ExitTest : public ::testing::Test {
   // Runs the program in Dir with Args, its standard output going to Output.
   // WhileRunning is called again and again while it runs and returns the
   // signal to send it, or 0. With Mode Terminal the program runs on a
-  // pseudo-terminal of its own (standard error still goes to a file); with
+  // pseudo-terminal of its own (standard error still goes to a file, unless
+  // ErrOnTerminal, and then Screen gets all that the terminal shows); with
   // Window it gets the Xvfb display of the suite.
   Outcome Run(const std::vector<std::string>& Args, std::function<int()> WhileRunning = {},
               rlim_t FileSizeLimit = RLIM_INFINITY, const char* Output = "/dev/null") {
@@ -100,7 +103,7 @@ class ExitTest : public ::testing::Test {
         dup2(Null, 0);
         dup2(Out, 1);
       }
-      dup2(Err, 2);
+      if (!ErrOnTerminal) dup2(Err, 2);
       if (Mode == Shown::Window) {
         setenv("DISPLAY", Display.c_str(), 1);
 #ifdef __SANITIZE_ADDRESS__
@@ -129,9 +132,11 @@ class ExitTest : public ::testing::Test {
     int Raw = 0;
     bool Sent = false;
     std::string Tail;  // the last of what went to the terminal
+    Screen.clear();
     const auto Drain = [&] {
       char Buffer[65536];
       for (ssize_t n; (n = read(Master, Buffer, sizeof Buffer)) > 0;) {
+        if (ErrOnTerminal) Screen.append(Buffer, static_cast<std::size_t>(n));
         Tail.append(Buffer, static_cast<std::size_t>(n));
         if (Tail.size() > 4096) Tail.erase(0, Tail.size() - 4096);
       }
@@ -196,6 +201,17 @@ class ExitTest : public ::testing::Test {
     return Names;
   }
 
+  // Whether the GIF at Path differs from the frames in Folder, with the
+  // default delay (see GifDiffersFromFrames).
+  std::string GifDiffers(const fs::path& Path, const fs::path& Folder) {
+    DecodedGif G;
+    std::string Error;
+    if (!ReadGif(Path, G, Error)) return Error;
+    std::vector<std::string> Paths;
+    for (const std::string& Name : WholeFrames(Folder)) Paths.push_back(Folder / Name);
+    return GifDiffersFromFrames(G, Paths, 100);
+  }
+
   static bool OneLine(const std::string& Err) {
     return !Err.empty() && Err.back() == '\n' && Err.find('\n') == Err.size() - 1 &&
            Err.rfind("shadowcube: ", 0) == 0;
@@ -203,6 +219,8 @@ class ExitTest : public ::testing::Test {
 
   fs::path Dir;
   Shown Mode = Shown::Headless;
+  bool ErrOnTerminal = false;
+  std::string Screen;
   static inline std::string Display;  // the suite's Xvfb, ":N"
 };
 
@@ -254,6 +272,9 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
   fs::create_directory(Dir / "folder");
   std::ofstream(Dir / "plain") << "x";
   fs::create_symlink(Dir / "missing" / "x.png", Dir / "dangling.png");
+  // A frames folder that another run has written into.
+  fs::create_directory(Dir / "used");
+  std::ofstream(Dir / "used" / "frame-0003.png") << "old";
   struct Case {
     std::vector<std::string> Args;
     const char* Says;
@@ -276,6 +297,13 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
       {{"--headless", "--screenshot", "dangling.png", "--frames", "new"},
        "symbolic link to nowhere"},
       {{"--headless", "--frames", "plain"}, "frames directory 'plain'"},
+      {{"--headless", "--gif-delay", "19"}, "bad --gif-delay '19' (use milliseconds from 20"},
+      {{"--headless", "--gif-delay", "10001"}, "bad --gif-delay"},
+      {{"--headless", "--gif", "folder", "--frames", "new"}, "'folder': it is a directory"},
+      {{"--headless", "--gif", "missing/x.gif", "--frames", "new"}, "No such file or directory"},
+      {{"--headless", "--gif", "new", "--frames", "used"},
+       "frames directory 'used' already holds 1 frame-*.png file; choose a new or empty folder"},
+      {{"--terminal", "--screenshot", "new", "--frames", "used"}, "frames directory 'used'"},
   };
   std::vector<Case> All(std::begin(Cases), std::end(Cases));
   if (Device)
@@ -290,6 +318,9 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
     EXPECT_NE(O.Err.find(c.Says), std::string::npos) << O.Err;
     EXPECT_FALSE(fs::exists(Dir / "new"));
   }
+  // The folder of another run is as it was.
+  EXPECT_EQ(ReadAll(Dir / "used" / "frame-0003.png"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir / "used"), fs::directory_iterator()), 1);
   struct stat st {};
   ASSERT_EQ(stat((Dir / "pipe").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
@@ -384,6 +415,63 @@ TEST_F(ExitTest, AFramesFolderTakenAwayGetsOneLineAndStatusOne) {
   }
 }
 
+// A GIF that outgrows the file size limit: the run ends with one line and
+// status 1, and neither the GIF nor its temporary file is left.
+TEST_F(ExitTest, AGifThatCannotBeWrittenWholeIsNotLeftBehind) {
+  const Outcome O = Run({"--headless", "--keys", "Left*20", "--gif", "run.gif"}, {}, 50000);
+  EXPECT_TRUE(O.Exited);
+  EXPECT_EQ(O.Status, 1);
+  EXPECT_EQ(O.Err, "shadowcube: cannot write 'run.gif': File too large\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 0);
+}
+
+// A long headless run that writes views reports on a terminal how far it
+// is, on one line redrawn in place that is taken away at the end (here the
+// end a Ctrl-C brings); on a file it says nothing.
+TEST_F(ExitTest, ALongRunShowsItsProgressOnATerminalOnly) {
+  const std::vector<std::string> Args = {"--headless", "--keys", "Left*100000", "--gif", "run.gif"};
+  // Stopped once it has reported twice: two lines after a second.
+  const auto Reports = [&] {
+    std::size_t Count = 0;
+    for (std::size_t At = 0; (At = Screen.find("\r\x1b[Kshadowcube: ", At)) != std::string::npos;
+         ++At)
+      ++Count;
+    return Count;
+  };
+  Mode = Shown::Terminal;
+  ErrOnTerminal = true;
+  const auto Started = std::chrono::steady_clock::now();
+  const Outcome O = Run(Args, [&] { return Reports() >= 2 ? SIGINT : 0; });
+  EXPECT_EQ(O.Status, SIGINT);
+  EXPECT_GE(std::chrono::steady_clock::now() - Started, std::chrono::seconds(1));
+  // Each report: views done of 200001 (Left is two codes, then Esc), the
+  // rate and the time left.
+  const std::regex Report(
+      "\r\x1b\\[Kshadowcube: ([0-9]+) of 200001 views, [0-9]+ a second, [0-9]+:[0-5][0-9] left");
+  std::vector<long> Done;
+  for (std::sregex_iterator i(Screen.begin(), Screen.end(), Report), end; i != end; ++i)
+    Done.push_back(std::stol((*i)[1]));
+  ASSERT_GE(Done.size(), 2u) << Screen;
+  EXPECT_LT(Done.front(), Done.back());
+  EXPECT_LT(Done.back(), 200001);
+  // Nothing else, and the line taken away last.
+  EXPECT_EQ(std::regex_replace(Screen, Report, ""), "\r\x1b[K") << Screen;
+  // The views so far are in the GIF.
+  DecodedGif G;
+  std::string Error;
+  EXPECT_TRUE(ReadGif(Dir / "run.gif", G, Error)) << Error;
+  EXPECT_GT(G.Images.size(), 0u);
+
+  Mode = Shown::Headless;
+  ErrOnTerminal = false;
+  const auto Again = std::chrono::steady_clock::now();
+  const Outcome Quiet = Run(Args, [&] {
+    return std::chrono::steady_clock::now() - Again > std::chrono::milliseconds(1500) ? SIGINT : 0;
+  });
+  EXPECT_EQ(Quiet.Status, SIGINT);
+  EXPECT_EQ(Quiet.Err, "");
+}
+
 // The ways out that every back end must take in order.
 class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Shown> {
  protected:
@@ -444,8 +532,8 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
 };
 
 TEST_P(ExitByBackEnd, EscEndsItWithStatusZero) {
-  const Outcome O =
-      Run(With({"--keys", "Left,Plus,Esc,Right", "--frames", "f", "--screenshot", "last.png"}));
+  const Outcome O = Run(With({"--keys", "Left,Plus,Esc,Right", "--frames", "f", "--screenshot",
+                              "last.png", "--gif", "run.gif"}));
   EXPECT_TRUE(O.Exited);
   EXPECT_EQ(O.Status, 0);
   EXPECT_EQ(O.Err, "");
@@ -453,6 +541,7 @@ TEST_P(ExitByBackEnd, EscEndsItWithStatusZero) {
   const auto Frames = WholeFrames(Dir / "f");
   ASSERT_EQ(Frames.size(), 4u);
   EXPECT_EQ(ReadAll(Dir / "last.png"), ReadAll(Dir / "f" / Frames.back()));
+  EXPECT_EQ(GifDiffers(Dir / "run.gif", Dir / "f"), "");
 }
 
 // The first views are written, then one is refused: the size limit sits just
@@ -499,20 +588,24 @@ TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
       fs::remove_all(Dir / "f");
       const int After = 2 + static_cast<int>(Random() % 20);
       const int Digits = Mode == Shown::Headless ? 5 : 4;  // 10001 views
-      const Outcome O =
-          Run(With({"--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"}), [&] {
-            if (!fs::exists(Dir / "f" / FrameName(After, Digits))) return 0;
-            const bool Now = !MidWrite || WritingInto(Dir / "f") ||
-                             fs::exists(Dir / "f" / FrameName(After + 60, Digits));
-            return Now ? Signal : 0;
-          });
+      const Outcome O = Run(With({"--keys", "Left*5000", "--frames", "f", "--screenshot",
+                                  "last.png", "--gif", "run.gif"}),
+                            [&] {
+                              if (!fs::exists(Dir / "f" / FrameName(After, Digits))) return 0;
+                              const bool Now =
+                                  !MidWrite || WritingInto(Dir / "f") ||
+                                  fs::exists(Dir / "f" / FrameName(After + 60, Digits));
+                              return Now ? Signal : 0;
+                            });
       EXPECT_FALSE(O.Exited);
       EXPECT_EQ(O.Status, Signal);
       EXPECT_EQ(O.Err, "");
       EXPECT_TRUE(O.TerminalGivenBack);
       EXPECT_GT(WholeFrames(Dir / "f").size(), static_cast<std::size_t>(After));
-      // No Esc was read, so there is no screenshot.
+      // No Esc was read, so there is no screenshot; the GIF holds the views
+      // that were shown.
       EXPECT_FALSE(fs::exists(Dir / "last.png"));
+      EXPECT_EQ(GifDiffers(Dir / "run.gif", Dir / "f"), "");
     }
   }
 }

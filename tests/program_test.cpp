@@ -1,5 +1,5 @@
 // The program end to end, as a user runs it: command line, key list, PNG
-// files and exit status.
+// and GIF files and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gif_reader.h"
 #include "host/numbered_files.h"
 #include "host/png_writer.h"
 #include "support.h"
@@ -114,6 +115,31 @@ TEST_F(ProgramTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
   int left = 0;
   for (const auto& e : fs::directory_iterator(Dir)) left += e.path().filename() != "stderr.txt";
   EXPECT_EQ(left, 0);
+}
+
+// The GIF holds every view of the run, as the frames of the same run show
+// them: each run of identical views (a key's first code changes nothing,
+// and near the figure Up stops) is one image lasting as long as its views.
+TEST_F(ProgramTest, TheGifHoldsEveryViewOfTheRunAsTheFramesShowIt) {
+  for (const int DelayMs : {100, 33}) {
+    SCOPED_TRACE(DelayMs);
+    const fs::path frames = Dir / (std::to_string(DelayMs) + "ms"), gif = Dir / "run.gif";
+    const Result r =
+        Run("--headless --keys Left*3,Up*2,Plus,Enter,Up*35,Right --frames " + frames.string() +
+            " --gif " + gif.string() + " --gif-delay " + std::to_string(DelayMs));
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> Paths;
+    for (int n = 0; fs::exists(SeriesName(frames.string(), kFrameFiles, n)); ++n)
+      Paths.push_back(SeriesName(frames.string(), kFrameFiles, n));
+    ASSERT_EQ(Paths.size(), 2 * 3 + 2 * 2 + 1 + 1 + 2 * 35 + 2 + 1u);
+    DecodedGif G;
+    std::string error;
+    ASSERT_TRUE(ReadGif(gif.string(), G, error)) << error;
+    EXPECT_EQ(GifDiffersFromFrames(G, Paths, DelayMs), "");
+    // One image a run of identical views: two for most keys, one for the
+    // long run of Up once the viewer is as near as it goes.
+    EXPECT_LT(G.Images.size(), Paths.size() / 2);
+  }
 }
 
 TEST_F(ProgramTest, HelpAndVersion) {

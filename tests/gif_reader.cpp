@@ -25,9 +25,8 @@ bool IsLoopForEver(const ExtensionBlock* Blocks, int Count) {
     const ExtensionBlock& App = Blocks[i];
     const ExtensionBlock& Data = Blocks[i + 1];
     if (App.Function == APPLICATION_EXT_FUNC_CODE && App.ByteCount == 11 &&
-        std::memcmp(App.Bytes, "NETSCAPE2.0", 11) == 0 &&
-        Data.Function == CONTINUE_EXT_FUNC_CODE && Data.ByteCount == 3 && Data.Bytes[0] == 1 &&
-        Data.Bytes[1] == 0 && Data.Bytes[2] == 0)
+        std::memcmp(App.Bytes, "NETSCAPE2.0", 11) == 0 && Data.Function == CONTINUE_EXT_FUNC_CODE &&
+        Data.ByteCount == 3 && Data.Bytes[0] == 1 && Data.Bytes[1] == 0 && Data.Bytes[2] == 0)
       return true;
   }
   return false;

@@ -19,7 +19,7 @@ struct GifImage {
 struct DecodedGif {
   int Width = 0, Height = 0;
   std::vector<std::uint8_t> ScreenColours;  // empty without a global table
-  bool LoopsForEver = false;  // a NETSCAPE2.0 extension with a count of 0
+  bool LoopsForEver = false;                // a NETSCAPE2.0 extension with a count of 0
   std::vector<GifImage> Images;
 };
 

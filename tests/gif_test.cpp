@@ -79,7 +79,8 @@ TEST_F(GifWriterTest, RunsOfIdenticalViewsBecomeOneImageOfTheirIndices) {
   EXPECT_EQ(G.Height, kScreenHeight);
   EXPECT_TRUE(G.LoopsForEver);
   EXPECT_EQ(G.ScreenColours, Expanded(A));
-  const std::vector<std::pair<const View*, int>> Expected = {{&A, 20}, {&B, 10}, {&C, 30}, {&A, 10}};
+  const std::vector<std::pair<const View*, int>> Expected = {
+      {&A, 20}, {&B, 10}, {&C, 30}, {&A, 10}};
   ASSERT_EQ(G.Images.size(), Expected.size());
   for (std::size_t i = 0; i < Expected.size(); ++i) {
     SCOPED_TRACE(i);
@@ -103,8 +104,7 @@ TEST_F(GifWriterTest, DelaysRoundTheRunsStartsNotEachDelay) {
     std::vector<int> Runs;  // views in each run, A and B taking turns
     std::vector<int> Hundredths;
   } Cases[] = {
-      {100, {1, 1, 1}, {10, 10, 10}},
-      {20, {1, 3, 2}, {2, 6, 4}},
+      {100, {1, 1, 1}, {10, 10, 10}},   {20, {1, 3, 2}, {2, 6, 4}},
       {33, {1, 1, 1}, {3, 4, 3}},        // at 0, 33, 66, 99 ms: 0, 3, 7, 10
       {25, {1, 1, 1, 1}, {3, 2, 3, 2}},  // halves round up: 2.5 is 3
       {25, {2, 1, 3}, {5, 3, 7}},        // 0, 50, 75, 150 ms

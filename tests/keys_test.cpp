@@ -148,6 +148,28 @@ TEST(KeyList, BadItemsAreNamed) {
   }
 }
 
+// How many views a headless run shows, which sets how wide its frame
+// numbers are.
+TEST(KeyList, HeadlessViewsCountTheCodesUpToTheFirstEsc) {
+  const struct {
+    const char* List;
+    std::uint64_t Views;
+  } cases[] = {
+      {"", 1},                           // the Esc read after the list
+      {"Left", 3},                       // two codes, then Esc
+      {"Left,Esc,Right", 3},             // Esc ends it
+      {"0,27,Left", 2},                  // Esc as a scan code too
+      {"Plus*5,Esc*3", 6},               // the first of several
+      {"Left*100000,Up*100000", 400001}  // no walk through the codes
+  };
+  for (const auto& c : cases) {
+    std::vector<KeyItem> Items;
+    std::string Error;
+    ASSERT_TRUE(ParseKeyList(c.List, Items, Error)) << Error;
+    EXPECT_EQ(HeadlessViews(Items), c.Views) << c.List;
+  }
+}
+
 TEST(KeyList, WrittenBackFoldedAndReadAsTheSameCodes) {
   const struct {
     std::vector<std::uint8_t> Codes;
@@ -183,11 +205,12 @@ TEST(KeyList, WrittenBackFoldedAndReadAsTheSameCodes) {
 }
 
 TEST(CommandLine, AcceptsEveryOption) {
-  const char* argv[] = {"shadowcube",   "--headless", "--keys",   "Left*2", "--frames=out",
-                        "--screenshot", "last.png",   "--aspect", "square", "--scale=2"};
+  const char* argv[] = {"shadowcube",   "--headless", "--keys",      "Left*2", "--frames=out",
+                        "--screenshot", "last.png",   "--aspect",    "square", "--scale=2",
+                        "--gif",        "run.gif",    "--gif-delay", "40"};
   Options O;
   std::string Error;
-  ASSERT_TRUE(ParseOptions(10, argv, O, Error)) << Error;
+  ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(argv)), argv, O, Error)) << Error;
   EXPECT_EQ(O.Backend, BackendChoice::Headless);
   ASSERT_EQ(O.Keys.size(), 1u);
   EXPECT_EQ(O.Keys[0].Repeat, 2u);
@@ -195,6 +218,27 @@ TEST(CommandLine, AcceptsEveryOption) {
   EXPECT_EQ(O.ScreenshotFile, "last.png");
   EXPECT_EQ(O.Aspect, PixelAspect::Square);
   EXPECT_EQ(O.Scale, 2);
+  EXPECT_EQ(O.GifFile, "run.gif");
+  EXPECT_EQ(O.GifDelayMs, 40);
+  ASSERT_TRUE(ParseOptions(1, argv, O, Error));
+  EXPECT_EQ(O.GifDelayMs, 100);
+}
+
+TEST(CommandLine, GifDelayIsWholeMillisecondsFrom20To10000) {
+  for (const char* Good : {"20", "10000", "0100"}) {
+    const char* argv[] = {"shadowcube", "--gif-delay", Good};
+    Options O;
+    std::string Error;
+    EXPECT_TRUE(ParseOptions(3, argv, O, Error)) << Good << ": " << Error;
+  }
+  for (const char* Bad : {"19", "10001", "-50", "+50", "50ms", "5e2", "", " 50", "99999999999"}) {
+    const char* argv[] = {"shadowcube", "--gif-delay", Bad};
+    Options O;
+    std::string Error;
+    EXPECT_FALSE(ParseOptions(3, argv, O, Error)) << Bad;
+    EXPECT_EQ(Error,
+              "bad --gif-delay '" + std::string(Bad) + "' (use milliseconds from 20 to 10000)");
+  }
 }
 
 TEST(CommandLine, ErrorsNameTheProblem) {
@@ -209,6 +253,9 @@ TEST(CommandLine, ErrorsNameTheProblem) {
       {{"--frames"}, "--frames"},
       {{"--frames="}, "--frames"},
       {{"--screenshot"}, "--screenshot"},
+      {{"--gif"}, "--gif"},
+      {{"--gif="}, "--gif"},
+      {{"--gif-delay"}, "--gif-delay"},
       {{"--aspect", "round"}, "round"},
       {{"--scale", "0"}, "0"},
       {{"--scale", "2x"}, "2x"},

@@ -142,6 +142,32 @@ TEST_F(ProgramTest, TheGifHoldsEveryViewOfTheRunAsTheFramesShowIt) {
   }
 }
 
+// Headless, where the number of views is known from the start, frame
+// numbers are as wide as the last one needs, and at least four digits, so
+// that the names sort.
+TEST_F(ProgramTest, FrameNumbersAreAsWideAsTheLastOne) {
+  const struct {
+    const char* Keys;
+    int Views;
+    const char* Last;
+  } cases[] = {
+      {"27,Left*9999", 1, "frame-0000.png"},  // Esc first: one view
+      {"Plus*10000", 10001, "frame-10000.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    const fs::path frames = Dir / std::to_string(c.Views);
+    ASSERT_EQ(
+        Run("--headless --keys " + std::string(c.Keys) + " --frames " + frames.string()).Status, 0);
+    std::vector<std::string> Names;
+    for (const auto& e : fs::directory_iterator(frames)) Names.push_back(e.path().filename());
+    std::sort(Names.begin(), Names.end());
+    ASSERT_EQ(static_cast<int>(Names.size()), c.Views);
+    EXPECT_EQ(Names.back(), c.Last);
+    for (const std::string& Name : Names) EXPECT_EQ(Name.size(), Names.back().size()) << Name;
+  }
+}
+
 TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(Run("--help >/dev/null").Status, 0);
   EXPECT_EQ(Run("--version >/dev/null").Status, 0);

@@ -24,6 +24,7 @@ bool WindowTitle::Expire(Clock::time_point Now) {
 std::string WindowTitle::Text() const {
   std::string Title = "shadowcube";
   for (const Slot& S : Parts_)
-    if (!S.Text.empty()) Title += " \xe2\x80\x94 " + S.Text;  // an em dash
+    // ASCII only: a title outside it is lost by X11 in the C locale.
+    if (!S.Text.empty()) Title += " - " + S.Text;
   return Title;
 }

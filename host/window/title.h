@@ -1,5 +1,5 @@
 // The window's title: "shadowcube", then what each part of the window has
-// to say, in a fixed order, joined by dashes. Each part is set and cleared
+// to say, in a fixed order, joined by " - ". Each part is set and cleared
 // by its owner alone, and a part may be set for a while only (a notice that
 // a file was written), so the title is composed here and nowhere else.
 #pragma once

@@ -13,11 +13,11 @@ TEST(WindowTitle, JoinsThePartsInTheirOrderAndDropsANoticeWhenItsTimeIsUp) {
   T.SetUntil(TitlePart::Notice, "wrote shadowcube-0004.png", Now + 4s);
   T.Set(TitlePart::Recording, "recording shadowcube-0003.gif");
   EXPECT_EQ(T.Text(),
-            "shadowcube \xe2\x80\x94 recording shadowcube-0003.gif \xe2\x80\x94 wrote "
+            "shadowcube - recording shadowcube-0003.gif - wrote "
             "shadowcube-0004.png");
   EXPECT_FALSE(T.Expire(Now + 3s));
   EXPECT_TRUE(T.Expire(Now + 4s));
-  EXPECT_EQ(T.Text(), "shadowcube \xe2\x80\x94 recording shadowcube-0003.gif");
+  EXPECT_EQ(T.Text(), "shadowcube - recording shadowcube-0003.gif");
   // A part set for good stays, and clearing it is setting it empty.
   EXPECT_FALSE(T.Expire(Now + 1h));
   T.Set(TitlePart::Recording, "");
@@ -26,7 +26,7 @@ TEST(WindowTitle, JoinsThePartsInTheirOrderAndDropsANoticeWhenItsTimeIsUp) {
   T.SetUntil(TitlePart::Notice, "a", Now + 1s);
   T.SetUntil(TitlePart::Notice, "b", Now + 10s);
   EXPECT_FALSE(T.Expire(Now + 5s));
-  EXPECT_EQ(T.Text(), "shadowcube \xe2\x80\x94 b");
+  EXPECT_EQ(T.Text(), "shadowcube - b");
 }
 
 }  // namespace

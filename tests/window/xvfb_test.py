@@ -3,7 +3,8 @@
 
 A window manager (openbox) runs on it, as on a desktop, for fullscreen.
 A probe (a test card that prints every key code it reads) checks the keys as
-xdotool types them, F11, F12, Alt+Enter, resizing and the close button; then
+xdotool types them, F11, F12, F9, Alt+Enter, the title, resizing and the
+close button; then
 the program itself runs in a window with keys from --keys and from xdotool,
 and its window is compared pixel for pixel with the headless views of the
 same keys, scaled by 2. Exits 77 when Xvfb is not installed.
@@ -151,6 +152,9 @@ class Session:
         data = self.tool("import", "-silent", "-window", wid, "-depth", "8", "rgb:-")
         return data if len(data) == size[0] * size[1] * 3 else None
 
+    def title(self, wid):
+        return self.tool("xdotool", "getwindowname", wid).decode().rstrip("\n")
+
     def focus_and_type(self, wid, *keys):
         self.tool("xdotool", "windowfocus", "--sync", wid)
         self.tool("xdotool", "key", "--delay", "20", *keys)
@@ -164,6 +168,12 @@ def rgb_of(png, size):
     return subprocess.run(
         ["convert", png, "-sample", "%dx%d!" % size, "-depth", "8", "rgb:-"],
         check=True, capture_output=True).stdout
+
+
+def gif_frames(gif, size):
+    """Each image of a GIF enlarged to size, as RGB rows."""
+    count = len(subprocess.run(["identify", gif], check=True, capture_output=True).stdout.splitlines())
+    return [rgb_of("%s[%d]" % (gif, n), size) for n in range(count)]
 
 
 def save_rgb(data, size, path):
@@ -316,6 +326,36 @@ def probe_test(session, probe, work):
         check(line == written, "F12 printed %r, expected %r" % (line, written))
         with open(written, "rb") as a, open(os.path.join(cards, "card-%d.png" % step), "rb") as b:
             check(a.read() == b.read(), "F12's PNG differs from the view shown")
+        wait_until("the title to name the screenshot",
+                   lambda: session.title(wid) == "shadowcube - wrote shadowcube-0001.png")
+
+        # F9 records the views from the one on screen into the first free
+        # GIF name, F9 again writes it; the title says so meanwhile.
+        with open(os.path.join(cards, "shadowcube-0000.gif"), "wb") as f:
+            f.write(b"taken")
+        session.focus_and_type(wid, "F9")
+        recording = os.path.join(cards, "shadowcube-0001.gif")
+        line = out.take(1)[0]
+        check(line == "recording " + recording, "F9 printed %r" % line)
+        wait_until("the title to say it records", lambda: session.title(wid) ==
+                   "shadowcube - recording shadowcube-0001.gif")
+        first = step
+        for key, codes in (("Left", 2), ("plus", 1)):
+            session.focus_and_type(wid, key)
+            out.take(codes)
+            step += codes
+        session.focus_and_type(wid, "F9")
+        line = out.take(1)[0]
+        check(line == recording, "F9 again printed %r, expected %r" % (line, recording))
+        wait_until("the title to name the recording",
+                   lambda: session.title(wid) == "shadowcube - wrote shadowcube-0001.gif")
+        check(gif_frames(recording, small) == [card(n) for n in range(first, step + 1)],
+              "the recording is not the views shown from F9 to F9")
+        delays = subprocess.run(["identify", "-format", "%T ", recording], check=True,
+                                capture_output=True).stdout.split()
+        check(delays == [b"10"] * (step + 1 - first), "the recording's delays: %r" % delays)
+        # The name stays in the title for a few seconds only.
+        wait_until("the title to be plain again", lambda: session.title(wid) == "shadowcube", 10.0)
 
         # Fullscreen: the whole 1280x1024 screen, the picture 4 times, bars above and below.
         screen = (1280, 1024)

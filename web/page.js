@@ -2,6 +2,13 @@
 // frames it shows on the canvas, and turns keys and button presses into the
 // key codes that the program's getch() reads, as the PC's keyboard would.
 //
+// The address carries the keys read so far ("#keys=Left*3,Up*2", the
+// --keys syntax of the native program, runs folded), kept current as keys
+// are read; opening such an address replays them before the first key is
+// read from the page. The program's own C++ parses and folds these lists
+// (host/web/key_link.h); the page only passes the text along. "Copy link"
+// copies the address, "Save picture" downloads the view as a 320x200 PNG.
+//
 // For the browser tests the page keeps two plain markers: body's data-state
 // ("loading", "drawing", "waiting" for a key, "ended", "failed") and the
 // canvas's data-frames, the number of frames shown since the last start.
@@ -14,6 +21,10 @@ const statusLine = document.getElementById("status");
 const endedBox = document.getElementById("ended");
 const restartButton = document.getElementById("restart");
 const keyButtons = [...document.querySelectorAll("#keys button")];
+const copyButton = document.getElementById("copy-link");
+const saveButton = document.getElementById("save-picture");
+const linkField = document.getElementById("link");
+const noticeLine = document.getElementById("notice");
 
 // The screen of mode 13h and the PC's key codes, as the program has them
 // in pc/screen_size.h and pc/keys.h.
@@ -65,6 +76,40 @@ function setState(state) {
   document.body.dataset.state = state;
 }
 
+function showNotice(text) {
+  noticeLine.textContent = text;
+}
+
+const KEYS_IN_ADDRESS = "#keys=";
+
+// The key list in the page's address, or null when it has none.
+function keysInAddress() {
+  if (!location.hash.startsWith(KEYS_IN_ADDRESS)) return null;
+  const list = location.hash.slice(KEYS_IN_ADDRESS.length);
+  try {
+    return decodeURIComponent(list);
+  } catch {
+    return list; // a stray "%": the parser names the item it is in
+  }
+}
+
+// Puts the keys the program has read so far into the address, replacing
+// the current history entry rather than adding one a key. An address whose
+// keys were refused stays as it is until a key is read, so that it can be
+// put right.
+function showKeysInAddress(module, refused) {
+  const keys = module.UTF8ToString(module._shadowcube_keys_read());
+  if (!keys && (refused || !location.hash.startsWith(KEYS_IN_ADDRESS))) return;
+  const hash = keys ? KEYS_IN_ADDRESS + keys : "";
+  if (location.hash !== hash) {
+    history.replaceState(history.state, "", hash || location.pathname + location.search);
+  }
+}
+
+// How long the replay of an address's keys may keep the page busy before
+// it lets the browser paint and handle input.
+const REPLAY_SLICE_MS = 50;
+
 // A promise that settles after the browser has painted what is on the
 // canvas now, so that queued keys still show every view in turn.
 function afterPaint() {
@@ -76,6 +121,10 @@ let run = null; // the program now running: its key queue and frame count
 function start() {
   endedBox.hidden = true;
   for (const b of keyButtons) b.disabled = false;
+  saveButton.disabled = true;
+  copyButton.disabled = true;
+  linkField.hidden = true;
+  showNotice("");
   statusLine.textContent = "Loading…";
   setState("loading");
   canvas.dataset.frames = "0";
@@ -86,21 +135,43 @@ function start() {
     waiter: null, // resolves the pending nextKey() promise
     frames: 0,
     ended: false,
+    image: context.createImageData(WIDTH, HEIGHT), // the last frame shown
+    sliceStart: 0, // when the replay last let the browser in
+    linkRefused: false, // the address's keys are not a key list
   };
   run = thisRun;
-  const image = context.createImageData(WIDTH, HEIGHT);
+  const linkedKeys = keysInAddress();
+  // A program replaced by a new start (a new address) is left waiting for
+  // ever and shows nothing more.
+  const current = () => run === thisRun;
 
   const page = {
     show(rgba) {
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+      if (!current()) return;
+      thisRun.image.data.set(rgba);
+      context.putImageData(thisRun.image, 0, 0);
       thisRun.frames += 1;
       canvas.dataset.frames = String(thisRun.frames);
-      if (thisRun.frames === 1) statusLine.textContent = HELP;
+      if (thisRun.frames === 1) {
+        statusLine.textContent = HELP;
+        saveButton.disabled = false;
+        copyButton.disabled = false;
+      }
     },
     nextKey() {
+      if (!current()) return new Promise(() => {});
       // The scan code of a two-code key is there at once, as on the PC.
       if (thisRun.rest.length) return thisRun.rest.shift();
+      // The address's keys come first, as fast as the views are drawn.
+      const linked = module._shadowcube_linked_key();
+      if (linked >= 0) {
+        if (performance.now() - thisRun.sliceStart < REPLAY_SLICE_MS) return linked;
+        return afterPaint().then(() => {
+          thisRun.sliceStart = performance.now();
+          return linked;
+        });
+      }
+      showKeysInAddress(module, thisRun.linkRefused);
       if (thisRun.keystrokes.length) {
         const codes = thisRun.keystrokes.shift();
         thisRun.rest = codes.slice(1);
@@ -112,11 +183,13 @@ function start() {
       });
     },
     ended() {
+      if (!current()) return;
       thisRun.ended = true;
       // Text mode again: nothing of the picture stays on the screen.
       context.fillStyle = "#000";
       context.fillRect(0, 0, WIDTH, HEIGHT);
       for (const b of keyButtons) b.disabled = true;
+      saveButton.disabled = true;
       endedBox.hidden = false;
       statusLine.textContent = "";
       setState("ended");
@@ -124,20 +197,34 @@ function start() {
     },
   };
 
-  createShadowcube({
+  const module = {
     shadowcubePage: page,
+    // Before the program starts: the keys it reads first.
+    onRuntimeInitialized() {
+      thisRun.sliceStart = performance.now();
+      if (linkedKeys === null) return;
+      if (!module.ccall("shadowcube_link_keys", "number", ["string"], [linkedKeys])) {
+        thisRun.linkRefused = true;
+        const why = module.UTF8ToString(module._shadowcube_link_error());
+        showNotice(`The keys in the address were not used: ${why}. This is the starting view.`);
+      }
+    },
     onAbort(what) {
+      if (!current()) return;
       const loading = document.body.dataset.state === "loading";
       fail(`the program ${loading ? "could not be loaded" : "stopped"}: ${what}`);
     },
-  }).catch((error) => fail(`the program could not be loaded: ${error}`));
+  };
+  createShadowcube(module).catch((error) => {
+    if (current()) fail(`the program could not be loaded: ${error}`);
+  });
 }
 
 // Says what went wrong; the first message is the one that counts.
 function fail(message) {
   if (document.body.dataset.state === "failed") return;
   if (run) run.ended = true;
-  for (const b of keyButtons) b.disabled = true;
+  for (const b of [...keyButtons, saveButton, copyButton]) b.disabled = true;
   statusLine.textContent = `shadowcube: ${message}`;
   setState("failed");
 }
@@ -170,6 +257,54 @@ document.addEventListener("keydown", (event) => {
 for (const button of keyButtons) {
   button.addEventListener("click", () => deliver(codesForButton(button.dataset.key)));
 }
-restartButton.addEventListener("click", start);
+restartButton.addEventListener("click", () => {
+  // A fresh start: the starting view, and an address without keys.
+  history.replaceState(history.state, "", location.pathname + location.search);
+  start();
+});
+// An address with other keys typed or pasted over this one: those keys,
+// from a fresh start. (replaceState above and in showKeysInAddress does
+// not come here.)
+window.addEventListener("hashchange", () => {
+  if (document.body.dataset.state !== "failed") start();
+});
+
+copyButton.addEventListener("click", async () => {
+  const address = location.href;
+  try {
+    await navigator.clipboard.writeText(address);
+    linkField.hidden = true;
+    showNotice("Link copied: it opens this view.");
+  } catch {
+    // No clipboard for this page (refused, or not a secure context): the
+    // address in a field, selected, for the user to copy.
+    linkField.value = address;
+    linkField.hidden = false;
+    linkField.focus();
+    linkField.select();
+    showNotice("Copy the link from the field below (Ctrl+C or Cmd+C).");
+  }
+});
+
+// The view as the native --screenshot writes it: 320x200, each pixel its
+// palette colour, from the last frame the program showed.
+saveButton.addEventListener("click", () => {
+  if (!run || run.frames === 0 || run.ended) return;
+  const picture = document.createElement("canvas");
+  picture.width = WIDTH;
+  picture.height = HEIGHT;
+  picture.getContext("2d").putImageData(run.image, 0, 0);
+  picture.toBlob((blob) => {
+    if (!blob) {
+      showNotice("The picture could not be made.");
+      return;
+    }
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = "shadowcube.png";
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+  }, "image/png");
+});
 
 start();

@@ -1,6 +1,6 @@
 // What the browser tests share: the page served from the web build tree,
-// headless Chromium, the native program's views of the same keys, and a
-// reader for the PNG files it writes.
+// headless Chromium, the native program's views and screenshots of the
+// same keys, and a reader for the PNG files it and the page write.
 //
 // SHADOWCUBE_WEB_DIR (default build/web) is the page; SHADOWCUBE_NATIVE
 // (default build/release/shadowcube) is the native program.
@@ -118,12 +118,13 @@ export async function canvasPixels(page) {
   return new Uint8Array(Buffer.from(data, "base64"));
 }
 
-// Reads an 8-bit indexed-colour PNG as the native program writes its views,
-// and returns its pixels through its palette, RGBA.
+// Reads a PNG of 8-bit samples, indexed as the native program writes its
+// views, or RGB or RGBA as a browser writes a canvas, and returns its pixels
+// (through the palette), RGBA.
 export function decodeViewPng(bytes) {
   const signature = [137, 80, 78, 71, 13, 10, 26, 10];
   if (!signature.every((b, i) => bytes[i] === b)) throw new Error("not a PNG file");
-  let width = 0, height = 0, palette = null;
+  let width = 0, height = 0, colorType = -1, palette = null;
   const idat = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
@@ -132,8 +133,9 @@ export function decodeViewPng(bytes) {
     if (type === "IHDR") {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
-      if (data[8] !== 8 || data[9] !== 3 || data[12] !== 0) {
-        throw new Error("not an 8-bit indexed, non-interlaced PNG");
+      colorType = data[9];
+      if (data[8] !== 8 || ![2, 3, 6].includes(colorType) || data[12] !== 0) {
+        throw new Error("not an 8-bit indexed, RGB or RGBA non-interlaced PNG");
       }
     } else if (type === "PLTE") {
       palette = data;
@@ -142,16 +144,19 @@ export function decodeViewPng(bytes) {
     }
     at += 12 + length;
   }
-  if (!palette || width === 0) throw new Error("PNG without header or palette");
+  if (width === 0 || (colorType === 3 && !palette)) throw new Error("PNG without header or palette");
+  const channels = { 2: 3, 3: 1, 6: 4 }[colorType];
+  const stride = width * channels;
   const raw = inflateSync(Buffer.concat(idat));
-  const indices = new Uint8Array(width * height);
-  let previous = new Uint8Array(width);
+  const samples = new Uint8Array(stride * height);
+  let previous = new Uint8Array(stride);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    const line = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    const row = new Uint8Array(width);
-    for (let x = 0; x < width; ++x) {
-      const a = x > 0 ? row[x - 1] : 0, b = previous[x], c = x > 0 ? previous[x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = new Uint8Array(stride);
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? row[x - channels] : 0, b = previous[x];
+      const c = x >= channels ? previous[x - channels] : 0;
       let predictor;
       switch (filter) {
         case 0: predictor = 0; break;
@@ -167,14 +172,19 @@ export function decodeViewPng(bytes) {
       }
       row[x] = (line[x] + predictor) & 0xff;
     }
-    indices.set(row, y * width);
+    samples.set(row, y * stride);
     previous = row;
   }
   const rgba = new Uint8Array(width * height * 4);
   for (let i = 0; i < width * height; ++i) {
-    const entry = indices[i] * 3;
-    if (entry + 2 >= palette.length) throw new Error(`pixel ${i} uses index ${indices[i]} beyond the palette`);
-    rgba.set([palette[entry], palette[entry + 1], palette[entry + 2], 255], i * 4);
+    if (colorType === 3) {
+      const entry = samples[i] * 3;
+      if (entry + 2 >= palette.length) throw new Error(`pixel ${i} uses index ${samples[i]} beyond the palette`);
+      rgba.set([palette[entry], palette[entry + 1], palette[entry + 2], 255], i * 4);
+    } else {
+      const at = i * channels;
+      rgba.set([samples[at], samples[at + 1], samples[at + 2], channels === 4 ? samples[at + 3] : 255], i * 4);
+    }
   }
   return { width, height, rgba };
 }
@@ -197,6 +207,19 @@ export async function nativeViews(keyList) {
       views.push(view.rgba);
     }
     return views;
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+// The native --screenshot of the key list (the view on screen when the Esc
+// after the list is read), as { width, height, rgba }.
+export async function nativeScreenshot(keyList) {
+  const dir = await mkdtemp(path.join(tmpdir(), "shadowcube-shot-"));
+  try {
+    const file = path.join(dir, "view.png");
+    await run(nativeProgram, ["--headless", "--keys", keyList, "--screenshot", file]);
+    return decodeViewPng(await readFile(file));
   } finally {
     await rm(dir, { recursive: true, force: true });
   }

@@ -1,8 +1,8 @@
 // Arbitrary command lines (the input split into arguments at NUL bytes) and
 // arbitrary key lists. A bad one gets a single-line message and nothing
 // else; a good one gives options within their ranges, and a parsed key list
-// written out again parses to the same items and hands out exactly the
-// codes it promises.
+// written out again parses to the same items, hands out exactly the codes
+// it promises, and those codes folded into a list give them back.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -77,11 +77,21 @@ void KeyListCase(std::string_view List) {
   // walk through here.
   if (Promised > 1000000) return;
   KeyCursor Cursor(Items);
+  std::vector<std::uint8_t> Codes;
   for (std::uint64_t i = 0; i < Promised; ++i) {
     const int Code = Cursor.Next();
     Require(Code >= 0 && Code <= 255, "every code 0 to 255");
+    Codes.push_back(static_cast<std::uint8_t>(Code));
   }
   Require(Cursor.Next() == -1 && Cursor.Next() == -1, "-1 once the list is used up");
+
+  // The codes folded into a list (as the web page's address has them)
+  // give the same codes again.
+  Require(ParseKeyList(FormatKeyList(Codes.data(), Codes.size()), Again, Error),
+          "a folded list parses");
+  KeyCursor Folded(Again);
+  for (const std::uint8_t Code : Codes) Require(Folded.Next() == Code, "the folded list's codes");
+  Require(Folded.Next() == -1, "and no more");
 }
 
 void CommandLineCase(const std::uint8_t* Data, std::size_t Size) {
@@ -107,6 +117,8 @@ void CommandLineCase(const std::uint8_t* Data, std::size_t Size) {
     return;
   }
   Require(O.Scale >= 0 && O.Scale <= 16, "scale 0 (fit) or 1 to 16");
+  Require(O.GifDelayMs >= kGifDelayMinMs && O.GifDelayMs <= kGifDelayMaxMs,
+          "GIF delay 20 to 10000 ms");
   for (const KeyItem& k : O.Keys)
     Require(k.Repeat >= 1 && k.Repeat <= kMaxRepeat, "repeat count 1 to 100000");
 }

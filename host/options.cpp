@@ -90,6 +90,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       Out.Backend = Choice;
       return true;
     };
+    // An option whose value names a file or a folder.
+    const auto Named = [&](std::string& Target, const char* What) {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Target, Error)) return false;
+      if (!Target.empty()) return true;
+      Error = "option " + std::string(Arg) + " needs " + What;
+      return false;
+    };
     std::string Value;
     if (Arg == "--help" || Arg == "-h") {
       if (!Flag(Out.Help)) return false;
@@ -105,18 +112,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (!ParseKeyList(Value, Out.Keys, Error)) return false;
     } else if (Arg == "--frames") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Out.FramesDir, Error)) return false;
-      if (Out.FramesDir.empty()) {
-        Error = "option --frames needs a directory name";
-        return false;
-      }
+      if (!Named(Out.FramesDir, "a directory name")) return false;
     } else if (Arg == "--screenshot") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Out.ScreenshotFile, Error))
-        return false;
-      if (Out.ScreenshotFile.empty()) {
-        Error = "option --screenshot needs a file name";
-        return false;
-      }
+      if (!Named(Out.ScreenshotFile, "a file name")) return false;
+    } else if (Arg == "--gif") {
+      if (!Named(Out.GifFile, "a file name")) return false;
     } else if (Arg == "--aspect") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (Value == "vga") {
@@ -131,12 +131,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (!WholeNumber(Value, 1, 16, Out.Scale)) {
         Error = "bad --scale " + Quote(Value) + " (use a whole number from 1 to 16)";
-        return false;
-      }
-    } else if (Arg == "--gif") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Out.GifFile, Error)) return false;
-      if (Out.GifFile.empty()) {
-        Error = "option --gif needs a file name";
         return false;
       }
     } else if (Arg == "--gif-delay") {

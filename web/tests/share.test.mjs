@@ -14,6 +14,7 @@ import {
   nativeScreenshot,
   nativeViews,
   openBrowser,
+  openPage,
   waitForFrames,
   WIDTH,
 } from "./harness.mjs";
@@ -30,16 +31,7 @@ after(async () => {
 
 // The page opened at the address with Hash, once it has shown Frames
 // frames and waits for a key.
-async function openAt(hash, frames, context = session.browser) {
-  const page = context === session.browser
-    ? await context.newPage({ viewport: { width: 1024, height: 768 } })
-    : await context.newPage();
-  page.errors = [];
-  page.on("pageerror", (error) => page.errors.push(error.message));
-  await page.goto(session.url + hash);
-  await waitForFrames(page, frames);
-  return page;
-}
+const openAt = (hash, frames, context = null) => openPage(session, undefined, { hash, frames, context });
 
 const hashOf = (page) => page.evaluate(() => location.hash);
 const notice = (page) => page.textContent("#notice");

@@ -28,8 +28,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -444,18 +444,31 @@ TEST_F(ExitTest, ALongRunShowsItsProgressOnATerminalOnly) {
   const Outcome O = Run(Args, [&] { return Reports() >= 2 ? SIGINT : 0; });
   EXPECT_EQ(O.Status, SIGINT);
   EXPECT_GE(std::chrono::steady_clock::now() - Started, std::chrono::seconds(1));
-  // Each report: views done of 200001 (Left is two codes, then Esc), the
-  // rate and the time left.
-  const std::regex Report(
-      "\r\x1b\\[Kshadowcube: ([0-9]+) of 200001 views, [0-9]+ a second, [0-9]+:[0-5][0-9] left");
-  std::vector<long> Done;
-  for (std::sregex_iterator i(Screen.begin(), Screen.end(), Report), end; i != end; ++i)
-    Done.push_back(std::stol((*i)[1]));
+  // Each report, after the sequence that clears the line: views done of
+  // 200001 (Left is two codes, then Esc), the rate and the time left; the
+  // line cleared last.
+  constexpr std::string_view kClear = "\r\x1b[K";
+  ASSERT_GE(Screen.size(), kClear.size());
+  EXPECT_EQ(Screen.substr(Screen.size() - kClear.size()), kClear) << Screen;
+  EXPECT_EQ(Screen.substr(0, kClear.size()), kClear) << Screen;
+  std::vector<unsigned long> Done;
+  for (std::size_t At = 0; At < Screen.size();) {
+    const std::size_t Next = std::min(Screen.find(kClear, At + 1), Screen.size());
+    const std::string Report = Screen.substr(At + kClear.size(), Next - At - kClear.size());
+    At = Next;
+    if (Report.empty()) continue;
+    unsigned long Views = 0, Rate = 0;
+    unsigned Minutes = 0, Seconds = 0;
+    int End = -1;
+    std::sscanf(Report.c_str(), "shadowcube: %lu of 200001 views, %lu a second, %u:%2u left%n",
+                &Views, &Rate, &Minutes, &Seconds, &End);
+    EXPECT_EQ(End, static_cast<int>(Report.size())) << "not a report: " << Report;
+    EXPECT_LT(Seconds, 60u) << Report;
+    Done.push_back(Views);
+  }
   ASSERT_GE(Done.size(), 2u) << Screen;
   EXPECT_LT(Done.front(), Done.back());
-  EXPECT_LT(Done.back(), 200001);
-  // Nothing else, and the line taken away last.
-  EXPECT_EQ(std::regex_replace(Screen, Report, ""), "\r\x1b[K") << Screen;
+  EXPECT_LT(Done.back(), 200001u);
   // The views so far are in the GIF.
   DecodedGif G;
   std::string Error;

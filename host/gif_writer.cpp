@@ -119,6 +119,12 @@ bool GifWriter::PutFrame(std::uint16_t Hundredths, std::string& Error) {
   for (int y = 0; y < kScreenHeight; ++y)
     if (EGifPutLine(Gif_, Pixels_ + y * kScreenWidth, kScreenWidth) == GIF_ERROR)
       return GiveUp(Gif_->Error, Error);
+  // giflib keeps a copy of the image's own table and would drop it unfreed
+  // at the next image without one.
+  if (Gif_->Image.ColorMap) {
+    GifFreeMapObject(Gif_->Image.ColorMap);
+    Gif_->Image.ColorMap = nullptr;
+  }
   return true;
 }
 

@@ -36,6 +36,21 @@ std::vector<int> Numbers(std::string_view Params, bool& Ok) {
   return N;
 }
 
+// The bytes of one printable character at the start of S (ASCII or a whole
+// UTF-8 sequence), or 0.
+std::size_t TextLength(std::string_view S) {
+  const auto c = static_cast<unsigned char>(S[0]);
+  if (c > 0x20 && c < 0x7f) return 1;
+  const std::size_t n = c >= 0xf0 && c < 0xf8   ? 4
+                        : c >= 0xe0 && c < 0xf0 ? 3
+                        : c >= 0xc2 && c < 0xe0 ? 2
+                                                : 0;
+  if (n == 0 || S.size() < n) return 0;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(S[k]) & 0xc0) != 0x80) return 0;
+  return n;
+}
+
 }  // namespace
 
 ScreenModel::ScreenModel(int Cols, int Rows)
@@ -55,18 +70,29 @@ std::optional<CellColours> ScreenModel::Colours(int Col, int Row) const {
     case ModelCell::Space:
       if (!C.Bg) return std::nullopt;
       return CellColours{*C.Bg, *C.Bg};
+    case ModelCell::Text:
     case ModelCell::Mark: return std::nullopt;
   }
   return std::nullopt;
 }
 
-bool ScreenModel::Put(ModelCell::Glyph G, std::string& Error) {
+std::string ScreenModel::Line(int Row) const {
+  std::string L;
+  for (int c = 0; c < Cols_; ++c) {
+    const ModelCell& C = Cells_[static_cast<std::size_t>(Row * Cols_ + c)];
+    L += C.G == ModelCell::Text ? C.Ch : " ";
+  }
+  while (!L.empty() && L.back() == ' ') L.pop_back();
+  return L;
+}
+
+bool ScreenModel::Put(ModelCell::Glyph G, std::string& Error, std::string Ch) {
   if (Row_ >= Rows_ || Col_ >= Cols_) {
     Error = "character written outside the screen at row " + std::to_string(Row_) + ", column " +
             std::to_string(Col_);
     return false;
   }
-  At(Col_, Row_) = ModelCell{G, Fg_, Bg_};
+  At(Col_, Row_) = ModelCell{G, Fg_, Bg_, std::move(Ch)};
   ++Col_;
   return true;
 }
@@ -89,7 +115,12 @@ bool ScreenModel::Csi(std::string_view Params, char Final, std::string& Error) {
     return true;
   }
   if (Final == 'J' && Params == "2") {
-    for (ModelCell& C : Cells_) C = ModelCell{ModelCell::Blank, std::nullopt, Bg_};
+    for (ModelCell& C : Cells_) C = ModelCell{ModelCell::Blank, std::nullopt, Bg_, {}};
+    return true;
+  }
+  if (Final == 'K' && Params == "2") {
+    for (int c = 0; c < Cols_; ++c)
+      At(c, Row_) = ModelCell{ModelCell::Blank, std::nullopt, Bg_, {}};
     return true;
   }
   if (Final != 'm') {
@@ -150,6 +181,9 @@ bool ScreenModel::Apply(std::string_view Bytes, std::string& Error) {
     } else if (Bytes.substr(i, 3) == "\xe2\x96\x80") {
       if (!Put(ModelCell::UpperHalf, Error)) return false;
       i += 3;
+    } else if (const std::size_t n = TextLength(Bytes.substr(i)); n > 0) {
+      if (!Put(ModelCell::Text, Error, std::string(Bytes.substr(i, n)))) return false;
+      i += n;
     } else {
       Error = "unexpected byte " + std::to_string(static_cast<unsigned char>(c)) + " at row " +
               std::to_string(Row_) + ", column " + std::to_string(Col_);

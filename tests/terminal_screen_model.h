@@ -1,7 +1,8 @@
 // A small model of a terminal screen for the tests of the terminal back end:
 // it takes the bytes the back end writes (cursor moves, 24-bit colours, the
-// clear, half blocks and spaces), and also tmux's capture-pane -e output
-// (lines of colours and characters), and keeps what every cell shows.
+// clears of the screen and of a line, half blocks, spaces and the text of
+// the status line), and also tmux's capture-pane -e output (lines of
+// colours and characters), and keeps what every cell shows.
 // Anything else is an error, so stray bytes are caught.
 #pragma once
 
@@ -13,8 +14,10 @@
 #include "host/terminal/cell_picture.h"
 
 struct ModelCell {
-  enum Glyph { Blank, Space, UpperHalf, Mark } G = Blank;  // Mark: set by a test only
+  // Mark: set by a test only. Text: any other character, Ch.
+  enum Glyph { Blank, Space, UpperHalf, Text, Mark } G = Blank;
   std::optional<Rgb> Fg, Bg;
+  std::string Ch;  // UTF-8
 };
 
 class ScreenModel {
@@ -28,15 +31,18 @@ class ScreenModel {
   ModelCell& At(int Col, int Row);
   // What a cell shows as two pixels: the upper half block in its colours,
   // or a space or a clear in a set background. Nothing for a cell in the
-  // terminal's own colours or a mark.
+  // terminal's own colours, text or a mark.
   std::optional<CellColours> Colours(int Col, int Row) const;
+  // The characters of a row (a space for every cell without text), without
+  // the spaces at its end.
+  std::string Line(int Row) const;
 
   int Cols() const { return Cols_; }
   int Rows() const { return Rows_; }
 
  private:
   bool Csi(std::string_view Params, char Final, std::string& Error);
-  bool Put(ModelCell::Glyph G, std::string& Error);
+  bool Put(ModelCell::Glyph G, std::string& Error, std::string Ch = {});
 
   int Cols_, Rows_;
   std::vector<ModelCell> Cells_;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/terminal/tty.h"
+#include "host/view_words.h"
 #include "pc/keys.h"
 
 namespace {
@@ -15,6 +16,9 @@ namespace {
 constexpr int kSequenceWaitMs = 100;
 
 constexpr int kLostTerminal = 1;
+
+// The keys in a few words, for the line under the picture.
+constexpr const char* kTerminalHelp = "arrows, PgUp/PgDn, + - move; Enter resets; Esc quits";
 
 }  // namespace
 
@@ -48,12 +52,14 @@ void TerminalBackend::Draw() {
     TtySize(Cols_, Rows_);
     // The terminal may have moved or dropped what it showed: draw it all.
     Painter_.Forget();
+    Status_.Forget();
   }
   const Frame F{Pixels_, Palette_};
   const PictureFit Fit = FitPicture(Cols_, Rows_);
   ScaleFrame(F, Fit.Cols, Fit.Rows, Cells_);
   Out_.clear();
   Painter_.Paint(Fit, Cells_, Out_);
+  Status_.Paint(StatusText(ViewInWords(ReadView()), kTerminalHelp, Cols_), Fit, Cols_, Rows_, Out_);
   std::string Error;
   if (!Out_.empty() && !TtyWrite(Out_, Error)) Fail(Error);
 }

@@ -13,6 +13,7 @@
 
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/key_decoder.h"
+#include "host/terminal/status_line.h"
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
@@ -41,6 +42,7 @@ class TerminalBackend final : public Backend {
   int Cols_ = 0, Rows_ = 0;
   KeyDecoder Keys_;
   CellPainter Painter_;
+  StatusLine Status_;
   std::vector<CellColours> Cells_;
   std::string Out_;
 };

@@ -31,6 +31,23 @@ int DefaultScale(int DesktopW, int DesktopH, PixelAspect Aspect) {
   return std::clamp(Fit, 1, kMaxScale);
 }
 
+PictureRect FirstWindow(int Scale, PixelAspect Aspect, const PictureRect& Usable) {
+  PictureRect R{Usable.X, Usable.Y, 0, 0};
+  const bool Known = Usable.W > 0 && Usable.H > 0;
+  const int Fits = DefaultScale(Usable.W, Usable.H, Aspect);
+  if (Scale <= 0 || (Known && Scale > Fits)) Scale = Fits;
+  WindowSizeAt(Scale, Aspect, R.W, R.H);
+  if (!Known) return R;
+  if (R.W > Usable.W || R.H > Usable.H) {
+    const PictureRect Fit = FitPicture(Usable.W, Usable.H, Aspect);
+    R.W = Fit.W;
+    R.H = Fit.H;
+  }
+  R.X = Usable.X + (Usable.W - R.W) / 2;
+  R.Y = Usable.Y + (Usable.H - R.H) / 2;
+  return R;
+}
+
 PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect) {
   const int Units = PictureHeightUnits(Aspect);
   PictureRect R{0, 0, OutW, OutH};

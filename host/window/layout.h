@@ -23,6 +23,15 @@ void WindowSizeAt(int Scale, PixelAspect Aspect, int& W, int& H);
 // DesktopW x DesktopH; 3 when the desktop size is unknown (0 or less).
 int DefaultScale(int DesktopW, int DesktopH, PixelAspect Aspect);
 
+// The first window, on a desktop whose usable area (without panels and
+// docks) is Usable: Scale times 320x200 (0: the largest whole scale that
+// fits), but never larger than the usable area: a scale too large for it
+// gives way to the largest that fits, and where not even scale 1 fits, to
+// the largest rectangle of the picture's shape that does. Centred on the
+// usable area. An unknown area (0 or less wide or tall) takes Scale, or 3,
+// at the area's origin.
+PictureRect FirstWindow(int Scale, PixelAspect Aspect, const PictureRect& Usable);
+
 // The largest rectangle of the picture's shape in an OutW x OutH area,
 // centred; the rest is black.
 PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect);

@@ -10,17 +10,25 @@
 
 #include <string>
 
+// SDL_syswm.h would bring X11's macros (None, Status, True...) into every
+// file that calls SDL: its one function is declared here, and only
+// window_manager.cpp includes the header.
+struct SDL_SysWMinfo;
+extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+
 // The SDL functions the window back end calls, without their SDL_ prefix
 // (a list, kept in rows by hand).
 // clang-format off
 #define SHADOWCUBE_SDL_FUNCTIONS(X)                                                            \
   X(ClearError) X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer)          \
-  X(DestroyTexture) X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds)        \
-  X(GetError) X(GetRendererInfo) X(GetRendererOutputSize) X(GetWindowFlags) X(InitSubSystem)   \
-  X(PollEvent) X(QueryTexture) X(Quit) X(QuitSubSystem) X(RenderClear) X(RenderCopy)           \
-  X(RenderPresent) X(RenderTargetSupported) X(SetHint) X(SetRenderDrawColor)                   \
-  X(SetRenderTarget) X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize)     \
-  X(SetWindowTitle) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
+  X(DestroyTexture) X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayBounds)              \
+  X(GetDisplayUsableBounds) X(GetError) X(GetModState) X(GetRendererInfo)                      \
+  X(GetRendererOutputSize) X(GetWindowDisplayIndex) X(GetWindowFlags) X(GetWindowPosition)     \
+  X(GetWindowSize) X(GetWindowWMInfo) X(InitSubSystem) X(PollEvent) X(QueryTexture) X(Quit)    \
+  X(QuitSubSystem) X(RaiseWindow) X(RenderClear) X(RenderCopy) X(RenderPresent)                \
+  X(RenderTargetSupported) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget)                 \
+  X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize) X(SetWindowPosition)   \
+  X(SetWindowSize) X(SetWindowTitle) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
 // clang-format on
 
 struct SdlLibrary {

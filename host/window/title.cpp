@@ -24,7 +24,8 @@ bool WindowTitle::Expire(Clock::time_point Now) {
 std::string WindowTitle::Text() const {
   std::string Title = "shadowcube";
   for (const Slot& S : Parts_)
-    // ASCII only: a title outside it is lost by X11 in the C locale.
+    // UTF-8; the window sets it under a UTF-8 character locale, without
+    // which X11 would lose what lies outside ASCII.
     if (!S.Text.empty()) Title += " - " + S.Text;
   return Title;
 }

@@ -9,8 +9,10 @@
 #include <string>
 
 enum class TitlePart {
+  View,       // the view in words: "azimuth 30°, polar 60°, distance 300, focal length 145"
   Recording,  // while F9 records: "recording shadowcube-0003.gif"
   Notice,     // for a few seconds: "wrote shadowcube-0004.png"
+  Help,       // the keys and the pointer in a few words
   Count,
 };
 

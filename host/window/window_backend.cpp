@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,13 @@
 #include "host/options.h"
 #include "host/png_writer.h"
 #include "host/rgba.h"
+#include "host/view_words.h"
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
+#include "host/window/pointer_steps.h"
 #include "host/window/sdl_library.h"
 #include "host/window/title.h"
+#include "host/window/window_manager.h"
 #include "pc/keys.h"
 #include "pc/vga.h"
 
@@ -33,6 +37,9 @@ constexpr std::size_t kTypeAhead = 32;
 constexpr int kSignalLookMs = 100;
 // How long the title names a file just written.
 constexpr auto kNoticeTime = std::chrono::seconds(4);
+// The keys and the pointer in a few words, for the title.
+constexpr const char* kWindowHelp =
+    "drag or arrows: turn, wheel: nearer/farther, Ctrl+wheel: focal length, Esc: quit";
 
 bool HasEnv(const char* Name) {
   const char* Value = std::getenv(Name);
@@ -51,9 +58,13 @@ class WindowBackend final : public Backend {
   void Draw();
   void Handle(const SDL_Event& E);
   void HandleKey(const SDL_KeyboardEvent& K);
-  void Push(const std::uint8_t* Codes, int Count);
+  void HandlePointer(const SDL_Event& E);
+  bool Push(const std::uint8_t* Codes, int Count);
+  void FeedPointerSteps();
+  int PictureWidth() const;
   void Close();
   void ToggleFullscreen();
+  void ToggleOwnFullscreen();
   void SaveScreenshot();
   void ToggleRecording();
   void StopRecording();
@@ -82,6 +93,16 @@ class WindowBackend final : public Backend {
   std::string TitleShown_ = "shadowcube";
 
   std::deque<std::uint8_t> Pending_;
+  PointerSteps Pointer_;
+  bool Dragging_ = false;
+  int PointerX_ = 0, PointerY_ = 0;  // where the drag's last motion ended
+  // The modifiers as of the last event read: SDL's own state runs ahead of
+  // the events still queued (a Ctrl let go after a wheel turn).
+  std::uint16_t Mods_ = 0;
+  // Fullscreen made by the window itself, where no window manager does
+  // it; Windowed_ is where it was before.
+  bool OwnFullscreen_ = false;
+  SDL_Rect Windowed_{0, 0, 0, 0};
   bool DropText_ = false;
   bool Dirty_ = false;
   bool Closed_ = false;
@@ -145,22 +166,21 @@ bool WindowBackend::Open(const Options& O, std::string& Error) {
     return false;
   }
 
-  if (Scale <= 0) {
-    SDL_Rect Desktop{};
-    if (Sdl_->GetDisplayUsableBounds(0, &Desktop) == 0)
-      Scale = DefaultScale(Desktop.w, Desktop.h, Aspect_);
-    else
-      Scale = DefaultScale(0, 0, Aspect_);
-  }
-  int W = 0, H = 0;
-  WindowSizeAt(Scale, Aspect_, W, H);
-  Window_ = Sdl_->CreateWindow("shadowcube", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, W, H,
+  // On the desktop's usable area, whatever the scale asks.
+  SDL_Rect Usable{0, 0, 0, 0};
+  if (Sdl_->GetDisplayUsableBounds(0, &Usable) != 0) Usable = SDL_Rect{0, 0, 0, 0};
+  const PictureRect First = FirstWindow(Scale, Aspect_, {Usable.x, Usable.y, Usable.w, Usable.h});
+  const bool Placed = Usable.w > 0 && Usable.h > 0;
+  Window_ = Sdl_->CreateWindow("shadowcube", Placed ? First.X : SDL_WINDOWPOS_CENTERED,
+                               Placed ? First.Y : SDL_WINDOWPOS_CENTERED, First.W, First.H,
                                SDL_WINDOW_RESIZABLE);
   if (!Window_) {
     Error = std::string("cannot open a window: ") + Sdl_->GetError() + kHeadlessHint;
     return false;
   }
   Sdl_->SetWindowMinimumSize(Window_, kScreenWidth / 4, kScreenHeight / 4);
+  Title_.Set(TitlePart::Help, kWindowHelp);
+  ShowTitle();
   Renderer_ = Sdl_->CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Renderer_) Renderer_ = Sdl_->CreateRenderer(Window_, -1, 0);
   if (!Renderer_) {
@@ -200,6 +220,8 @@ void WindowBackend::Show(const Frame& F) {
   FrameToPixels(F, PixelLayout::Argb8888, Colors_);
   Sdl_->UpdateTexture(Source_, nullptr, Colors_, kScreenWidth * 4);
   HaveFrame_ = true;
+  Title_.Set(TitlePart::View, ViewInWords(ReadView()));
+  ShowTitle();
   Draw();
   std::string Error;
   if (Recording_.IsOpen() && !Recording_.Add(F, Error)) {
@@ -261,6 +283,7 @@ int WindowBackend::NextKey() {
     if (!Pending_.empty()) {
       const int Code = Pending_.front();
       Pending_.pop_front();
+      FeedPointerSteps();
       return Code;
     }
     if (Closed_ || PendingExitSignal() != 0) return kKeyEsc;
@@ -282,12 +305,20 @@ void WindowBackend::Handle(const SDL_Event& E) {
     case SDL_WINDOWEVENT:
       switch (E.window.event) {
         case SDL_WINDOWEVENT_CLOSE: Close(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          Mods_ = static_cast<std::uint16_t>(Sdl_->GetModState());
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: Dirty_ = true; break;
         default: break;
       }
       break;
     case SDL_KEYDOWN: HandleKey(E.key); break;
+    case SDL_KEYUP: Mods_ = E.key.keysym.mod; break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL: HandlePointer(E); break;
     case SDL_TEXTINPUT:
       if (DropText_) {
         DropText_ = false;
@@ -306,6 +337,7 @@ void WindowBackend::Handle(const SDL_Event& E) {
 }
 
 void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
+  Mods_ = K.keysym.mod;
   const KeyAction A = MapKeyDown(K.keysym.scancode, K.keysym.sym, K.keysym.mod);
   DropText_ = A.DropText;
   switch (A.Role) {
@@ -325,9 +357,60 @@ void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
   }
 }
 
-void WindowBackend::Push(const std::uint8_t* Codes, int Count) {
-  if (Pending_.size() + static_cast<std::size_t>(Count) > kTypeAhead) return;
+// A drag with the left button and the wheel, as view keys (pointer_steps.h).
+void WindowBackend::HandlePointer(const SDL_Event& E) {
+  if (Closed_) return;
+  switch (E.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (E.button.button != SDL_BUTTON_LEFT) break;
+      Dragging_ = true;
+      PointerX_ = E.button.x;
+      PointerY_ = E.button.y;
+      Pointer_.EndDrag();
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (E.button.button != SDL_BUTTON_LEFT) break;
+      Dragging_ = false;
+      Pointer_.EndDrag();
+      break;
+    case SDL_MOUSEMOTION:
+      if (!Dragging_) break;
+      Pointer_.Drag(E.motion.x - PointerX_, E.motion.y - PointerY_, PictureWidth());
+      PointerX_ = E.motion.x;
+      PointerY_ = E.motion.y;
+      // Let go where the window could not see it.
+      if ((E.motion.state & SDL_BUTTON_LMASK) == 0) {
+        Dragging_ = false;
+        Pointer_.EndDrag();
+      }
+      break;
+    case SDL_MOUSEWHEEL: Pointer_.Wheel(E.wheel.preciseY, (Mods_ & KMOD_CTRL) != 0); break;
+    default: break;
+  }
+  FeedPointerSteps();
+}
+
+// The picture's width in the window's own units, those of the pointer.
+int WindowBackend::PictureWidth() const {
+  int W = 0, H = 0;
+  Sdl_->GetWindowSize(Window_, &W, &H);
+  return FitPicture(W, H, Aspect_).W;
+}
+
+// Keys go in whole or not at all; false when the queue has no room.
+bool WindowBackend::Push(const std::uint8_t* Codes, int Count) {
+  if (Pending_.size() + static_cast<std::size_t>(Count) > kTypeAhead) return false;
   Pending_.insert(Pending_.end(), Codes, Codes + Count);
+  return true;
+}
+
+// Pointer steps wait for room in the queue rather than being dropped.
+void WindowBackend::FeedPointerSteps() {
+  while (!Pointer_.Empty()) {
+    const Keystroke K = KeystrokeOf(Pointer_.Front());
+    if (!Push(K.Codes, K.Count)) return;
+    Pointer_.Pop();
+  }
 }
 
 // Closing the window reads as Esc, so that the program ends in its own
@@ -336,14 +419,43 @@ void WindowBackend::Close() {
   if (Closed_) return;
   Closed_ = true;
   Pending_.assign(1, kKeyEsc);
+  Pointer_.Clear();
 }
 
 void WindowBackend::ToggleFullscreen() {
   // Asked of the window each time: the desktop may have changed it.
   const bool Fullscreen = (Sdl_->GetWindowFlags(Window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (OwnFullscreen_ || (!Fullscreen && !ManagerDoesFullscreen(*Sdl_, Window_))) {
+    ToggleOwnFullscreen();
+    return;
+  }
   if (Sdl_->SetWindowFullscreen(Window_, Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", Sdl_->GetError());
   Dirty_ = true;
+}
+
+// Without a window manager the window is simply moved over the whole
+// screen, and back.
+void WindowBackend::ToggleOwnFullscreen() {
+  Dirty_ = true;
+  if (OwnFullscreen_) {
+    OwnFullscreen_ = false;
+    Sdl_->SetWindowSize(Window_, Windowed_.w, Windowed_.h);
+    Sdl_->SetWindowPosition(Window_, Windowed_.x, Windowed_.y);
+    return;
+  }
+  SDL_Rect Screen{0, 0, 0, 0};
+  const int Display = Sdl_->GetWindowDisplayIndex(Window_);
+  if (Display < 0 || Sdl_->GetDisplayBounds(Display, &Screen) != 0) {
+    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", Sdl_->GetError());
+    return;
+  }
+  Sdl_->GetWindowPosition(Window_, &Windowed_.x, &Windowed_.y);
+  Sdl_->GetWindowSize(Window_, &Windowed_.w, &Windowed_.h);
+  Sdl_->SetWindowPosition(Window_, Screen.x, Screen.y);
+  Sdl_->SetWindowSize(Window_, Screen.w, Screen.h);
+  Sdl_->RaiseWindow(Window_);
+  OwnFullscreen_ = true;
 }
 
 // The path of a file just written, on standard output: absolute, so that
@@ -413,10 +525,18 @@ void WindowBackend::Notice(std::string Text) {
   ShowTitle();
 }
 
+// On X11 SDL passes the title through Xlib's UTF-8 conversion, which fails
+// in the C locale the program runs in: the title's properties would then
+// hold the UTF-8 bytes as Latin-1 text, and no UTF-8 name. The character
+// locale is C.UTF-8 for the moment of the call.
 void WindowBackend::ShowTitle() {
   std::string Text = Title_.Text();
   if (Text == TitleShown_ || !Window_) return;
+  const char* Was = std::setlocale(LC_CTYPE, nullptr);
+  const std::string Saved = Was ? Was : "C";
+  const bool Switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
   Sdl_->SetWindowTitle(Window_, Text.c_str());
+  if (Switched) std::setlocale(LC_CTYPE, Saved.c_str());
   TitleShown_ = std::move(Text);
 }
 

@@ -54,6 +54,30 @@ TEST(DefaultScale, IsTheLargestThatFitsTheDesktop) {
     EXPECT_EQ(DefaultScale(c.W, c.H, c.Aspect), c.Want) << c.W << "x" << c.H;
 }
 
+// The first window lies on the usable area whatever the scale asks; a scale
+// that fits is kept.
+TEST(FirstWindow, FitsTheUsableAreaAndIsCentredOnIt) {
+  const struct {
+    int Scale;
+    PixelAspect Aspect;
+    PictureRect Usable, Want;
+  } cases[] = {
+      {2, Sq, {0, 0, 1280, 1024}, {320, 312, 640, 400}},
+      {0, Vga, {0, 0, 1280, 1024}, {0, 32, 1280, 960}},       // the largest that fits
+      {16, Vga, {0, 0, 1280, 1024}, {0, 32, 1280, 960}},      // 5120x3840 asked
+      {16, Sq, {0, 0, 1920, 1080}, {160, 40, 1600, 1000}},    // 5 fits, 6 would be 1200 tall
+      {5, Vga, {100, 40, 1820, 1000}, {370, 60, 1280, 960}},  // beside a dock, under a panel
+      {1, Vga, {0, 0, 300, 200}, {17, 0, 266, 200}},          // not even 320x240 fits
+      {3, Vga, {0, 0, 0, 0}, {0, 0, 960, 720}},               // unknown: as asked
+      {0, Sq, {0, 0, -1, 0}, {0, 0, 960, 600}},
+  };
+  for (const auto& c : cases) {
+    const PictureRect Got = FirstWindow(c.Scale, c.Aspect, c.Usable);
+    EXPECT_EQ(Got, c.Want) << "scale " << c.Scale << " on " << c.Usable.W << "x" << c.Usable.H
+                           << " -> " << Got.X << "," << Got.Y << " " << Got.W << "x" << Got.H;
+  }
+}
+
 TEST(PrescaleFactors, ReachTheDestinationWithinTheTextureLimit) {
   const struct {
     PictureRect Dest;

@@ -1,0 +1,28 @@
+// The view in words: where the viewer stands, as every back end shows it
+// beside the picture (the window's title, the page's status line, the line
+// under the terminal picture). Read from the program's own viewer state.
+#pragma once
+
+#include <string>
+
+enum class OutOfReach {
+  None,
+  BeyondFar,  // the whole figure lies beyond the far limit of the view
+  InsideNear,  // the whole figure lies nearer than the near limit
+};
+
+struct ViewReading {
+  int Azimuth = 0;  // degrees, 0..359
+  int Polar = 0;    // degrees from straight above, 0..359
+  double Distance = 0;
+  double Focal = 0;
+  // Why the picture is empty, when the depth limits cut away all of it.
+  OutOfReach Reach = OutOfReach::None;
+};
+
+// The viewer of the view the program is showing now.
+ViewReading ReadView();
+
+// "azimuth 30°, polar 60°, distance 300, focal length 145", with the reason
+// when nothing of the figure can be in the picture.
+std::string ViewInWords(const ViewReading& V);

@@ -1,0 +1,66 @@
+// Pointer gestures in the window as the keys that move the view, so that
+// every view a drag or the wheel reaches is one the keys reach:
+//
+// - a drag with the left button turns the figure under the hand: motion to
+//   the left or right is Left or Right, down or up is Page Up or Page Down,
+//   one step for each 1/36 of the picture's width the pointer travels (a
+//   drag across the picture is a full turn of 10-degree steps);
+// - the wheel moves nearer (turned away from the user: Up) or farther
+//   (Down), one step a notch; with Ctrl it changes the focal length (+, -).
+//
+// Motion short of a step is kept for the next motion, so slow drags and the
+// fine fractions of high-resolution wheels and touchpads add up; a step is
+// made only after a whole stretch of motion in its direction since the
+// last one. The steps wait here, in order, until the window's key queue has
+// room: a fast drag loses none of them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+enum class ViewKey : std::uint8_t { Left, Right, PageUp, PageDown, Up, Down, Plus, Minus };
+
+// The key codes a view key gives the program: 0 and the scan code, or the
+// character.
+struct Keystroke {
+  std::uint8_t Codes[2];
+  std::uint8_t Count;
+};
+Keystroke KeystrokeOf(ViewKey K);
+
+// A drag across the picture's width is this many steps.
+inline constexpr int kStepsPerPictureWidth = 36;
+
+class PointerSteps {
+ public:
+  // The pointer moved by (Dx, Dy) window pixels (right and down positive)
+  // during a drag, over a picture PictureW pixels wide.
+  void Drag(int Dx, int Dy, int PictureW);
+  // The button was let go: motion short of a step is forgotten.
+  void EndDrag();
+  // The wheel turned by Notches, positive away from the user; fractions
+  // come from high-resolution wheels and touchpads.
+  void Wheel(double Notches, bool Ctrl);
+
+  bool Empty() const { return Runs_.empty(); }
+  // The oldest step not yet taken; only when not Empty().
+  ViewKey Front() const { return Runs_.front().Key; }
+  void Pop();
+  // Drops the steps not yet taken and every remainder.
+  void Clear();
+
+ private:
+  void Add(ViewKey Key, long long Count);
+  // Whole steps out of a remainder, for Stretch units a step; the rest
+  // stays.
+  void Take(long long& Rest, long long Stretch, ViewKey Plus, ViewKey Minus);
+
+  struct Run {
+    ViewKey Key;
+    long long Count;
+  };
+  std::deque<Run> Runs_;
+  // Drag motion short of a step, in 1/36 pixels; wheel notches short of one.
+  long long DragX_ = 0, DragY_ = 0;
+  double Nearer_ = 0, Focal_ = 0;
+};

@@ -1,0 +1,153 @@
+// Drags and wheel turns as view keys: which key, how many, in which order,
+// and nothing lost or made up however the motion is cut into events.
+#include "host/window/pointer_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Name(ViewKey K) {
+  switch (K) {
+    case ViewKey::Left: return "Left";
+    case ViewKey::Right: return "Right";
+    case ViewKey::PageUp: return "PageUp";
+    case ViewKey::PageDown: return "PageDown";
+    case ViewKey::Up: return "Up";
+    case ViewKey::Down: return "Down";
+    case ViewKey::Plus: return "Plus";
+    case ViewKey::Minus: return "Minus";
+  }
+  return "?";
+}
+
+// Every step waiting, as a --keys list ("Right*3,PageUp").
+std::string Take(PointerSteps& P) {
+  std::vector<std::pair<std::string, int>> Runs;
+  while (!P.Empty()) {
+    const std::string N = Name(P.Front());
+    P.Pop();
+    if (!Runs.empty() && Runs.back().first == N)
+      ++Runs.back().second;
+    else
+      Runs.push_back({N, 1});
+  }
+  std::string List;
+  for (const auto& [N, Count] : Runs) {
+    if (!List.empty()) List += ',';
+    List.append(N);
+    if (Count > 1) List.append(1, '*').append(std::to_string(Count));
+  }
+  return List;
+}
+
+TEST(PointerSteps, KeystrokesAreTheCodesOfTheKeys) {
+  const struct {
+    ViewKey K;
+    std::vector<int> Codes;
+  } Cases[] = {
+      {ViewKey::Left, {0, 75}},   {ViewKey::Right, {0, 77}}, {ViewKey::PageUp, {0, 73}},
+      {ViewKey::PageDown, {0, 81}}, {ViewKey::Up, {0, 72}},  {ViewKey::Down, {0, 80}},
+      {ViewKey::Plus, {43}},      {ViewKey::Minus, {45}},
+  };
+  for (const auto& C : Cases) {
+    const Keystroke S = KeystrokeOf(C.K);
+    EXPECT_EQ(std::vector<int>(S.Codes, S.Codes + S.Count), C.Codes) << Name(C.K);
+  }
+}
+
+// Drags over a picture 640 pixels wide: a step every 640/36 = 17.78 pixels.
+TEST(PointerSteps, DragsTurnTheFigureUnderTheHand) {
+  const struct {
+    const char* What;
+    std::vector<std::pair<int, int>> Moves;
+    const char* Keys;
+  } Cases[] = {
+      {"across the picture: a full turn", {{640, 0}}, "Right*36"},
+      {"back across it", {{-640, 0}}, "Left*36"},
+      {"down, the picture's height", {{0, 480}}, "PageUp*27"},
+      {"up", {{0, -480}}, "PageDown*27"},
+      {"short of a step", {{17, 0}, {0, -17}}, ""},
+      {"just a step: 18 x 36 > 640", {{18, 0}}, "Right"},
+      {"slow: one pixel at a time adds up", std::vector<std::pair<int, int>>(160, {1, 0}),
+       "Right*9"},
+      {"diagonal, right then down within one motion", {{36, 36}}, "Right*2,PageUp*2"},
+      {"there and back by a step: the way back makes its own step", {{18, 0}, {-18, 0}},
+       "Right,Left"},
+      {"a jitter short of a step back makes nothing", {{18, 0}, {-17, 0}, {17, 0}}, "Right"},
+  };
+  for (const auto& C : Cases) {
+    PointerSteps P;
+    for (const auto& [Dx, Dy] : C.Moves) P.Drag(Dx, Dy, 640);
+    EXPECT_EQ(Take(P), C.Keys) << C.What;
+  }
+}
+
+// However the motion is cut into events, the steps are those of the whole
+// motion: none lost, none made up.
+TEST(PointerSteps, StepsDoNotDependOnHowTheMotionIsCut) {
+  for (const int Cut : {1, 3, 7, 50, 1000}) {
+    PointerSteps P;
+    for (int Moved = 0; Moved < 1000; Moved += Cut) P.Drag(std::min(Cut, 1000 - Moved), 0, 333);
+    EXPECT_EQ(Take(P), "Right*108") << "in pieces of " << Cut;  // 1000 * 36 / 333
+  }
+}
+
+TEST(PointerSteps, LettingGoForgetsWhatIsShortOfAStep) {
+  PointerSteps P;
+  P.Drag(17, 17, 640);
+  P.EndDrag();
+  P.Drag(17, 17, 640);
+  EXPECT_EQ(Take(P), "");
+  P.Drag(1, 1, 640);
+  EXPECT_EQ(Take(P), "Right,PageUp");
+  // No picture (a window shrunk to nothing): no steps, and nothing kept.
+  P.Drag(1000, 1000, 0);
+  EXPECT_EQ(Take(P), "");
+}
+
+TEST(PointerSteps, WheelNotchesAndTheirFractionsAddUp) {
+  const struct {
+    const char* What;
+    std::vector<std::pair<double, bool>> Turns;  // notches, Ctrl
+    const char* Keys;
+  } Cases[] = {
+      {"away from the user: nearer", {{1, false}, {1, false}}, "Up*2"},
+      {"toward: farther", {{-3, false}}, "Down*3"},
+      {"with Ctrl: the focal length", {{2, true}, {-1, true}}, "Plus*2,Minus"},
+      {"fine wheel: ten tenths are a notch", std::vector<std::pair<double, bool>>(20, {0.1, false}),
+       "Up*2"},
+      {"a touchpad's fractions both ways", {{0.6, false}, {-0.3, false}, {0.8, false}}, "Up"},
+      {"Ctrl and plain turns keep apart", {{0.5, true}, {0.5, false}, {0.5, true}}, "Plus"},
+      {"nothing from a corrupt event", {{std::numeric_limits<double>::infinity(), false}}, ""},
+  };
+  for (const auto& C : Cases) {
+    PointerSteps P;
+    for (const auto& [Notches, Ctrl] : C.Turns) P.Wheel(Notches, Ctrl);
+    EXPECT_EQ(Take(P), C.Keys) << C.What;
+  }
+}
+
+// Steps wait in order until taken: drags and wheel turns interleaved stay
+// in the order they were made.
+TEST(PointerSteps, StepsWaitInOrderUntilTaken) {
+  PointerSteps P;
+  P.Drag(100, 0, 360);  // 10 steps
+  P.Wheel(2, false);
+  P.Drag(-50, 0, 360);  // 5 steps back
+  P.Wheel(-1, true);
+  ASSERT_FALSE(P.Empty());
+  EXPECT_EQ(P.Front(), ViewKey::Right);
+  P.Pop();
+  EXPECT_EQ(Take(P), "Right*9,Up*2,Left*5,Minus");
+  P.Drag(100, 0, 360);
+  P.Wheel(0.5, false);
+  P.Clear();
+  P.Wheel(0.5, false);
+  EXPECT_EQ(Take(P), "") << "Clear drops the steps and the remainders";
+}
+
+}  // namespace

@@ -58,8 +58,9 @@ ViewReading ReadView() {
 
 std::string ViewInWords(const ViewReading& V) {
   char Text[160];
-  std::snprintf(Text, sizeof Text, "azimuth %d\u00b0, polar %d\u00b0, distance %.0f, focal length %.0f",
-                V.Azimuth, V.Polar, V.Distance, V.Focal);
+  std::snprintf(Text, sizeof Text,
+                "azimuth %d\u00b0, polar %d\u00b0, distance %.0f, focal length %.0f", V.Azimuth,
+                V.Polar, V.Distance, V.Focal);
   std::string Words = Text;
   switch (V.Reach) {
     case OutOfReach::None: break;

@@ -7,7 +7,7 @@
 
 enum class OutOfReach {
   None,
-  BeyondFar,  // the whole figure lies beyond the far limit of the view
+  BeyondFar,   // the whole figure lies beyond the far limit of the view
   InsideNear,  // the whole figure lies nearer than the near limit
 };
 

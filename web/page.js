@@ -1,6 +1,7 @@
 // The page around the program: it starts the WebAssembly module, paints the
-// frames it shows on the canvas, and turns keys and button presses into the
-// key codes that the program's getch() reads, as the PC's keyboard would.
+// frames it shows on the canvas with the view in words under them, and turns
+// keys, button presses and gestures on the canvas into the key codes that
+// the program's getch() reads, as the PC's keyboard would.
 //
 // The address carries the keys read so far ("#keys=Left*3,Up*2", the
 // --keys syntax of the native program, runs folded), kept current as keys
@@ -18,6 +19,7 @@ import createShadowcube from "./shadowcube.js";
 const canvas = document.getElementById("screen");
 const context = canvas.getContext("2d");
 const statusLine = document.getElementById("status");
+const viewLine = document.getElementById("view");
 const endedBox = document.getElementById("ended");
 const restartButton = document.getElementById("restart");
 const keyButtons = [...document.querySelectorAll("#keys button")];
@@ -48,9 +50,15 @@ const NAMED_KEYS = new Map([
 // until the program reads some, so a held key cannot pile up a long backlog.
 const KEYBOARD_BUFFER = 15;
 
-const HELP =
-  "Arrows: orbit and zoom · PgUp/PgDn: over the top · + −: focal length · " +
-  "Enter: starting view · Esc: quit";
+const HELP_KEYS =
+  "Drag: turn · wheel: nearer/farther · Ctrl+wheel: focal length · keys: arrows, PgUp/PgDn, " +
+  "+ −, Enter: starting view, Esc: quit";
+const HELP_TOUCH =
+  "Drag the picture to turn it, pinch it to come nearer or go farther; the buttons are the " +
+  "PC's keys.";
+// A phone or tablet: a finger is the pointer.
+const touchScreen = matchMedia("(pointer: coarse)");
+const help = () => (touchScreen.matches ? HELP_TOUCH : HELP_KEYS);
 
 // The key codes of one keystroke, or null for a key the program never sees.
 function codesForEvent(event) {
@@ -131,6 +139,7 @@ function start() {
 
   const thisRun = {
     keystrokes: [], // waiting keystrokes, each a list of codes
+    gestures: [], // keystrokes made by gestures, waiting for room in the buffer
     rest: [], // the codes still to come of the keystroke being read
     waiter: null, // resolves the pending nextKey() promise
     frames: 0,
@@ -146,14 +155,15 @@ function start() {
   const current = () => run === thisRun;
 
   const page = {
-    show(rgba) {
+    show(rgba, words) {
       if (!current()) return;
       thisRun.image.data.set(rgba);
       context.putImageData(thisRun.image, 0, 0);
+      viewLine.textContent = words;
       thisRun.frames += 1;
       canvas.dataset.frames = String(thisRun.frames);
       if (thisRun.frames === 1) {
-        statusLine.textContent = HELP;
+        statusLine.textContent = help();
         saveButton.disabled = false;
         copyButton.disabled = false;
       }
@@ -175,6 +185,7 @@ function start() {
       if (thisRun.keystrokes.length) {
         const codes = thisRun.keystrokes.shift();
         thisRun.rest = codes.slice(1);
+        passGestures();
         return afterPaint().then(() => codes[0]);
       }
       setState("waiting");
@@ -192,6 +203,7 @@ function start() {
       saveButton.disabled = true;
       endedBox.hidden = false;
       statusLine.textContent = "";
+      viewLine.textContent = "";
       setState("ended");
       restartButton.focus();
     },
@@ -229,18 +241,35 @@ function fail(message) {
   setState("failed");
 }
 
-// Hands one keystroke to the running program.
+// Hands one keystroke to the running program; false when the keyboard
+// buffer is full and the keystroke is dropped.
 function deliver(codes) {
-  if (!run || run.ended) return;
+  if (!run || run.ended) return false;
   if (run.waiter) {
     const resolve = run.waiter;
     run.waiter = null;
     run.rest = codes.slice(1);
     setState("drawing");
     resolve(codes[0]);
-  } else if (run.keystrokes.length < KEYBOARD_BUFFER) {
-    run.keystrokes.push(codes);
+    return true;
   }
+  if (run.keystrokes.length >= KEYBOARD_BUFFER) return false;
+  run.keystrokes.push(codes);
+  return true;
+}
+
+// The keystrokes of gestures wait for room rather than being dropped, so
+// that a fast drag turns as far as the hand went.
+function passGestures() {
+  while (run && !run.ended && run.gestures.length && deliver(run.gestures[0])) {
+    run.gestures.shift();
+  }
+}
+
+function gestureKeys(name, count) {
+  if (!run || run.ended || count <= 0) return;
+  for (let i = 0; i < count; ++i) run.gestures.push(NAMED_KEYS.get(name) ?? [name.charCodeAt(0)]);
+  passGestures();
 }
 
 document.addEventListener("keydown", (event) => {
@@ -252,6 +281,94 @@ document.addEventListener("keydown", (event) => {
   // Arrows, Page Up/Down and Space would scroll the page.
   event.preventDefault();
   deliver(codes);
+});
+
+// Gestures on the canvas, as the window has them: a drag turns the figure
+// under the hand (Left/Right, Page Up/Page Down), one step for each 1/36 of
+// the picture's width the pointer travels, so that a drag across the
+// picture is a full turn; two fingers pinching apart come nearer (Up),
+// together go farther (Down), a step for each 1/36 of the picture's width
+// that the distance between them changes; the wheel comes nearer when
+// turned away from the user, a step a notch, and with Ctrl changes the
+// focal length (+ and −). Motion short of a step is kept for the next, so
+// slow gestures and the fine steps of touchpads add up.
+const STEPS_PER_WIDTH = 36;
+// A wheel notch: 100 pixels in most browsers, or 3 lines, or a page.
+const WHEEL_NOTCH = [100, 3, 1];
+
+// Whole steps out of a remainder; returns what is left of it. The
+// remainder is in units of Size a step; a millionth of a step is close
+// enough to count (fractions add up to a hair below a whole in binary).
+function takeSteps(rest, size, plus, minus) {
+  const steps = Math.trunc(rest / size + (rest > 0 ? 1e-6 : -1e-6));
+  if (steps > 0) gestureKeys(plus, steps);
+  if (steps < 0) gestureKeys(minus, -steps);
+  return rest - steps * size;
+}
+
+const pointers = new Map(); // pointer id -> its last position
+const gesture = { dragX: 0, dragY: 0, spread: 0, distance: 0, near: 0, focal: 0 };
+
+function fingerDistance() {
+  const [a, b] = pointers.values();
+  return Math.hypot(a.x - b.x, a.y - b.y);
+}
+
+// A finger more or fewer: each gesture starts afresh from where they are.
+function restartGesture() {
+  gesture.dragX = gesture.dragY = gesture.spread = 0;
+  if (pointers.size === 2) gesture.distance = fingerDistance();
+}
+
+canvas.addEventListener("pointerdown", (event) => {
+  if (!run || run.ended) return;
+  if (event.pointerType === "mouse" && event.button !== 0) return;
+  if (pointers.size >= 2) return;
+  event.preventDefault();
+  canvas.setPointerCapture(event.pointerId);
+  pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+  restartGesture();
+});
+
+canvas.addEventListener("pointermove", (event) => {
+  const last = pointers.get(event.pointerId);
+  if (!last) return;
+  const dx = event.clientX - last.x, dy = event.clientY - last.y;
+  last.x = event.clientX;
+  last.y = event.clientY;
+  const width = canvas.getBoundingClientRect().width;
+  if (width <= 0) return;
+  if (pointers.size === 1) {
+    gesture.dragX = takeSteps(gesture.dragX + dx * STEPS_PER_WIDTH, width, "ArrowRight", "ArrowLeft");
+    gesture.dragY = takeSteps(gesture.dragY + dy * STEPS_PER_WIDTH, width, "PageUp", "PageDown");
+  } else {
+    const distance = fingerDistance();
+    gesture.spread += (distance - gesture.distance) * STEPS_PER_WIDTH;
+    gesture.distance = distance;
+    gesture.spread = takeSteps(gesture.spread, width, "ArrowUp", "ArrowDown");
+  }
+});
+
+function pointerGone(event) {
+  if (!pointers.delete(event.pointerId)) return;
+  restartGesture();
+}
+canvas.addEventListener("pointerup", pointerGone);
+canvas.addEventListener("pointercancel", pointerGone);
+
+// Not passive: the page must neither scroll nor zoom (Ctrl+wheel, a
+// touchpad's pinch) under the wheel on the canvas.
+canvas.addEventListener("wheel", (event) => {
+  if (!run || run.ended) return;
+  event.preventDefault();
+  const notches = -event.deltaY / (WHEEL_NOTCH[event.deltaMode] ?? 1);
+  if (event.ctrlKey) gesture.focal = takeSteps(gesture.focal + notches, 1, "+", "-");
+  else gesture.near = takeSteps(gesture.near + notches, 1, "ArrowUp", "ArrowDown");
+}, { passive: false });
+
+// The help line follows a change of pointer (a tablet's keyboard cover).
+touchScreen.addEventListener("change", () => {
+  if (run && !run.ended && run.frames > 0) statusLine.textContent = help();
 });
 
 for (const button of keyButtons) {

@@ -3,7 +3,8 @@
 // can wait for a key while the browser goes on running the page.
 //
 // The page script (web/page.js) passes an object `shadowcubePage` into the
-// module with three methods: show(rgba) paints one 320x200 RGBA frame,
+// module with three methods: show(rgba, words) paints one 320x200 RGBA
+// frame and shows the view in words (view_words.h) under it,
 // nextKey() returns a promise of the next key code, ended() says that the
 // program has returned.
 #pragma once

@@ -40,7 +40,7 @@ bool RootProperty(const Xlib& X, Display* D, const char* Name, Atom Type, Visit 
   unsigned long Count = 0, After = 0;
   unsigned char* Data = nullptr;
   const int Got = X.GetWindowProperty(D, DefaultRootWindow(D), Property, 0, 4096, False, Type,
-                                         &ActualType, &Format, &Count, &After, &Data);
+                                      &ActualType, &Format, &Count, &After, &Data);
   bool Found = false;
   if (Got == Success && ActualType == Type && Format == 32 && Data) {
     // Xlib hands out 32-bit items as longs.
@@ -56,8 +56,7 @@ bool RootProperty(const Xlib& X, Display* D, const char* Name, Atom Type, Visit 
 bool ManagerDoesFullscreen(const SdlLibrary& Sdl, SDL_Window* Shown) {
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
-  if (Sdl.GetWindowWMInfo(Shown, &Info) != SDL_TRUE || Info.subsystem != SDL_SYSWM_X11)
-    return true;
+  if (Sdl.GetWindowWMInfo(Shown, &Info) != SDL_TRUE || Info.subsystem != SDL_SYSWM_X11) return true;
   const Xlib* X = LoadXlib();
   if (!X) return true;
   Display* D = Info.info.x11.display;

@@ -49,9 +49,9 @@ TEST(PointerSteps, KeystrokesAreTheCodesOfTheKeys) {
     ViewKey K;
     std::vector<int> Codes;
   } Cases[] = {
-      {ViewKey::Left, {0, 75}},   {ViewKey::Right, {0, 77}}, {ViewKey::PageUp, {0, 73}},
-      {ViewKey::PageDown, {0, 81}}, {ViewKey::Up, {0, 72}},  {ViewKey::Down, {0, 80}},
-      {ViewKey::Plus, {43}},      {ViewKey::Minus, {45}},
+      {ViewKey::Left, {0, 75}},     {ViewKey::Right, {0, 77}}, {ViewKey::PageUp, {0, 73}},
+      {ViewKey::PageDown, {0, 81}}, {ViewKey::Up, {0, 72}},    {ViewKey::Down, {0, 80}},
+      {ViewKey::Plus, {43}},        {ViewKey::Minus, {45}},
   };
   for (const auto& C : Cases) {
     const Keystroke S = KeystrokeOf(C.K);
@@ -75,7 +75,8 @@ TEST(PointerSteps, DragsTurnTheFigureUnderTheHand) {
       {"slow: one pixel at a time adds up", std::vector<std::pair<int, int>>(160, {1, 0}),
        "Right*9"},
       {"diagonal, right then down within one motion", {{36, 36}}, "Right*2,PageUp*2"},
-      {"there and back by a step: the way back makes its own step", {{18, 0}, {-18, 0}},
+      {"there and back by a step: the way back makes its own step",
+       {{18, 0}, {-18, 0}},
        "Right,Left"},
       {"a jitter short of a step back makes nothing", {{18, 0}, {-17, 0}, {17, 0}}, "Right"},
   };

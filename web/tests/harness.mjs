@@ -75,10 +75,13 @@ export async function openBrowser() {
 
 // A new page with the program started and waiting for its first key (or
 // at the address with Hash, once it has shown Frames frames), in a context
-// of its own or in Context. Page errors are collected in page.errors.
+// of its own or in Context. Device options go to a page's own context
+// (hasTouch and isMobile for a phone). Page errors are collected in
+// page.errors.
 export async function openPage(session, viewport = { width: 1024, height: 768 },
-                               { hash = "", frames = 1, context = null } = {}) {
-  const page = context ? await context.newPage() : await session.browser.newPage({ viewport });
+                               { hash = "", frames = 1, context = null, device = {} } = {}) {
+  const page = context ? await context.newPage()
+                       : await session.browser.newPage({ viewport, ...device });
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
   await page.goto(session.url + hash);

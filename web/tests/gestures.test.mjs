@@ -4,19 +4,20 @@
 // keys, pixel for pixel, and the line under it says where the viewer is.
 
 import assert from "node:assert/strict";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
-import { canvasPixels, firstDifference, nativeViews, openBrowser, openPage, waitForFrames } from "./harness.mjs";
+import {
+  canvasPixels,
+  firstDifference,
+  LIMIT,
+  nativeViews,
+  openPage,
+  sharedBrowser,
+  waitForFrames,
+} from "./harness.mjs";
 
-const LIMIT = { timeout: 120_000 };
 
-let session;
-before(async () => {
-  session = await openBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sharedBrowser();
 
 // The canvas's box in the page's coordinates.
 async function canvasBox(page) {

@@ -13,6 +13,8 @@ import { fileURLToPath } from "node:url";
 import { promisify } from "node:util";
 import { inflateSync } from "node:zlib";
 
+import { after, before } from "node:test";
+
 import { chromium } from "playwright-core";
 
 import { serveFolder } from "../serve.mjs";
@@ -72,6 +74,22 @@ export async function openBrowser() {
     },
   };
 }
+
+// One served page and browser for all the tests of a file, opened before
+// them and closed after them.
+export function sharedBrowser() {
+  const shared = {};
+  before(async () => {
+    Object.assign(shared, await openBrowser());
+  });
+  after(async () => {
+    await shared.close?.();
+  });
+  return shared;
+}
+
+// A page that stops answering fails its test instead of hanging the run.
+export const LIMIT = { timeout: 120_000 };
 
 // A new page with the program started and waiting for its first key (or
 // at the address with Hash, once it has shown Frames frames), in a context

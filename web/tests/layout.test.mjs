@@ -3,20 +3,13 @@
 // and the picture as large as its room in the 4:3 shape.
 
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 
-import { openBrowser, openPage } from "./harness.mjs";
+import { LIMIT, openPage, sharedBrowser } from "./harness.mjs";
 
-const LIMIT = { timeout: 120_000 };
 const TARGET = 44; // CSS pixels, the usual smallest touch target
 
-let session;
-before(async () => {
-  session = await openBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sharedBrowser();
 
 // What a person sees of the layout: overflow, the buttons' sizes, and the
 // picture against the room it has.

@@ -6,32 +6,24 @@ import assert from "node:assert/strict";
 import { copyFile, mkdtemp, rm } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import {
   canvasPixels,
   firstDifference,
   HEIGHT,
+  LIMIT,
   nativeViews,
-  openBrowser,
   openPage,
+  sharedBrowser,
   waitForFrames,
   webDir,
   WIDTH,
 } from "./harness.mjs";
 import { serveFolder } from "../serve.mjs";
 
-// A page that stops answering fails its test instead of hanging the run.
-const LIMIT = { timeout: 120_000 };
-
-let session;
-before(async () => {
-  session = await openBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sharedBrowser();
 
 // Presses (or clicks) each step in turn and checks the canvas after each
 // against the native view with as many codes read. A step is

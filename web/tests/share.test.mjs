@@ -4,30 +4,23 @@
 
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
-import { after, before, describe, test } from "node:test";
+import { describe, test } from "node:test";
 
 import {
   canvasPixels,
   decodeViewPng,
   firstDifference,
   HEIGHT,
+  LIMIT,
   nativeScreenshot,
   nativeViews,
-  openBrowser,
   openPage,
+  sharedBrowser,
   waitForFrames,
   WIDTH,
 } from "./harness.mjs";
 
-const LIMIT = { timeout: 120_000 };
-
-let session;
-before(async () => {
-  session = await openBrowser();
-});
-after(async () => {
-  await session?.close();
-});
+const session = sharedBrowser();
 
 // The page opened at the address with Hash, once it has shown Frames
 // frames and waits for a key.

@@ -57,15 +57,13 @@ ViewReading ReadView() {
 }
 
 std::string ViewInWords(const ViewReading& V) {
-  char Text[160];
+  const char* Note = V.Reach == OutOfReach::BeyondFar    ? " (all beyond the far limit)"
+                     : V.Reach == OutOfReach::InsideNear ? " (all inside the near limit)"
+                                                         : "";
+  // Distance and focal length are whole numbers: the keys step them by 10.
+  char Text[400];
   std::snprintf(Text, sizeof Text,
-                "azimuth %d\u00b0, polar %d\u00b0, distance %.0f, focal length %.0f", V.Azimuth,
-                V.Polar, V.Distance, V.Focal);
-  std::string Words = Text;
-  switch (V.Reach) {
-    case OutOfReach::None: break;
-    case OutOfReach::BeyondFar: Words += " (the figure lies beyond the far limit)"; break;
-    case OutOfReach::InsideNear: Words += " (the figure lies nearer than the near limit)"; break;
-  }
-  return Words;
+                "azimuth %d\u00b0, polar %d\u00b0, distance %.0f%s, focal length %.0f", V.Azimuth,
+                V.Polar, V.Distance, Note, V.Focal);
+  return Text;
 }

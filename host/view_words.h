@@ -23,6 +23,7 @@ struct ViewReading {
 // The viewer of the view the program is showing now.
 ViewReading ReadView();
 
-// "azimuth 30°, polar 60°, distance 300, focal length 145", with the reason
-// when nothing of the figure can be in the picture.
+// "azimuth 30°, polar 60°, distance 300, focal length 145", the distance
+// followed by the reason when nothing of the figure can be in the picture
+// ("distance 800 (all beyond the far limit)").
 std::string ViewInWords(const ViewReading& V);

@@ -82,8 +82,13 @@ TEST_F(ViewWords, SayWhyThePictureIsEmpty) {
   ResetAllState();
   DrawViewAfter(KeyCodes("Down*50"));
   EXPECT_EQ(ViewInWords(ReadView()),
-            "azimuth 30\u00b0, polar 60\u00b0, distance 800, focal length 145 (the figure lies "
-            "beyond the far limit)");
+            "azimuth 30\u00b0, polar 60\u00b0, distance 800 (all beyond the far limit), focal "
+            "length 145");
+  ResetAllState();
+  DrawViewAfter(KeyCodes("PageUp*6,Up*18"));
+  EXPECT_EQ(ViewInWords(ReadView()),
+            "azimuth 30\u00b0, polar 0\u00b0, distance 120 (all inside the near limit), focal "
+            "length 145");
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // The desktop window back end, on SDL2: shows each frame through the
 // palette, scaled to the window with the shape of a VGA screen (or square
-// pixels), and hands out the keys typed into it as the DOS console did.
-// F11 and Alt+Enter toggle fullscreen, F12 writes shadowcube-NNNN.png, F9
-// starts and stops recording the views into shadowcube-NNNN.gif (the
-// title says so, and names each file written for a few seconds, as does a
-// line on standard output); closing the window reads as Esc. Waiting for a key sleeps in SDL's
-// event wait and costs no CPU.
+// pixels), and hands out the keys typed into it as the DOS console did,
+// with drags and wheel turns as the view keys they stand for
+// (pointer_steps.h). The title says where the viewer is. F11 and Alt+Enter
+// toggle fullscreen (also without a window manager), F12 writes
+// shadowcube-NNNN.png, F9 starts and stops recording the views into
+// shadowcube-NNNN.gif (the title says so, and names each file written for
+// a few seconds, as does a line on standard output); closing the window
+// reads as Esc. Waiting for a key sleeps in SDL's event wait and costs no
+// CPU.
 #pragma once
 
 #include <memory>
@@ -22,7 +25,9 @@ bool DesktopSessionPresent();
 bool WindowLibraryLoads();
 
 // Opens the window at O.Scale times 320x200 (0: the largest that fits the
-// desktop), with O.Aspect's pixels; recordings take O.GifDelayMs a view.
-// Returns nullptr with a one-line message when no window can be opened,
-// also when SDL has only its offscreen or dummy driver.
+// desktop), with O.Aspect's pixels, never larger than the desktop's usable
+// area and centred on it (layout.h's FirstWindow); recordings take
+// O.GifDelayMs a view. Returns nullptr with a one-line message when no
+// window can be opened, also when SDL has only its offscreen or dummy
+// driver.
 std::unique_ptr<Backend> OpenWindowBackend(const Options& O, std::string& Error);

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""The window back end in real windows, on an Xvfb server of its own.
+"""The window back end in real windows, on Xvfb servers of their own.
 
-A window manager (openbox) runs on it, as on a desktop, for fullscreen.
-A probe (a test card that prints every key code it reads) checks the keys as
-xdotool types them, F11, F12, F9, Alt+Enter, the title, resizing and the
-close button; then
-the program itself runs in a window with keys from --keys and from xdotool,
-and its window is compared pixel for pixel with the headless views of the
-same keys, scaled by 2. Exits 77 when Xvfb is not installed.
+On the first a window manager (openbox) runs, as on a desktop. A probe (a
+test card that prints every key code it reads) checks the keys as xdotool
+types them, F11, F12, F9, Alt+Enter, the title, resizing and the close
+button; then the program itself runs in a window with keys from --keys and
+from xdotool, and its window is compared pixel for pixel with the headless
+views of the same keys, scaled by 2; then drags and wheel turns made with
+xdotool must give the views of the keys they stand for, byte for byte, and
+the title says where the viewer is. The second server has no window
+manager: fullscreen and the first window's place must come out as with
+one. Exits 77 when Xvfb is not installed.
 """
 
 import argparse
@@ -116,9 +119,11 @@ class Session:
         self.close_tool = close_tool
         self.work = work
 
-    def tool(self, *args, timeout=20):
+    def tool(self, *args, timeout=20, utf8=False):
+        """Runs a tool on the display; utf8: in a UTF-8 locale, for text."""
+        env = dict(self.env, LC_ALL="C.UTF-8") if utf8 else self.env
         try:
-            done = subprocess.run(list(args), env=self.env, capture_output=True, timeout=timeout)
+            done = subprocess.run(list(args), env=env, capture_output=True, timeout=timeout)
         except subprocess.TimeoutExpired:
             raise Failure("%s did not finish in %d s" % (" ".join(args), timeout))
         if done.returncode != 0:
@@ -139,10 +144,14 @@ class Session:
             return done.stdout.split()[0].decode() if done.returncode == 0 and done.stdout else None
         return wait_until("a visible window of pid %d" % proc.pid, found, timeout, interval=0.1)
 
-    def geometry(self, wid):
+    def placement(self, wid):
+        """The window's x, y, width and height on the screen."""
         out = self.tool("xdotool", "getwindowgeometry", "--shell", wid).decode()
         fields = dict(line.split("=", 1) for line in out.split() if "=" in line)
-        return int(fields["WIDTH"]), int(fields["HEIGHT"])
+        return tuple(int(fields[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def geometry(self, wid):
+        return self.placement(wid)[2:]
 
     def wait_geometry(self, wid, size):
         wait_until("window size %dx%d" % size, lambda: self.geometry(wid) == size)
@@ -152,8 +161,15 @@ class Session:
         data = self.tool("import", "-silent", "-window", wid, "-depth", "8", "rgb:-")
         return data if len(data) == size[0] * size[1] * 3 else None
 
+    def full_title(self, wid):
+        return self.tool("xdotool", "getwindowname", wid, utf8=True).decode().rstrip("\n")
+
     def title(self, wid):
-        return self.tool("xdotool", "getwindowname", wid).decode().rstrip("\n")
+        """The title less the parts that are always there (the view in words
+        and the help): "shadowcube", then what the window has to say now."""
+        parts = self.full_title(wid).split(" - ")
+        return " - ".join(p for p in parts
+                          if not p.startswith("azimuth ") and not p.startswith("drag or arrows: "))
 
     def focus_and_type(self, wid, *keys):
         self.tool("xdotool", "windowfocus", "--sync", wid)
@@ -357,17 +373,7 @@ def probe_test(session, probe, work):
         # The name stays in the title for a few seconds only.
         wait_until("the title to be plain again", lambda: session.title(wid) == "shadowcube", 10.0)
 
-        # Fullscreen: the whole 1280x1024 screen, the picture 4 times, bars above and below.
-        screen = (1280, 1024)
-        for toggle in ("F11", "alt+Return"):
-            session.focus_and_type(wid, toggle)
-            session.wait_geometry(wid, screen)
-            bar = bytes(1280 * 112 * 3)
-            expect_window_shows(session, wid, screen, bar + card(step, (1280, 800)) + bar,
-                                "probe-fullscreen-" + toggle)
-            session.focus_and_type(wid, toggle)
-            session.wait_geometry(wid, small)
-            expect_window_shows(session, wid, small, card(step), "probe-back-from-" + toggle)
+        check_fullscreen(session, wid, lambda size: card(step, size), small, "probe")
         out.idle(0.3)  # F11, F12 and Alt+Enter reach no program
 
         # A resized window: 3 times exactly, then letterboxed with smoothing.
@@ -406,6 +412,24 @@ def probe_test(session, probe, work):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
+
+
+def check_fullscreen(session, wid, picture, small, name):
+    """F11 and Alt+Enter, each on and off: the whole 1280x1024 screen with
+    the square-pixel picture 4 times (picture(size) gives it), bars above and
+    below, then the window as it was."""
+    screen = (1280, 1024)
+    before = session.placement(wid)
+    for toggle in ("F11", "alt+Return"):
+        session.focus_and_type(wid, toggle)
+        session.wait_geometry(wid, screen)
+        bar = bytes(1280 * 112 * 3)
+        expect_window_shows(session, wid, screen, bar + picture((1280, 800)) + bar,
+                            "%s-fullscreen-%s" % (name, toggle))
+        session.focus_and_type(wid, toggle)
+        session.wait_geometry(wid, small)
+        expect_window_shows(session, wid, small, picture(small), "%s-back-from-%s" % (name, toggle))
+        wait_until("the window back in its place", lambda: session.placement(wid) == before)
 
 
 # The program: keys from --keys first, then typed ones; the headless run of
@@ -462,6 +486,108 @@ def program_test(session, program, work):
             check(a.read() == b.read(), "view %s differs between window and headless" % name)
 
 
+# Pointer gestures with xdotool, in a 640x400 window of square pixels where
+# the picture is the whole window: a step every 640/36 = 17.8 pixels of a
+# drag. Each action, the keys it stands for, and the codes they give.
+POINTER = [
+    # 200 and 60 pixels: 11.25 and 3.4 steps; the figure follows the hand
+    (["mousemove", "--window", "{w}", "100", "100", "mousedown", "1",
+      "mousemove", "--window", "{w}", "300", "160", "mouseup", "1"], "Right*11,PageUp*3", 28),
+    # back across the window in one motion: 35.2 steps, more than the
+    # window's key queue holds at once
+    (["mousemove", "--window", "{w}", "630", "200", "mousedown", "1",
+      "mousemove", "--window", "{w}", "5", "200", "mouseup", "1"], "Left*35", 70),
+    # a motion with no button held turns nothing
+    (["mousemove", "--window", "{w}", "320", "300"], "", 0),
+    (["click", "--repeat", "3", "--delay", "30", "4"], "Up*3", 6),
+    (["click", "5"], "Down", 2),
+    (["keydown", "ctrl", "click", "4", "click", "5", "click", "5", "keyup", "ctrl"],
+     "Plus,Minus*2", 3),
+]
+
+
+def pointer_test(session, program, work):
+    headless = os.path.join(work, "pointer-headless")
+    windowed = os.path.join(work, "pointer-window")
+    keys = ",".join(k for _, k, _ in POINTER if k)
+    subprocess.run([program, "--headless", "--keys", keys, "--frames", headless],
+                   check=True, env=session.env)
+    views = frames_in(headless)
+    proc = subprocess.Popen([program, "--window", "--aspect", "square", "--scale", "2",
+                             "--frames", windowed], env=session.window_env)
+    try:
+        wid = session.window_of(proc)
+        size = (640, 400)
+        check(session.geometry(wid) == size, "the window is not 640x400")
+        # The pointer's places are the window's own: it must have settled.
+        expect_window_shows(session, wid, size, rgb_of(os.path.join(headless, views[0]), size),
+                            "pointer-start")
+        session.tool("xdotool", "windowfocus", "--sync", wid)
+        count = 0
+        for action, keys, codes in POINTER:
+            session.tool("xdotool", *[a.format(w=wid) for a in action])
+            count += codes
+            wait_until("%d views after xdotool %s" % (count, " ".join(action)),
+                       lambda: len(frames_in(windowed)) >= count)
+            time.sleep(0.2)
+            check(len(frames_in(windowed)) == count,
+                  "xdotool %s gave %d codes, not %d" % (" ".join(action), len(frames_in(windowed)),
+                                                       count))
+        # The title says where the viewer is, in UTF-8 for the desktop.
+        title = session.full_title(wid)
+        check(title.startswith("shadowcube - azimuth ") and
+              "polar 30\u00b0, distance 280, focal length 135 - drag or arrows: turn" in title,
+              "window title %r" % title)
+        out = session.tool("xprop", "-id", wid, "-notype", "_NET_WM_NAME", utf8=True).decode()
+        check(out.strip() == '_NET_WM_NAME = "%s"' % title, "the desktop's UTF-8 name: %r" % out)
+        finish(proc, session, wid, "the program")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    shown = frames_in(windowed)
+    check(shown == views, "the window run wrote %d views, headless %d" % (len(shown), len(views)))
+    for name in views:
+        with open(os.path.join(headless, name), "rb") as a, open(os.path.join(windowed, name), "rb") as b:
+            check(a.read() == b.read(), "view %s differs between the pointer and the keys" % name)
+
+
+def bare_test(session, program, probe, work):
+    """No window manager: F11 and Alt+Enter make the window cover the
+    screen as a manager would, and the first window fits the screen whatever
+    --scale asks."""
+    cards = os.path.join(work, "bare-probe")
+    os.makedirs(cards)
+    proc = subprocess.Popen([probe, cards, "--aspect", "square", "--scale", "2"], cwd=cards,
+                            env=session.window_env, stdout=subprocess.PIPE)
+    try:
+        wid = session.window_of(proc)
+        small = (640, 400)
+        check(session.geometry(wid) == small, "--scale 2: the window is not 640x400")
+        check(session.placement(wid)[:2] == (320, 312), "the window is not centred on the screen")
+        path = os.path.join(cards, "card-0.png")
+        wait_until("the probe to write " + path, lambda: os.path.exists(path), 30.0)
+        expect_window_shows(session, wid, small, rgb_of(path, small), "bare-start")
+        check_fullscreen(session, wid, lambda size: rgb_of(path, size), small, "bare")
+        finish(proc, session, wid, "the probe")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+    # 16 times 320x240 is 5120x3840; the screen takes 4 times, centred.
+    proc = subprocess.Popen([program, "--window", "--scale", "16"], env=session.window_env, cwd=work)
+    try:
+        wid = session.window_of(proc)
+        got = session.placement(wid)
+        check(got == (0, 32, 1280, 960), "--scale 16 on 1280x1024: the window is at %r" % (got,))
+        finish(proc, session, wid, "shadowcube --scale 16")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
 def choice_test(session, program, work):
     """Which back end the program takes, and its window size by default."""
     for args, size in ((["--scale", "1"], (320, 240)), ([], (1280, 960))):
@@ -516,20 +642,26 @@ def main():
         return 1
     shutil.rmtree(args.work, ignore_errors=True)
     os.makedirs(args.work)
-    server = Xvfb(os.path.join(args.work, "xvfb.log"))
-    try:
-        server.start_window_manager(args.work)
-        session = Session(server.display, args.close, args.work, args.sanitized)
-        for name, test in (("probe", lambda: probe_test(session, args.probe, args.work)),
-                           ("program", lambda: program_test(session, args.program, args.work)),
-                           ("choice", lambda: choice_test(session, args.program, args.work))):
-            test()
-            print("ok:", name)
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    finally:
-        server.stop()
+    for managed, tests in (
+        (True, (("probe", lambda s: probe_test(s, args.probe, args.work)),
+                ("program", lambda s: program_test(s, args.program, args.work)),
+                ("pointer", lambda s: pointer_test(s, args.program, args.work)),
+                ("choice", lambda s: choice_test(s, args.program, args.work)))),
+        (False, (("no window manager", lambda s: bare_test(s, args.program, args.probe,
+                                                           args.work)),))):
+        server = Xvfb(os.path.join(args.work, "xvfb-%s.log" % ("managed" if managed else "bare")))
+        try:
+            if managed:
+                server.start_window_manager(args.work)
+            session = Session(server.display, args.close, args.work, args.sanitized)
+            for name, test in tests:
+                test(session)
+                print("ok:", name)
+        except Failure as failure:
+            print("FAIL:", failure)
+            return 1
+        finally:
+            server.stop()
     return 0
 
 

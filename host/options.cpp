@@ -11,6 +11,9 @@ const char kUsage[] =
     "Keys: arrows orbit and zoom, Page Up/Down go over the top, + and - change the focal\n"
     "length, Enter restores the view, Esc quits. In the window F9 starts and stops\n"
     "recording shadowcube-NNNN.gif, F12 writes shadowcube-NNNN.png, F11 is fullscreen.\n"
+    "In the window and the web page a drag turns the figure, the wheel (or a pinch)\n"
+    "moves nearer and farther and Ctrl+wheel changes the focal length; the window's\n"
+    "title says where the viewer is.\n"
     "\n"
     "  --window            show the picture in a desktop window (the default with a display)\n"
     "  --terminal          show the picture in this terminal (the default without a display)\n"
@@ -25,7 +28,8 @@ const char kUsage[] =
     "  --gif-delay MS      how long each view lasts in a GIF (--gif, F9), 20..10000 ms\n"
     "                      (default 100)\n"
     "  --aspect vga|square pixel shape in the window: VGA's 4:3 screen (default) or square\n"
-    "  --scale N           initial window size as a multiple of 320x200 (1..16)\n"
+    "  --scale N           initial window size as a multiple of 320x200 (1..16); a size\n"
+    "                      larger than the desktop gets the largest that fits\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n";
 

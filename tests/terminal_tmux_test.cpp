@@ -165,6 +165,16 @@ std::string ShowsFrame(const TmuxPane& P, const KeptFrame& K) {
   return CompareScreen(Screen, Fit, CellsOf(K, Fit));
 }
 
+// The text of the row under the picture.
+std::string LineUnderPicture(const TmuxPane& P) {
+  const int C = P.Cols(), R = P.Rows();
+  const PictureFit Fit = FitPicture(C, R);
+  ScreenModel Screen(C, R);
+  std::string Error;
+  if (!Screen.Apply(P.Tmux({"capture-pane", "-e", "-p", "-N", "-t", "t"}).Out, Error)) return Error;
+  return Fit.Top + Fit.Rows < R ? Screen.Line(Fit.Top + Fit.Rows) : "(no row under the picture)";
+}
+
 // Waits until the pane shows K; the last difference otherwise.
 std::string WaitForFrame(const TmuxPane& P, const KeptFrame& K) {
   std::string Last;
@@ -240,18 +250,29 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
   struct Step {
     std::vector<std::string> TmuxKeys;
     std::string KeysSoFar;
+    std::string Words;  // the view in words, on the row under the picture
   };
   const Step Steps[] = {
-      {{}, ""},
-      {{"Left", "Left", "PPage", "+"}, "Left,Left,PageUp,Plus"},
+      {{}, "", "azimuth 30\u00b0, polar 60\u00b0, distance 300, focal length 145"},
+      {{"Left", "Left", "PPage", "+"},
+       "Left,Left,PageUp,Plus",
+       "azimuth 50\u00b0, polar 50\u00b0, distance 300, focal length 155"},
       {{"Down", "Down", "-", "Right", "Right", "Right", "NPage", "Up"},
-       "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up"},
-      {{"Enter"}, "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up,Enter"},
+       "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up",
+       "azimuth 20\u00b0, polar 60\u00b0, distance 310, focal length 145"},
+      {{"Enter"},
+       "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up,Enter",
+       "azimuth 30\u00b0, polar 60\u00b0, distance 300, focal length 145"},
   };
   for (const Step& S : Steps) {
     if (!S.TmuxKeys.empty()) P.Keys(S.TmuxKeys);
     const KeptFrame Want = HeadlessView(P.Dir(), S.KeysSoFar);
     EXPECT_EQ(WaitForFrame(P, Want), "") << "after keys '" << S.KeysSoFar << "'";
+    std::string Under;
+    EXPECT_TRUE(WaitFor([&] {
+      Under = LineUnderPicture(P);
+      return Under.find(S.Words + "  arrows") != std::string::npos;
+    })) << "after keys '" << S.KeysSoFar << "' the row under the picture reads '" << Under << "'";
   }
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);

@@ -272,7 +272,8 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
     EXPECT_TRUE(WaitFor([&] {
       Under = LineUnderPicture(P);
       return Under.find(S.Words + "  arrows") != std::string::npos;
-    })) << "after keys '" << S.KeysSoFar << "' the row under the picture reads '" << Under << "'";
+    })) << "after keys '"
+        << S.KeysSoFar << "' the row under the picture reads '" << Under << "'";
   }
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);

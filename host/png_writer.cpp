@@ -17,7 +17,7 @@ std::string Reason() { return std::strerror(errno); }
 
 // libpng reports errors by longjmp; this frame holds only plain values so the
 // jump skips no destructor.
-bool EncodePng(std::FILE* File, const Frame& F) {
+bool EncodePng(std::FILE* File, const IndexedImage& Image) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -27,20 +27,21 @@ bool EncodePng(std::FILE* File, const Frame& F) {
   }
   png_color palette[256];
   for (int i = 0; i < 256; ++i) {
-    palette[i].red = Expand6(F.Palette[i][0]);
-    palette[i].green = Expand6(F.Palette[i][1]);
-    palette[i].blue = Expand6(F.Palette[i][2]);
+    palette[i].red = Expand6(Image.Palette[i][0]);
+    palette[i].green = Expand6(Image.Palette[i][1]);
+    palette[i].blue = Expand6(Image.Palette[i][2]);
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
   png_init_io(png, File);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(Image.Width),
+               static_cast<png_uint_32>(Image.Height), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 256);
   png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; ++y) png_write_row(png, F.Pixels + y * kScreenWidth);
+  for (int y = 0; y < Image.Height; ++y) png_write_row(png, Image.Pixels + y * Image.Width);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -84,9 +85,14 @@ bool DecodePng(std::FILE* File, unsigned char (&Pixels)[kScreenPixels],
 }  // namespace
 
 bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) {
+  return WriteIndexedPng(Path, IndexedImage{kScreenWidth, kScreenHeight, F.Pixels, F.Palette},
+                         Error);
+}
+
+bool WriteIndexedPng(const std::string& Path, const IndexedImage& Image, std::string& Error) {
   OutputFile Out;
   if (!Out.Open(Path, Error)) return false;
-  if (!EncodePng(Out.Stream(), F)) return Out.Fail(errno, Error);
+  if (!EncodePng(Out.Stream(), Image)) return Out.Fail(errno, Error);
   return Out.Commit(Error);
 }
 

@@ -508,14 +508,28 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
       _exit(127);
     }
     close(Ready[1]);
-    // The display number, one line. Xvfb may write it in more than one
-    // piece, and a write into a closed pipe kills it, so the whole line is
-    // read and the pipe stays open as long as the server runs.
+    // The display number, one line, written once the server takes clients.
+    // Xvfb may write it in more than one piece, and a write into a closed
+    // pipe kills it, so the whole line is read and the pipe stays open as
+    // long as the server runs. A cold start on a busy machine can take
+    // many seconds.
     std::string Number;
-    for (char c; Number.find('\n') == std::string::npos && read(Ready[0], &c, 1) == 1;) Number += c;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Number.find('\n') == std::string::npos) {
+      const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          Deadline - std::chrono::steady_clock::now());
+      pollfd In{Ready[0], POLLIN, 0};
+      char c;
+      if (Left.count() <= 0 || poll(&In, 1, static_cast<int>(Left.count())) != 1 ||
+          read(Ready[0], &c, 1) != 1)
+        break;
+      Number += c;
+    }
     ServerPipe = Ready[0];
     if (Number.find('\n') != std::string::npos)
       Display = std::string(":") + std::to_string(std::atoi(Number.c_str()));
+    else
+      ServerFailure = "Xvfb reported no display number within 60 s";
 #endif
   }
   static void TearDownTestSuite() {
@@ -527,9 +541,11 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
     if (ServerPipe >= 0) close(ServerPipe);
     ServerPipe = -1;
     Display.clear();
+    ServerFailure.clear();
   }
   void SetUp() override {
     Mode = GetParam();
+    if (Mode == Shown::Window && !ServerFailure.empty()) FAIL() << ServerFailure;
     if (Mode == Shown::Window && Display.empty()) GTEST_SKIP() << "no window back end or no Xvfb";
     ExitTest::SetUp();
   }
@@ -542,6 +558,7 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
   }
   static inline pid_t Server = -1;
   static inline int ServerPipe = -1;
+  static inline std::string ServerFailure;  // Xvfb is there but did not come up
 };
 
 TEST_P(ExitByBackEnd, EscEndsItWithStatusZero) {

@@ -29,7 +29,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 30s;  // the sanitizer build draws slowly
+// How long a wait may take: the sanitizer build draws slowly, and a busy
+// machine may leave tmux and the program waiting for a core.
+constexpr auto kPatience = 60s;
 
 struct Ran {
   int Status = -1;

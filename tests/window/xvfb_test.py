@@ -26,6 +26,10 @@ import time
 
 SKIP = 77
 TOOLS = ["openbox", "xprop", "xdotool", "import", "convert"]
+# How long any one wait may take: a cold start on a busy machine (the X
+# server, the window manager, the SDL and GL libraries read from disk, the
+# sanitizer build drawing slowly) can take many seconds.
+PATIENCE = 60.0
 
 
 class Failure(Exception):
@@ -37,15 +41,16 @@ def check(condition, message):
         raise Failure(message)
 
 
-def wait_until(what, probe, timeout=10.0, interval=0.05):
-    """Calls probe until it returns something true; fails after timeout."""
+def wait_until(what, probe, timeout=PATIENCE, interval=0.05):
+    """Calls probe until it returns something true; fails after timeout,
+    naming what did not come."""
     deadline = time.monotonic() + timeout
     while True:
         value = probe()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
+            raise Failure("%s did not come within %d s" % (what, timeout))
         time.sleep(interval)
 
 
@@ -61,7 +66,7 @@ class Xvfb:
             pass_fds=(write_end,), stdout=self.log, stderr=self.log)
         os.close(write_end)
         number = b""
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + PATIENCE
         while not number.endswith(b"\n"):
             left = deadline - time.monotonic()
             ready, _, _ = select.select([read_end], [], [], max(left, 0))
@@ -69,7 +74,8 @@ class Xvfb:
             if not chunk:
                 os.close(read_end)
                 self.stop()
-                raise Failure("Xvfb did not start (see %s)" % log_path)
+                raise Failure("Xvfb reported no display number within %d s (see %s)"
+                              % (PATIENCE, log_path))
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
@@ -79,9 +85,14 @@ class Xvfb:
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
                                    stdout=self.log, stderr=self.log)
         # openbox is up once it has announced itself on the root window
-        wait_until("openbox to start", lambda: b"window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-            capture_output=True).stdout)
+        def announced():
+            if self.wm.poll() is not None:
+                raise Failure("openbox ended with status %d before managing the display"
+                              % self.wm.returncode)
+            return b"window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                capture_output=True, timeout=PATIENCE).stdout
+        wait_until("openbox's mark on the root window (_NET_SUPPORTING_WM_CHECK)", announced)
 
     def stop(self):
         wm = getattr(self, "wm", None)
@@ -119,7 +130,7 @@ class Session:
         self.close_tool = close_tool
         self.work = work
 
-    def tool(self, *args, timeout=20, utf8=False):
+    def tool(self, *args, timeout=PATIENCE, utf8=False):
         """Runs a tool on the display; utf8: in a UTF-8 locale, for text."""
         env = dict(self.env, LC_ALL="C.UTF-8") if utf8 else self.env
         try:
@@ -131,16 +142,15 @@ class Session:
                                                  done.stderr.decode(errors="replace").strip()))
         return done.stdout
 
-    def window_of(self, proc, timeout=60.0):
-        """The first visible window of proc. A cold start on a busy machine
-        (the SDL and GL libraries read from disk) can take many seconds; a
-        process that ends first fails at once."""
+    def window_of(self, proc, timeout=PATIENCE):
+        """The first visible window of proc; a process that ends first
+        fails at once."""
         def found():
             if proc.poll() is not None:
                 raise Failure("pid %d ended with status %d before showing a window"
                               % (proc.pid, proc.returncode))
             done = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)],
-                                  env=self.env, capture_output=True, timeout=20)
+                                  env=self.env, capture_output=True, timeout=PATIENCE)
             return done.stdout.split()[0].decode() if done.returncode == 0 and done.stdout else None
         return wait_until("a visible window of pid %d" % proc.pid, found, timeout, interval=0.1)
 
@@ -206,7 +216,7 @@ def first_difference(a, b, width):
     return "sizes differ"
 
 
-def expect_window_shows(session, wid, size, expected, name, timeout=10.0):
+def expect_window_shows(session, wid, size, expected, name, timeout=PATIENCE):
     """Waits until the window shows exactly expected (RGB rows of size);
     on failure leaves NAME-shown.png and NAME-expected.png in the work dir."""
     last = [None]
@@ -225,28 +235,30 @@ def expect_window_shows(session, wid, size, expected, name, timeout=10.0):
             save_rgb(last[0], size, shown)
             raise Failure("%s: the window differs (%s); see %s" % (
                 name, first_difference(last[0], expected, size[0]), shown))
-        raise Failure("%s: no screenshot of the window" % name)
+        raise Failure("%s: no screenshot of the window within %d s" % (name, timeout))
 
 
 class Lines:
     """Reads a process's stdout lines in the background."""
 
-    def __init__(self, stream):
+    def __init__(self, stream, who):
         self.queue = queue.Queue()
+        self.who = who
         threading.Thread(target=self._pump, args=(stream,), daemon=True).start()
 
     def _pump(self, stream):
         for line in stream:
             self.queue.put(line.decode(errors="replace").rstrip("\n"))
 
-    def take(self, count, timeout=10.0):
+    def take(self, count, timeout=PATIENCE):
         got = []
         deadline = time.monotonic() + timeout
         while len(got) < count:
             try:
                 got.append(self.queue.get(timeout=max(deadline - time.monotonic(), 0.01)))
             except queue.Empty:
-                raise Failure("expected %d more output lines, got %r" % (count, got))
+                raise Failure("%s printed %r, and %d more lines did not come within %d s"
+                              % (self.who, got, count - len(got), timeout))
         return got
 
     def idle(self, seconds):
@@ -255,7 +267,7 @@ class Lines:
             line = self.queue.get(timeout=seconds)
         except queue.Empty:
             return
-        raise Failure("unexpected output %r" % line)
+        raise Failure("%s printed %r unasked" % (self.who, line))
 
 
 def cpu_ticks(pid):
@@ -267,10 +279,10 @@ def cpu_ticks(pid):
 def finish(proc, session, wid, what):
     session.close(wid)
     try:
-        status = proc.wait(15)
+        status = proc.wait(PATIENCE)
     except subprocess.TimeoutExpired:
         proc.kill()
-        raise Failure("%s did not end after its window was closed" % what)
+        raise Failure("%s did not end within %d s after its window was closed" % (what, PATIENCE))
     check(status == 0, "%s ended with status %d after the window was closed" % (what, status))
 
 
@@ -302,7 +314,7 @@ def probe_test(session, probe, work):
     proc = subprocess.Popen([probe, cards, "--aspect", "square", "--scale", "2"], cwd=cards,
                             env=session.window_env, stdout=subprocess.PIPE)
     try:
-        out = Lines(proc.stdout)
+        out = Lines(proc.stdout, "the probe")
         wid = session.window_of(proc)
         small = (640, 400)
         check(session.geometry(wid) == small,
@@ -313,7 +325,7 @@ def probe_test(session, probe, work):
             # The probe writes card N (whole, by a rename) just before it
             # shows it, which may be after its window appears.
             path = os.path.join(cards, "card-%d.png" % n)
-            wait_until("the probe to write " + path, lambda: os.path.exists(path), 30.0)
+            wait_until("the probe's " + path, lambda: os.path.exists(path))
             return rgb_of(path, size)
 
         expect_window_shows(session, wid, small, card(0), "probe-start")
@@ -566,7 +578,7 @@ def bare_test(session, program, probe, work):
         check(session.geometry(wid) == small, "--scale 2: the window is not 640x400")
         check(session.placement(wid)[:2] == (320, 312), "the window is not centred on the screen")
         path = os.path.join(cards, "card-0.png")
-        wait_until("the probe to write " + path, lambda: os.path.exists(path), 30.0)
+        wait_until("the probe's " + path, lambda: os.path.exists(path))
         expect_window_shows(session, wid, small, rgb_of(path, small), "bare-start")
         check_fullscreen(session, wid, lambda size: rgb_of(path, size), small, "bare")
         finish(proc, session, wid, "the probe")
@@ -607,7 +619,11 @@ def choice_test(session, program, work):
     proc = subprocess.Popen([program, "--window", "--scale", "1"], env=session.window_env, cwd=work)
     session.window_of(proc)
     proc.send_signal(signal.SIGINT)
-    status = proc.wait(15)
+    try:
+        status = proc.wait(PATIENCE)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        raise Failure("the program did not end within %d s of SIGINT" % PATIENCE)
     check(status == -signal.SIGINT, "SIGINT ended the program with status %d" % status)
 
     no_display = {k: v for k, v in session.window_env.items() if k != "DISPLAY"}

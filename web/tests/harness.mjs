@@ -27,6 +27,34 @@ export const nativeProgram = path.resolve(
 export const WIDTH = 320;
 export const HEIGHT = 200;
 
+// How long a wait may take before it fails: a cold browser on a busy
+// machine needs many seconds for its first page.
+const PATIENCE = 60_000;
+
+// Waits until Check(Arg), run in the page, returns something true, and
+// returns that; fails after Timeout with a message naming What and, when
+// Now is given, what the page shows instead (Now(page) in the test).
+export async function waitFor(page, what, check, arg, { timeout = PATIENCE, now } = {}) {
+  try {
+    const handle = await page.waitForFunction(check, arg, { timeout });
+    return await handle.jsonValue();
+  } catch (error) {
+    if (!/Timeout/i.test(error.message)) throw error;
+    const instead = now ? `; instead: ${await now(page).catch(() => "unknown")}` : "";
+    throw new Error(`${what} did not come within ${timeout / 1000} s${instead}`);
+  }
+}
+
+const pageState = (page) => page.evaluate(
+  () => `state ${document.body.dataset.state}, ${document.getElementById("screen")?.dataset.frames} frames`);
+
+// Waits until the page says the program is in State ("waiting", "ended",
+// "failed": its mark on document.body).
+export async function waitForState(page, state) {
+  await waitFor(page, `the page's state "${state}"`, (s) => document.body.dataset.state === s, state,
+                { now: pageState });
+}
+
 async function findOnPath(names) {
   for (const dir of (process.env.PATH ?? "").split(path.delimiter)) {
     for (const name of names) {
@@ -60,10 +88,10 @@ export async function openBrowser() {
   const url = `http://127.0.0.1:${server.address().port}/`;
   let browser;
   try {
-    browser = await chromium.launch({ executablePath });
+    browser = await chromium.launch({ executablePath, timeout: PATIENCE });
   } catch (error) {
     server.close();
-    throw error;
+    throw new Error(`headless Chromium (${executablePath}) did not start: ${error.message}`);
   }
   return {
     url,
@@ -102,7 +130,7 @@ export async function openPage(session, viewport = { width: 1024, height: 768 },
                        : await session.browser.newPage({ viewport, ...device });
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
-  await page.goto(session.url + hash);
+  await page.goto(session.url + hash, { timeout: PATIENCE });
   await waitForFrames(page, frames);
   return page;
 }
@@ -110,7 +138,9 @@ export async function openPage(session, viewport = { width: 1024, height: 768 },
 // Waits until the program has shown Count frames since its start and waits
 // for a key; fails if it has shown more.
 export async function waitForFrames(page, count) {
-  const handle = await page.waitForFunction(
+  const { state, frames } = await waitFor(
+    page,
+    `frame ${count} and a wait for a key`,
     (n) => {
       const state = document.body.dataset.state;
       const frames = Number(document.getElementById("screen").dataset.frames);
@@ -118,9 +148,8 @@ export async function waitForFrames(page, count) {
       return state === "waiting" && frames === n ? { state, frames } : null;
     },
     count,
-    { timeout: 30000 },
+    { now: pageState },
   );
-  const { state, frames } = await handle.jsonValue();
   if (state !== "waiting" || frames !== count) {
     throw new Error(`expected ${count} frames and a wait for a key, got ${frames} frames, state ${state}`);
   }

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 
-import { LIMIT, openPage, sharedBrowser } from "./harness.mjs";
+import { LIMIT, openPage, sharedBrowser, waitForState } from "./harness.mjs";
 
 const TARGET = 44; // CSS pixels, the usual smallest touch target
 
@@ -63,7 +63,7 @@ for (const { width, height, phone } of [
 
     // The end of the program: its button is a finger's size too.
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await waitForState(page, "ended");
     const ended = await page.evaluate(measure, TARGET);
     assert.deepEqual(ended.small, [], "after the end");
     assert.deepEqual(ended.outside, [], "after the end");

@@ -17,7 +17,9 @@ import {
   nativeViews,
   openPage,
   sharedBrowser,
+  waitFor,
   waitForFrames,
+  waitForState,
   webDir,
   WIDTH,
 } from "./harness.mjs";
@@ -116,7 +118,7 @@ describe("keyboard", () => {
     // End is not one of the program's keys: the browser keeps it, and it
     // scrolls the page, so the page could have scrolled under the others.
     await page.keyboard.press("End");
-    await page.waitForFunction(() => window.scrollY > 0, null, { timeout: 5000 });
+    await waitFor(page, "the page scrolled by End", () => window.scrollY > 0);
     assert.deepEqual(await page.evaluate(() => window.heldBack), [
       ["PageDown", true], ["ArrowDown", true], ["ArrowUp", true], ["PageUp", true],
       ["Space", true], ["Enter", true], ["End", false],
@@ -176,7 +178,7 @@ describe("buttons", () => {
     const steps = buttons.map(([click, , codes]) => ({ click, codes }));
     await checkSteps(page, steps, buttons.map(([, item]) => item).join(","));
     await page.click('#keys button[data-key="Escape"]');
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await waitForState(page, "ended");
     await page.close();
   });
 });
@@ -189,7 +191,7 @@ describe("end and start again", () => {
     for (const key of ["+", "+", "ArrowLeft"]) await page.keyboard.press(key);
     await waitForFrames(page, 5);
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await waitForState(page, "ended");
     assert.ok(await page.isVisible("text=The program has ended."));
     assert.ok(await page.isVisible("#restart"));
     // Text mode: nothing of the picture is left.
@@ -256,7 +258,7 @@ describe("failures", () => {
     try {
       const page = await session.browser.newPage();
       await page.goto(`http://127.0.0.1:${server.address().port}/`);
-      await page.waitForFunction(() => document.body.dataset.state === "failed");
+      await waitForState(page, "failed");
       assert.match(await page.textContent("#status"), /^shadowcube: the program could not be loaded: .*wasm/);
       assert.ok(await page.isDisabled('#keys button[data-key="ArrowUp"]'));
       await page.close();
@@ -269,7 +271,7 @@ describe("failures", () => {
   test("opened as a file, the page says how to serve it", LIMIT, async () => {
     const page = await session.browser.newPage();
     await page.goto(pathToFileURL(path.join(webDir, "index.html")).href);
-    assert.equal(await page.evaluate(() => document.body.dataset.state), "failed");
+    await waitForState(page, "failed");
     assert.match(await page.textContent("#status"), /served over HTTP: run scripts\/serve-web/);
     await page.close();
   });

@@ -16,7 +16,9 @@ import {
   nativeViews,
   openPage,
   sharedBrowser,
+  waitFor,
   waitForFrames,
+  waitForState,
   WIDTH,
 } from "./harness.mjs";
 
@@ -115,7 +117,7 @@ describe("the address", () => {
   test("after Esc, starting again clears the keys from the address", LIMIT, async () => {
     const page = await openAt("#keys=Left", 3);
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await waitForState(page, "ended");
     assert.equal(await hashOf(page), "#keys=Left");
     await page.click("#restart");
     await waitForFrames(page, 1);
@@ -134,7 +136,7 @@ describe("Copy link", () => {
     await page.keyboard.press("ArrowRight");
     await waitForFrames(page, 7);
     await page.click("#copy-link");
-    await page.waitForFunction(() => document.getElementById("notice").textContent !== "");
+    await waitFor(page, "a notice on the page", () => document.getElementById("notice").textContent !== "");
     assert.equal(await notice(page), "Link copied: it opens this view.");
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), `${session.url}#keys=PageDown*2,Right`);
     assert.ok(await page.isHidden("#link"));
@@ -190,7 +192,7 @@ describe("Save picture", () => {
     const page = await openAt("", 1);
     assert.ok(await page.isEnabled("#save-picture"));
     await page.keyboard.press("Escape");
-    await page.waitForFunction(() => document.body.dataset.state === "ended");
+    await waitForState(page, "ended");
     assert.ok(await page.isDisabled("#save-picture"));
     assert.ok(await page.isEnabled("#copy-link"));
     await page.close();

@@ -1,7 +1,8 @@
 // Makes the desktop icon from a view the program wrote: a square around the
-// figure (the pixels that are not grey, as the floor and the background
-// are, nor of the image window's frame), as a VGA screen shows it (each pixel 1.2 times as tall as
-// wide), sampled to SIZE x SIZE in the view's own palette.
+// figure (the pixels that are neither grey, as the floor and the background
+// are, nor of the image window's frame), as a VGA screen shows it (each
+// pixel 1.2 times as tall as wide), sampled to SIZE x SIZE in the view's own
+// palette.
 //
 //   shadowcube_icon VIEW.png ICON.png SIZE
 #include <algorithm>

@@ -25,7 +25,7 @@ import threading
 import time
 
 SKIP = 77
-TOOLS = ["openbox", "xprop", "xdotool", "import", "convert"]
+TOOLS = ["openbox", "xprop", "xev", "xwininfo", "xdotool", "import", "convert"]
 # How long any one wait may take: a cold start on a busy machine (the X
 # server, the window manager, the SDL and GL libraries read from disk, the
 # sanitizer build drawing slowly) can take many seconds.
@@ -93,6 +93,35 @@ class Xvfb:
                 ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
                 capture_output=True, timeout=PATIENCE).stdout
         wait_until("openbox's mark on the root window (_NET_SUPPORTING_WM_CHECK)", announced)
+        # The mark comes early in openbox's start: a window mapped after it
+        # but before openbox manages windows stays unmapped for good (seen
+        # with a cold font cache, while openbox reads its fonts). So a window
+        # of our own must be mapped first, tried again, each time waiting
+        # twice as long, until one is.
+        deadline = time.monotonic() + PATIENCE
+        seconds = 1.0
+        while not self.maps_a_window(env, min(seconds, max(deadline - time.monotonic(), 0.1))):
+            if time.monotonic() > deadline:
+                raise Failure("openbox mapped no test window within %d s" % PATIENCE)
+            seconds *= 2
+
+    def maps_a_window(self, env, seconds):
+        """Whether a new xev window is shown within seconds."""
+        name = "shadowcube-window-manager-check"
+        proc = subprocess.Popen(["xev", "-name", name], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        try:
+            end = time.monotonic() + seconds
+            while time.monotonic() < end:
+                info = subprocess.run(["xwininfo", "-name", name], env=env, capture_output=True,
+                                      timeout=PATIENCE).stdout
+                if b"IsViewable" in info:
+                    return True
+                time.sleep(0.05)
+            return False
+        finally:
+            proc.kill()
+            proc.wait()
 
     def stop(self):
         wm = getattr(self, "wm", None)

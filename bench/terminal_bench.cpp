@@ -1,5 +1,6 @@
-// The terminal back end's work per frame: scaling the frame to cells and
-// turning the cells into escape codes, whole and as a diff.
+// The terminal back end's work per frame: scaling the frame to cells in
+// each colour depth, turning the cells into escape codes, whole and as a
+// diff, and the sixel image.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/cell_picture.h"
+#include "host/terminal/sixel_picture.h"
 
 namespace {
 
@@ -23,42 +25,60 @@ struct BenchFrame {
   Frame View() const { return {Pixels, Palette}; }
 };
 
+// Args: terminal columns, rows, colour depth, 1 for square pixels.
 void ScaleAt(benchmark::State& S) {
   const BenchFrame F;
-  const PictureFit Fit = FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)));
+  const PictureFit Fit = FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)),
+                                    S.range(3) != 0);
+  InkMap Inks(static_cast<ColourDepth>(S.range(2)));
   std::vector<CellColours> Cells;
   for (auto _ : S) {
-    ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Cells);
+    ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Inks, Cells);
     benchmark::DoNotOptimize(Cells.data());
   }
 }
-BENCHMARK(ScaleAt)->Args({330, 110})->Args({200, 60})->Args({80, 24});
+BENCHMARK(ScaleAt)
+    ->ArgNames({"cols", "rows", "depth", "square"})
+    ->Args({330, 110, 0, 1})  // every pixel a half cell, as 320x100 cells were drawn before
+    ->Args({330, 120, 0, 0})
+    ->Args({330, 120, 1, 0})
+    ->Args({330, 120, 2, 0})
+    ->Args({330, 110, 1, 1})
+    ->Args({330, 110, 2, 1})
+    ->Args({200, 60, 0, 0})
+    ->Args({200, 60, 1, 0})
+    ->Args({80, 24, 0, 0})
+    ->Args({80, 24, 1, 0})
+    ->Args({80, 24, 2, 0});
 
 void PaintWhole(benchmark::State& S) {
   const BenchFrame F;
-  const PictureFit Fit = FitPicture(330, 110);
+  const PictureFit Fit = FitPicture(330, 110, true);
+  const auto Depth = static_cast<ColourDepth>(S.range(0));
+  InkMap Inks(Depth);
   std::vector<CellColours> Cells;
-  ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Cells);
+  ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Inks, Cells);
   std::string Out;
   for (auto _ : S) {
-    CellPainter P;
+    CellPainter P(Depth);
     Out.clear();
     P.Paint(Fit, Cells, Out);
     benchmark::DoNotOptimize(Out.data());
   }
   S.counters["bytes"] = static_cast<double>(Out.size());
 }
-BENCHMARK(PaintWhole);
+BENCHMARK(PaintWhole)->ArgName("depth")->Arg(0)->Arg(1)->Arg(2);
 
 // Every tenth row changed between two frames.
 void PaintDiff(benchmark::State& S) {
   const BenchFrame F;
-  const PictureFit Fit = FitPicture(330, 110);
+  const PictureFit Fit = FitPicture(330, 110, true);
+  InkMap Inks(ColourDepth::Direct);
   std::vector<CellColours> A, B;
-  ScaleFrame(F.View(), Fit.Cols, Fit.Rows, A);
+  ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Inks, A);
   B = A;
   for (int r = 0; r < Fit.Rows; r += 10)
-    for (int c = 0; c < Fit.Cols; ++c) B[static_cast<std::size_t>(r * Fit.Cols + c)].Upper.R ^= 1;
+    for (int c = 0; c < Fit.Cols; ++c) B[static_cast<std::size_t>(r * Fit.Cols + c)].Upper ^= 1;
   CellPainter P;
   std::string Out;
   P.Paint(Fit, A, Out);
@@ -72,6 +92,27 @@ void PaintDiff(benchmark::State& S) {
   S.counters["bytes"] = static_cast<double>(Out.size());
 }
 BENCHMARK(PaintDiff);
+
+// The sixel image of a frame at a whole-number scale of 320x240.
+void SixelImage(benchmark::State& S) {
+  const BenchFrame F;
+  const int Scale = static_cast<int>(S.range(0));
+  const SixelFit Fit{Scale, 320 * Scale, 240 * Scale, 0, 0};
+  std::vector<std::uint8_t> Indices;
+  SixelEncoder E;
+  std::string Out, Error;
+  for (auto _ : S) {
+    Out.clear();
+    ScaleIndices(F.View(), Fit, Indices);
+    if (!E.Encode(Indices, Fit.Width, Fit.Height, F.Palette, Out, Error)) {
+      S.SkipWithError(Error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(Out.data());
+  }
+  S.counters["bytes"] = static_cast<double>(Out.size());
+}
+BENCHMARK(SixelImage)->ArgName("scale")->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,9 +24,15 @@ const char kUsage[] =
     "  --gif FILE          write every view into FILE, an animated GIF that loops\n"
     "  --gif-delay MS      how long each view lasts in a GIF (--gif, F9), 20..10000 ms\n"
     "                      (default 100)\n"
-    "  --aspect vga|square  pixel shape in the window: VGA's 4:3 screen (default) or square\n"
+    "  --aspect vga|square  pixel shape in the window and the terminal: VGA's 4:3 screen\n"
+    "                      (default) or square pixels\n"
     "  --scale N           initial window size as a multiple of 320x200 (1..16); a size\n"
     "                      larger than the desktop gets the largest that fits\n"
+    "  --colors truecolor|256|16\n"
+    "                      colours of the terminal picture (default: from COLORTERM and TERM)\n"
+    "  --terminal-graphics sixel|blocks\n"
+    "                      a sixel image or half blocks in the terminal (default: sixel\n"
+    "                      when the terminal says it shows them)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -169,6 +175,28 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!WholeNumber(Value, kGifDelayMinMs, kGifDelayMaxMs, Out.GifDelayMs)) {
         Error = "bad --gif-delay " + Quote(Value) + " (use milliseconds from " +
                 std::to_string(kGifDelayMinMs) + " to " + std::to_string(kGifDelayMaxMs) + ")";
+        return false;
+      }
+    } else if (Arg == "--colors") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "truecolor" || Value == "24bit") {
+        Out.Colours = ColourChoice::Truecolor;
+      } else if (Value == "256") {
+        Out.Colours = ColourChoice::Colours256;
+      } else if (Value == "16") {
+        Out.Colours = ColourChoice::Colours16;
+      } else {
+        Error = "bad --colors " + Quote(Value) + " (use truecolor, 256 or 16)";
+        return false;
+      }
+    } else if (Arg == "--terminal-graphics") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "sixel") {
+        Out.Graphics = TerminalGraphics::Sixel;
+      } else if (Value == "blocks") {
+        Out.Graphics = TerminalGraphics::Blocks;
+      } else {
+        Error = "bad --terminal-graphics " + Quote(Value) + " (use sixel or blocks)";
         return false;
       }
     } else {

@@ -6,6 +6,8 @@
 
 #include "host/gif_writer.h"
 #include "host/keylist.h"
+#include "host/terminal/colour_depth.h"
+#include "host/terminal/terminal_settings.h"
 
 enum class BackendChoice { Auto, Headless, Window, Terminal };
 enum class PixelAspect { Vga, Square };
@@ -19,6 +21,8 @@ struct Options {
   int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF and F9's recordings
   PixelAspect Aspect = PixelAspect::Vga;
   int Scale = 0;  // 0: the largest that fits the desktop
+  ColourChoice Colours = ColourChoice::Auto;
+  TerminalGraphics Graphics = TerminalGraphics::Auto;
   bool Help = false;
   bool Version = false;
 };

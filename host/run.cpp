@@ -31,6 +31,18 @@ int Fail(const std::string& Message, int Status) {
   return Status;
 }
 
+// The terminal picture, in the colours the terminal shows (colour_depth.h).
+std::unique_ptr<Backend> OpenTerminal(const Options& O, std::string& Error) {
+  TerminalSettings Settings;
+  if (!ChooseColourDepth(O.Colours, ColourEnvironmentOfProcess(), Settings.Colours, Error)) {
+    Error += kHeadlessHint;
+    return nullptr;
+  }
+  Settings.Graphics = O.Graphics;
+  Settings.SquarePixels = O.Aspect == PixelAspect::Square;
+  return TerminalBackend::Open(Settings, Error);
+}
+
 std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
   switch (O.Backend) {
     case BackendChoice::Headless: return std::make_unique<HeadlessBackend>();
@@ -41,7 +53,7 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
       Error = std::string("this build has no window back end") + kHeadlessHint;
       return nullptr;
 #endif
-    case BackendChoice::Terminal: return TerminalBackend::Open(Error);
+    case BackendChoice::Terminal: return OpenTerminal(O, Error);
     case BackendChoice::Auto: break;
   }
 #ifdef SHADOWCUBE_HAVE_WINDOW
@@ -50,7 +62,7 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
     if (auto Window = OpenWindowBackend(O, Error)) return Window;
 #endif
   // No window: the terminal, when the program runs in one.
-  if (isatty(STDOUT_FILENO)) return TerminalBackend::Open(Error);
+  if (isatty(STDOUT_FILENO)) return OpenTerminal(O, Error);
   // Error keeps the reason a window could not be opened, if one was tried.
   if (Error.empty()) Error = std::string("no display back end is available") + kHeadlessHint;
   return nullptr;

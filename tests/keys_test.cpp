@@ -241,6 +241,31 @@ TEST(CommandLine, GifDelayIsWholeMillisecondsFrom20To10000) {
   }
 }
 
+TEST(CommandLine, TerminalColoursAndGraphics) {
+  const struct {
+    std::vector<const char*> Args;
+    ColourChoice Colours;
+    TerminalGraphics Graphics;
+  } Cases[] = {
+      {{}, ColourChoice::Auto, TerminalGraphics::Auto},
+      {{"--colors", "truecolor"}, ColourChoice::Truecolor, TerminalGraphics::Auto},
+      {{"--colors=24bit"}, ColourChoice::Truecolor, TerminalGraphics::Auto},
+      {{"--colors", "256"}, ColourChoice::Colours256, TerminalGraphics::Auto},
+      {{"--colors=16", "--terminal-graphics", "blocks"}, ColourChoice::Colours16,
+       TerminalGraphics::Blocks},
+      {{"--terminal-graphics=sixel"}, ColourChoice::Auto, TerminalGraphics::Sixel},
+  };
+  for (const auto& C : Cases) {
+    std::vector<const char*> argv = {"shadowcube"};
+    argv.insert(argv.end(), C.Args.begin(), C.Args.end());
+    Options O;
+    std::string Error;
+    ASSERT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), O, Error)) << Error;
+    EXPECT_EQ(O.Colours, C.Colours) << argv.size();
+    EXPECT_EQ(O.Graphics, C.Graphics) << argv.size();
+  }
+}
+
 TEST(CommandLine, ErrorsNameTheProblem) {
   const struct {
     std::vector<const char*> Args;
@@ -259,6 +284,10 @@ TEST(CommandLine, ErrorsNameTheProblem) {
       {{"--aspect", "round"}, "round"},
       {{"--scale", "0"}, "0"},
       {{"--scale", "2x"}, "2x"},
+      {{"--colors", "88"}, "88"},
+      {{"--colors"}, "--colors"},
+      {{"--terminal-graphics", "kitty"}, "kitty"},
+      {{"--terminal-graphics="}, "--terminal-graphics"},
       {{"--headless", "--window"}, "only one"},
       {{"--help=yes"}, "--help"},
       {{"extra"}, "extra"},

@@ -16,8 +16,7 @@ std::vector<CellColours> Pattern(const PictureFit& Fit, int Seed) {
     const auto v = static_cast<std::uint8_t>((i * 37 + Seed * 11) % 251);
     // Some cells with both halves alike, which go out as spaces.
     const auto w = static_cast<std::uint8_t>(i % 3 == 0 ? v : (v + 90) % 256);
-    Cells.push_back(
-        {{v, static_cast<std::uint8_t>(255 - v), 7}, {w, 3, static_cast<std::uint8_t>(255 - w)}});
+    Cells.push_back({RgbInk(v, 255 - v, 7), RgbInk(w, 3, 255 - w)});
   }
   return Cells;
 }
@@ -57,7 +56,7 @@ TEST(CellPainter, NextPaintSendsOnlyTheChangedCells) {
   // painter that sends an unchanged cell overwrites its mark.
   const std::vector<std::size_t> Changed{0, 5, 6, 13, 20};
   for (std::size_t i : Changed)
-    Cells[i].Upper.G = static_cast<std::uint8_t>(Cells[i].Upper.G ^ 0x55);
+    Cells[i].Upper ^= 0x5500;
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 12; ++c) {
       const bool Inside = r >= 1 && r < 4 && c >= 2 && c < 9;
@@ -119,7 +118,7 @@ TEST(CellPainter, PictureAsWideAndTallAsTheTerminal) {
 
 TEST(CellPainter, LikeCellsInARowSetTheirColoursOnce) {
   const PictureFit Fit{10, 2, 0, 0};
-  const Rgb A{10, 20, 30}, B{200, 100, 0};
+  const Ink A = RgbInk(10, 20, 30), B = RgbInk(200, 100, 0);
   std::vector<CellColours> Cells(10, {A, B});
   Cells.insert(Cells.end(), 10, {A, A});
   CellPainter P;
@@ -131,6 +130,41 @@ TEST(CellPainter, LikeCellsInARowSetTheirColoursOnce) {
   EXPECT_EQ(Count(Out, "H"), 2u);
   EXPECT_EQ(Count(Out, "\xe2\x96\x80"), 10u);
   EXPECT_EQ(Count(Out, " "), 10u);  // the second row: both halves A, a space on A
+}
+
+// Each depth sends its own codes and no other: the model of that depth
+// refuses any other code, and shows the cells as painted.
+TEST(CellPainter, EveryDepthSendsItsOwnCodesOnly) {
+  const struct {
+    ColourDepth Depth;
+    Ink Count;
+    const char* OneCell;  // the cell {9, 3} painted alone
+  } Cases[] = {
+      {ColourDepth::Direct, 1u << 24, "\x1b[38;2;0;0;9;48;2;0;0;3m"},
+      {ColourDepth::Xterm256, 256, "\x1b[38;5;9;48;5;3m"},
+      {ColourDepth::Xterm16, 16, "\x1b[91;43m"},
+      {ColourDepth::Console16, 16, "\x1b[91;43m"},
+  };
+  for (const auto& C : Cases) {
+    const PictureFit Fit{9, 4, 1, 1};
+    std::vector<CellColours> Cells;
+    for (Ink i = 0; i < 36; ++i) {
+      const Ink Background = C.Depth == ColourDepth::Console16 ? 8 : C.Count;
+      Cells.push_back({(i * 7) % C.Count, (i * 5 + 2) % Background});
+    }
+    CellPainter P(C.Depth);
+    std::string Out;
+    P.Paint(Fit, Cells, Out);
+    ScreenModel Screen(11, 6, C.Depth);
+    std::string Error;
+    ASSERT_TRUE(Screen.Apply(Out, Error)) << Error;
+    EXPECT_EQ(CompareScreen(Screen, Fit, Cells), "");
+
+    CellPainter One(C.Depth);
+    Out.clear();
+    One.Paint({1, 1, 0, 0}, {{9, 3}}, Out);
+    EXPECT_NE(Out.find(C.OneCell), std::string::npos) << Out;
+  }
 }
 
 }  // namespace

@@ -7,56 +7,70 @@
 #include <vector>
 
 #include "pc/vga.h"
+#include "terminal_screen_model.h"
 
 namespace {
 
 struct FitCase {
   int Cols, Rows;
+  bool Square;
   PictureFit Want;
 };
 
-TEST(FitPicture, EveryPixelFromFullSizeElseTheLargestFourByThree) {
+TEST(FitPicture, TheLargestOfItsShapeAtEverySize) {
   const FitCase Cases[] = {
-      {330, 110, {320, 100, 5, 5}},
-      {320, 100, {320, 100, 0, 0}},
-      {1000, 300, {320, 100, 340, 100}},
-      {321, 101, {320, 100, 0, 0}},
-      {319, 100, {267, 100, 26, 0}},
-      {320, 99, {264, 99, 28, 0}},
-      {80, 24, {64, 24, 8, 0}},
-      {100, 40, {99, 37, 0, 1}},
-      {200, 200, {200, 75, 0, 62}},
-      {400, 50, {133, 50, 133, 0}},
-      {3, 1, {3, 1, 0, 0}},
-      {2, 1, {0, 0, 0, 0}},
-      {1, 50, {0, 0, 0, 0}},
-      {0, 0, {0, 0, 0, 0}},
+      // 4:3, 320x240 half cells at most.
+      {330, 120, false, {320, 120, 5, 0}},
+      {320, 120, false, {320, 120, 0, 0}},
+      {1000, 300, false, {320, 120, 340, 90}},
+      {330, 110, false, {293, 110, 18, 0}},
+      {320, 100, false, {267, 100, 26, 0}},
+      {319, 100, false, {267, 100, 26, 0}},
+      {80, 24, false, {64, 24, 8, 0}},
+      {100, 40, false, {99, 37, 0, 1}},
+      {200, 200, false, {200, 75, 0, 62}},
+      {400, 50, false, {133, 50, 133, 0}},
+      {3, 1, false, {3, 1, 0, 0}},
+      {2, 1, false, {0, 0, 0, 0}},
+      {1, 50, false, {0, 0, 0, 0}},
+      {0, 0, false, {0, 0, 0, 0}},
+      // Square pixels, 320x200 half cells at most: every pixel its own.
+      {330, 110, true, {320, 100, 5, 5}},
+      {320, 100, true, {320, 100, 0, 0}},
+      {1000, 300, true, {320, 100, 340, 100}},
+      {319, 100, true, {317, 99, 1, 0}},
+      {80, 24, true, {77, 24, 1, 0}},
+      {3, 1, true, {3, 1, 0, 0}},
+      {2, 1, true, {0, 0, 0, 0}},
   };
   for (const FitCase& C : Cases)
-    EXPECT_EQ(FitPicture(C.Cols, C.Rows), C.Want) << C.Cols << "x" << C.Rows;
+    EXPECT_EQ(FitPicture(C.Cols, C.Rows, C.Square), C.Want)
+        << C.Cols << "x" << C.Rows << (C.Square ? " square" : " 4:3");
 }
 
-// Over a range of terminal sizes: a scaled picture fits, is centred, has
-// 4:3 shape to the nearest cell (a cell counting as two pixels high), and
-// one more row would no longer fit.
-TEST(FitPicture, ScaledPictureFitsKeepsShapeAndIsLargest) {
-  for (int Cols = 1; Cols <= 340; ++Cols) {
-    for (int Rows = 1; Rows <= 110; ++Rows) {
-      const PictureFit F = FitPicture(Cols, Rows);
-      if (Cols >= 320 && Rows >= 100) continue;  // the full size, in the table above
-      ASSERT_LE(F.Left + F.Cols, Cols) << Cols << "x" << Rows;
-      ASSERT_LE(F.Top + F.Rows, Rows) << Cols << "x" << Rows;
-      ASSERT_LE(F.Rows, 100);
-      ASSERT_LE(F.Cols, 320);
-      if (F.Rows > 0) {
-        ASSERT_EQ(F.Left, (Cols - F.Cols) / 2);
-        ASSERT_EQ(F.Top, (Rows - F.Rows) / 2);
-        ASSERT_LE(std::abs(6 * F.Cols - 16 * F.Rows), 3) << Cols << "x" << Rows;
-      } else {
-        ASSERT_EQ(F, (PictureFit{0, 0, 0, 0})) << Cols << "x" << Rows;
+// Over a range of terminal sizes and both shapes: the picture fits, is
+// centred, has its shape to the nearest cell (a cell counting as two pixels
+// high), and one more row would no longer fit.
+TEST(FitPicture, FitsKeepsItsShapeAndIsLargest) {
+  for (const bool Square : {false, true}) {
+    const int P = Square ? 16 : 8, Q = Square ? 5 : 3, Most = Square ? 100 : 120;
+    for (int Cols = 1; Cols <= 340; ++Cols) {
+      for (int Rows = 1; Rows <= 130; ++Rows) {
+        const PictureFit F = FitPicture(Cols, Rows, Square);
+        ASSERT_LE(F.Left + F.Cols, Cols) << Cols << "x" << Rows;
+        ASSERT_LE(F.Top + F.Rows, Rows) << Cols << "x" << Rows;
+        ASSERT_LE(F.Rows, Most);
+        ASSERT_LE(F.Cols, 320);
+        if (F.Rows > 0) {
+          ASSERT_EQ(F.Left, (Cols - F.Cols) / 2);
+          ASSERT_EQ(F.Top, (Rows - F.Rows) / 2);
+          ASSERT_LE(std::abs(2 * Q * F.Cols - 2 * P * F.Rows), Q) << Cols << "x" << Rows;
+        } else {
+          ASSERT_EQ(F, (PictureFit{0, 0, 0, 0})) << Cols << "x" << Rows;
+        }
+        const int More = F.Rows + 1, MoreCols = (2 * P * More + Q) / (2 * Q);
+        ASSERT_TRUE(More > Rows || More > Most || MoreCols > Cols) << Cols << "x" << Rows;
       }
-      const int More = F.Rows + 1, MoreCols = (16 * More + 3) / 6;
-      ASSERT_TRUE(More > Rows || More > 100 || MoreCols > Cols) << Cols << "x" << Rows;
     }
   }
 }
@@ -79,8 +93,9 @@ struct TestFrame {
   }
 };
 
-Rgb Shown(const TestFrame& T, int Index) {
-  return {Expand6(T.Palette[Index][0]), Expand6(T.Palette[Index][1]), Expand6(T.Palette[Index][2])};
+Ink Shown(const TestFrame& T, int Index) {
+  return RgbInk(Expand6(T.Palette[Index][0]), Expand6(T.Palette[Index][1]),
+                Expand6(T.Palette[Index][2]));
 }
 
 TEST(ScaleFrame, FullSizeIsEveryPixelInItsPaletteColour) {
@@ -91,7 +106,8 @@ TEST(ScaleFrame, FullSizeIsEveryPixelInItsPaletteColour) {
           static_cast<int>(Random() % 64));
   T.Paint([&](int, int) { return Random() % 256; });
   std::vector<CellColours> Cells;
-  ScaleFrame(T.View(), 320, 100, Cells);
+  InkMap Inks(ColourDepth::Direct);
+  ScaleFrame(T.View(), 320, 100, Inks, Cells);
   ASSERT_EQ(Cells.size(), 32000u);
   for (int r = 0; r < 100; ++r)
     for (int c = 0; c < 320; ++c)
@@ -105,11 +121,12 @@ TEST(ScaleFrame, OneColourStaysThatColourAtAnySize) {
   TestFrame T;
   T.Set(9, 1, 32, 62);  // shown as 4, 130, 251
   T.Paint([](int, int) { return 9; });
-  const Rgb Want{4, 130, 251};
-  const int Sizes[][2] = {{267, 100}, {99, 37}, {64, 24}, {3, 1}, {1, 1}, {319, 99}};
+  const Ink Want = RgbInk(4, 130, 251);
+  const int Sizes[][2] = {{320, 120}, {267, 100}, {99, 37}, {64, 24}, {3, 1}, {1, 1}, {319, 99}};
   for (const auto& S : Sizes) {
     std::vector<CellColours> Cells;
-    ScaleFrame(T.View(), S[0], S[1], Cells);
+    InkMap Inks(ColourDepth::Direct);
+    ScaleFrame(T.View(), S[0], S[1], Inks, Cells);
     ASSERT_EQ(Cells.size(), static_cast<std::size_t>(S[0] * S[1]));
     for (const CellColours& C : Cells)
       ASSERT_EQ(C, (CellColours{Want, Want})) << S[0] << "x" << S[1];
@@ -149,15 +166,21 @@ TEST(ScaleFrame, HalfCellsAverageTheAreaTheyCover) {
       {"row 66 alone", [](int, int y) { return y == 66 ? 1 : 0; }, 5, 3, 2, 1, 3, 0},
       {"row 199 alone, 100 rows", [](int, int y) { return y == 199 ? 1 : 0; }, 320, 100, 4, 99, 0,
        255},
+      // At 320x120 cells a half cell is 5/6 of a row: the second half row
+      // takes 1/6 of row 0 and 4/6 of row 1, the last one 5/6 of row 199.
+      {"row 1 alone, 120 rows", [](int, int y) { return y == 1 ? 1 : 0; }, 320, 120, 8, 0, 0, 204},
+      {"row 199 alone, 120 rows", [](int, int y) { return y == 199 ? 1 : 0; }, 320, 120, 8, 119,
+       51, 255},
   };
   for (const AverageCase& C : Cases) {
     TestFrame T;
     T.Set(1, 63, 63, 63);
     T.Paint(C.IndexAt);
     std::vector<CellColours> Cells;
-    ScaleFrame(T.View(), C.Cols, C.Rows, Cells);
+    InkMap Inks(ColourDepth::Direct);
+    ScaleFrame(T.View(), C.Cols, C.Rows, Inks, Cells);
     const CellColours Got = Cells[static_cast<std::size_t>(C.Row * C.Cols + C.Col)];
-    EXPECT_EQ(Got, (CellColours{{C.Upper, C.Upper, C.Upper}, {C.Lower, C.Lower, C.Lower}}))
+    EXPECT_EQ(Got, (CellColours{RgbInk(C.Upper, C.Upper, C.Upper), RgbInk(C.Lower, C.Lower, C.Lower)}))
         << C.Name;
   }
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string Error;
-  auto Terminal = TerminalBackend::Open(Error);
+  auto Terminal = TerminalBackend::Open(TerminalSettings{}, Error);
   if (!Terminal) {
     std::fprintf(stderr, "terminal_probe: %s\n", Error.c_str());
     return 2;

@@ -5,10 +5,10 @@
 
 namespace {
 
-std::string Show(const std::optional<Rgb>& C) {
+std::string Show(const std::optional<Ink>& C) {
   if (!C) return "default";
   char Buf[32];
-  std::snprintf(Buf, sizeof Buf, "%d,%d,%d", C->R, C->G, C->B);
+  std::snprintf(Buf, sizeof Buf, "%06x", *C);
   return Buf;
 }
 
@@ -53,8 +53,40 @@ std::size_t TextLength(std::string_view S) {
 
 }  // namespace
 
-ScreenModel::ScreenModel(int Cols, int Rows)
-    : Cols_(Cols), Rows_(Rows), Cells_(static_cast<std::size_t>(Cols * Rows)) {}
+ScreenModel::ScreenModel(int Cols, int Rows, ColourDepth Depth)
+    : Cols_(Cols), Rows_(Rows), Depth_(Depth), Cells_(static_cast<std::size_t>(Cols * Rows)) {}
+
+// One colour code at N[i] of the model's depth; moves i to its last number.
+bool ScreenModel::Colour(const std::vector<int>& N, std::size_t& i) {
+  const int Code = N[i];
+  switch (Depth_) {
+    case ColourDepth::Direct:
+      if ((Code != 38 && Code != 48) || i + 4 >= N.size() || N[i + 1] != 2) return false;
+      for (std::size_t k = 2; k <= 4; ++k)
+        if (N[i + k] < 0 || N[i + k] > 255) return false;
+      (Code == 38 ? Fg_ : Bg_) = RgbInk(N[i + 2], N[i + 3], N[i + 4]);
+      i += 4;
+      return true;
+    case ColourDepth::Xterm256:
+      if ((Code != 38 && Code != 48) || i + 2 >= N.size() || N[i + 1] != 5 || N[i + 2] < 0 ||
+          N[i + 2] > 255)
+        return false;
+      (Code == 38 ? Fg_ : Bg_) = static_cast<Ink>(N[i + 2]);
+      i += 2;
+      return true;
+    case ColourDepth::Xterm16:
+    case ColourDepth::Console16: {
+      const bool BrightBackground = Depth_ == ColourDepth::Xterm16 && Code >= 100 && Code <= 107;
+      if (Code >= 30 && Code <= 37) Fg_ = static_cast<Ink>(Code - 30);
+      else if (Code >= 90 && Code <= 97) Fg_ = static_cast<Ink>(Code - 90 + 8);
+      else if (Code >= 40 && Code <= 47) Bg_ = static_cast<Ink>(Code - 40);
+      else if (BrightBackground) Bg_ = static_cast<Ink>(Code - 100 + 8);
+      else return false;
+      return true;
+    }
+  }
+  return false;
+}
 
 ModelCell& ScreenModel::At(int Col, int Row) {
   return Cells_[static_cast<std::size_t>(Row * Cols_ + Col)];
@@ -136,15 +168,8 @@ bool ScreenModel::Csi(std::string_view Params, char Final, std::string& Error) {
       Fg_.reset();
     } else if (N[i] == 49) {
       Bg_.reset();
-    } else if ((N[i] == 38 || N[i] == 48) && i + 4 < N.size() && N[i + 1] == 2) {
-      for (int k = 2; k <= 4; ++k)
-        if (N[i + k] < 0 || N[i + k] > 255) Ok = false;
-      const Rgb C{static_cast<std::uint8_t>(N[i + 2]), static_cast<std::uint8_t>(N[i + 3]),
-                  static_cast<std::uint8_t>(N[i + 4])};
-      (N[i] == 38 ? Fg_ : Bg_) = C;
-      i += 4;
     } else {
-      Ok = false;
+      Ok = Colour(N, i);
     }
     if (!Ok) {
       Error = "unexpected colour code in CSI " + std::string(Params) + "m";

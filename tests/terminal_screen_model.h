@@ -1,9 +1,10 @@
 // A small model of a terminal screen for the tests of the terminal back end:
-// it takes the bytes the back end writes (cursor moves, 24-bit colours, the
-// clears of the screen and of a line, half blocks, spaces and the text of
-// the status line), and also tmux's capture-pane -e output (lines of
-// colours and characters), and keeps what every cell shows.
-// Anything else is an error, so stray bytes are caught.
+// it takes the bytes the back end writes (cursor moves, colours, the clears
+// of the screen and of a line, half blocks, spaces and the text of the
+// status line), and also tmux's capture-pane -e output (lines of colours
+// and characters), and keeps what every cell shows. Anything else is an
+// error, colour codes of another depth than the model's included, so stray
+// bytes are caught.
 #pragma once
 
 #include <optional>
@@ -16,13 +17,13 @@
 struct ModelCell {
   // Mark: set by a test only. Text: any other character, Ch.
   enum Glyph { Blank, Space, UpperHalf, Text, Mark } G = Blank;
-  std::optional<Rgb> Fg, Bg;
+  std::optional<Ink> Fg, Bg;
   std::string Ch;  // UTF-8
 };
 
 class ScreenModel {
  public:
-  ScreenModel(int Cols, int Rows);
+  ScreenModel(int Cols, int Rows, ColourDepth Depth = ColourDepth::Direct);
 
   // Applies Bytes from the current state; false with a message on a byte or
   // sequence the model does not know, or a write outside the screen.
@@ -44,10 +45,13 @@ class ScreenModel {
   bool Csi(std::string_view Params, char Final, std::string& Error);
   bool Put(ModelCell::Glyph G, std::string& Error, std::string Ch = {});
 
+  bool Colour(const std::vector<int>& N, std::size_t& i);
+
   int Cols_, Rows_;
+  ColourDepth Depth_;
   std::vector<ModelCell> Cells_;
   int Row_ = 0, Col_ = 0;
-  std::optional<Rgb> Fg_, Bg_;
+  std::optional<Ink> Fg_, Bg_;
 };
 
 // Compares the cells of Screen with Cells placed at Fit, and every cell
@@ -55,3 +59,6 @@ class ScreenModel {
 // else the number of wrong cells and the first of them.
 std::string CompareScreen(const ScreenModel& Screen, const PictureFit& Fit,
                           const std::vector<CellColours>& Cells);
+
+// An ink of 24-bit colour.
+inline Ink RgbInk(int R, int G, int B) { return static_cast<Ink>(R << 16 | G << 8 | B); }

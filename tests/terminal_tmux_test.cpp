@@ -1,7 +1,9 @@
 // The terminal back end end to end: the program runs in a tmux pane that the
 // test starts on a socket of its own; keys go in with send-keys, and the
 // pane's cells come back with capture-pane -e, parsed into colours and
-// compared cell for cell with the headless view of the same keys.
+// compared cell for cell with the headless view of the same keys. The
+// capture shows the colour codes as they reached the pane: 24-bit, 256 or
+// 16 colours.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +24,8 @@
 
 #include "host/png_writer.h"
 #include "host/terminal/cell_picture.h"
+#include "host/terminal/inks.h"
+#include "pc/vga.h"
 #include "terminal_probe_frame.h"
 #include "terminal_screen_model.h"
 
@@ -152,19 +157,32 @@ struct KeptFrame {
   std::uint8_t Palette[256][3] = {};
 };
 
-std::vector<CellColours> CellsOf(const KeptFrame& K, const PictureFit& Fit) {
+// How the picture is drawn: the colour codes and the shape.
+struct Look {
+  ColourDepth Depth = ColourDepth::Direct;
+  bool Square = false;
+};
+
+std::vector<CellColours> CellsOf(const KeptFrame& K, const PictureFit& Fit, const Look& L) {
   std::vector<CellColours> Cells;
-  ScaleFrame(Frame{K.Pixels, K.Palette}, Fit.Cols, Fit.Rows, Cells);
+  InkMap Inks(L.Depth);
+  ScaleFrame(Frame{K.Pixels, K.Palette}, Fit.Cols, Fit.Rows, Inks, Cells);
   return Cells;
 }
 
-std::string ShowsFrame(const TmuxPane& P, const KeptFrame& K) {
+// The pane's cells, read into Screen (whose model takes the colour codes of
+// its depth only).
+bool Capture(const TmuxPane& P, ScreenModel& Screen, std::string& Error) {
+  return Screen.Apply(P.Tmux({"capture-pane", "-e", "-p", "-N", "-t", "t"}).Out, Error);
+}
+
+std::string ShowsFrame(const TmuxPane& P, const KeptFrame& K, const Look& L) {
   const int C = P.Cols(), R = P.Rows();
-  const PictureFit Fit = FitPicture(C, R);
-  ScreenModel Screen(C, R);
+  const PictureFit Fit = FitPicture(C, R, L.Square);
+  ScreenModel Screen(C, R, L.Depth);
   std::string Error;
-  if (!Screen.Apply(P.Tmux({"capture-pane", "-e", "-p", "-N", "-t", "t"}).Out, Error)) return Error;
-  return CompareScreen(Screen, Fit, CellsOf(K, Fit));
+  if (!Capture(P, Screen, Error)) return Error;
+  return CompareScreen(Screen, Fit, CellsOf(K, Fit, L));
 }
 
 // The text of the row under the picture.
@@ -178,11 +196,15 @@ std::string LineUnderPicture(const TmuxPane& P) {
 }
 
 // Waits until the pane shows K; the last difference otherwise.
-std::string WaitForFrame(const TmuxPane& P, const KeptFrame& K) {
+std::string WaitForFrame(const TmuxPane& P, const KeptFrame& K, const Look& L = {}) {
   std::string Last;
-  WaitFor([&] { return (Last = ShowsFrame(P, K)).empty(); });
+  WaitFor([&] { return (Last = ShowsFrame(P, K, L)).empty(); });
   return Last;
 }
+
+// The environment of a terminal with 24-bit colour; tmux's own TERM would
+// give 16 colours.
+const std::string kTrueColour = "env -u NO_COLOR TERM=xterm-256color COLORTERM=truecolor ";
 
 // The view headless shadowcube shows when it reads Esc after Keys.
 KeptFrame HeadlessView(const fs::path& Dir, const std::string& Keys) {
@@ -248,7 +270,7 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
   ASSERT_TRUE(P.Started());
   ASSERT_EQ(P.Cols(), 330);
   ASSERT_EQ(P.Rows(), 110);
-  const std::string Line = Launch(P, std::string(SHADOWCUBE_BIN) + " --terminal");
+  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal");
   struct Step {
     std::vector<std::string> TmuxKeys;
     std::string KeysSoFar;
@@ -296,7 +318,7 @@ TEST_P(EveryWayOut, GivesTheTerminalBack) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
   const KeptFrame First = HeadlessView(P.Dir(), "");
-  const std::string Line = Launch(P, std::string(SHADOWCUBE_BIN) + " --terminal");
+  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal");
   ASSERT_EQ(WaitForFrame(P, First), "");
   if (GetParam().Key) {
     P.Keys({GetParam().Key});
@@ -321,10 +343,184 @@ TEST_F(TerminalInTmux, WithoutOptionsAndNoDisplayTheTerminalIsTheDefault) {
   ASSERT_TRUE(P.Started());
   const KeptFrame First = HeadlessView(P.Dir(), "");
   const std::string Line =
-      Launch(P, "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(SHADOWCUBE_BIN));
+      Launch(P, "env -u NO_COLOR -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color "
+                "COLORTERM=truecolor " +
+                    std::string(SHADOWCUBE_BIN));
   EXPECT_EQ(WaitForFrame(P, First), "");
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);
+}
+
+// The colour codes that reach the pane are those of the depth the
+// environment or --colors gives, and no other (the model refuses any other
+// code); every cell is in the nearest colour of that depth.
+struct ColourRun {
+  const char* Name;
+  const char* Env;
+  const char* Args;
+  int Cols, Rows;
+  Look L;
+};
+
+void PrintTo(const ColourRun& C, std::ostream* Os) { *Os << C.Name; }
+
+class ColoursInTmux : public TerminalInTmux, public ::testing::WithParamInterface<ColourRun> {};
+
+TEST_P(ColoursInTmux, OnlyTheCodesOfTheDepthInItsNearestColours) {
+  const ColourRun& C = GetParam();
+  TmuxPane P(C.Cols, C.Rows);
+  ASSERT_TRUE(P.Started());
+  const std::string Line = Launch(
+      P, std::string("env -u NO_COLOR -u COLORTERM ") + C.Env + " " + SHADOWCUBE_BIN + " " + C.Args);
+  EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), ""), C.L), "");
+  P.Keys({"Left", "PPage"});
+  const KeptFrame Turned = HeadlessView(P.Dir(), "Left,PageUp");
+  EXPECT_EQ(WaitForFrame(P, Turned, C.L), "");
+  if (C.L.Depth == ColourDepth::Xterm256 && C.L.Square) {
+    // Every half cell is one pixel: its colour is the nearest of that
+    // pixel's, found here by a search of the whole cube and grey ramp.
+    ScreenModel Screen(C.Cols, C.Rows, C.L.Depth);
+    std::string Error;
+    ASSERT_TRUE(Capture(P, Screen, Error)) << Error;
+    const PictureFit Fit = FitPicture(C.Cols, C.Rows, true);
+    ASSERT_EQ(Fit.Cols, 320);
+    ASSERT_EQ(Fit.Rows, 100);
+    int Wrong = 0;
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
+        const std::uint8_t* V = Turned.Palette[Turned.Pixels[y * kScreenWidth + x]];
+        const Rgb Pixel{Expand6(V[0]), Expand6(V[1]), Expand6(V[2])};
+        Ink Best = 16;
+        for (Ink i = 17; i < 256; ++i)
+          if (ColourDistance(Pixel, InkColour(ColourDepth::Xterm256, i)) <
+              ColourDistance(Pixel, InkColour(ColourDepth::Xterm256, Best)))
+            Best = i;
+        const std::optional<CellColours> Got = Screen.Colours(Fit.Left + x, Fit.Top + y / 2);
+        if (!Got || (y % 2 == 0 ? Got->Upper : Got->Lower) != Best) ++Wrong;
+      }
+    EXPECT_EQ(Wrong, 0);
+  }
+  P.Keys({"Escape"});
+  ExpectTerminalGivenBack(P, Line, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, ColoursInTmux,
+    ::testing::Values(
+        ColourRun{"Xterm256", "TERM=xterm-256color", "--terminal --aspect square", 330, 110,
+                  {ColourDepth::Xterm256, true}},
+        ColourRun{"Xterm256FourByThree", "TERM=xterm-256color", "--terminal", 330, 120,
+                  {ColourDepth::Xterm256, false}},
+        ColourRun{"Colors16", "TERM=xterm-256color COLORTERM=truecolor", "--terminal --colors 16",
+                  330, 120, {ColourDepth::Xterm16, false}},
+        ColourRun{"LinuxConsole", "TERM=linux", "--terminal", 200, 60,
+                  {ColourDepth::Console16, false}},
+        ColourRun{"TruecolorFourByThree", "TERM=xterm-256color COLORTERM=truecolor", "--terminal",
+                  330, 120, {ColourDepth::Direct, false}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(TerminalInTmux, AtFullSizeThePictureIsFourByThreeOrSquareAsAsked) {
+  // 320x240 half cells: 4:3. With --aspect square, 320x200.
+  EXPECT_EQ(FitPicture(330, 120), (PictureFit{320, 120, 5, 0}));
+  EXPECT_EQ(FitPicture(330, 120, true), (PictureFit{320, 100, 5, 10}));
+  for (const bool Square : {false, true}) {
+    TmuxPane P(330, 120);
+    ASSERT_TRUE(P.Started());
+    const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal" +
+                                           (Square ? " --aspect square" : ""));
+    EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), ""), {ColourDepth::Direct, Square}), "")
+        << (Square ? "square" : "4:3");
+    P.Keys({"Escape"});
+    ExpectTerminalGivenBack(P, Line, 0);
+  }
+}
+
+// Ctrl-Z, or SIGTSTP from outside: the terminal is given back as it was
+// while the program is stopped; fg (SIGCONT) takes it again and draws the
+// whole picture, and the keys go on from the same view.
+class SuspendInTmux : public TerminalInTmux, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SuspendInTmux, GivesTheTerminalBackWhileStoppedAndRedrawsAfter) {
+  const bool ByCtrlZ = GetParam();
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  const std::string Tty = P.Var("#{pane_tty}");
+  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal");
+  ASSERT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), "")), "");
+  const std::string Before = ReadFile(P.Dir() / "stty.before");
+  const auto Settings = [&] { return RunCommand({"stty", "-F", Tty, "-g"}).Out; };
+  const pid_t Pid = std::atoi(ReadFile(P.Dir() / "pid").c_str());
+  ASSERT_GT(Pid, 0);
+  for (int Round = 0; Round < 2; ++Round) {
+    if (ByCtrlZ) {
+      P.Keys({"C-z"});
+    } else {
+      ASSERT_EQ(::kill(Pid, SIGTSTP), 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return P.Var("#{alternate_on}") == "0"; })) << "round " << Round;
+    EXPECT_TRUE(WaitFor([&] { return Settings() == Before; }))
+        << "settings while stopped: " << Settings() << " before: " << Before;
+    EXPECT_EQ(P.Var("#{cursor_flag}"), "1");
+    if (ByCtrlZ) {
+      EXPECT_TRUE(WaitFor([&] {
+        for (const std::string& L : P.Text())
+          if (L.find("Stopped") != std::string::npos) return true;
+        return false;
+      })) << "the shell did not see the job stop";
+      P.Type("fg");
+    } else {
+      ASSERT_EQ(::kill(Pid, SIGCONT), 0);
+    }
+    EXPECT_TRUE(WaitFor([&] { return P.Var("#{alternate_on}") == "1"; })) << "round " << Round;
+    EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), Round == 0 ? "" : "Left")), "")
+        << "after fg, round " << Round;
+    if (Round == 0) {
+      P.Keys({"Left"});
+      EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), "Left")), "");
+    }
+  }
+  P.Keys({"Escape"});
+  if (!ByCtrlZ) {
+    ExpectTerminalGivenBack(P, Line, 0);
+    return;
+  }
+  // The shell's screen holds the job's stops and fg too; the program's end
+  // is the last of it.
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<std::string> T = P.Text();
+    return T.size() >= 2 && T[T.size() - 2] == "status=0" && T.back() == "$";
+  })) << ::testing::PrintToString(P.Text());
+  EXPECT_EQ(P.Var("#{alternate_on}"), "0");
+  EXPECT_EQ(Settings(), Before);
+  EXPECT_EQ(ReadFile(P.Dir() / "err"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, SuspendInTmux, ::testing::Values(true, false),
+                         [](const auto& Info) {
+                           return std::string(Info.param ? "CtrlZ" : "Sigtstp");
+                         });
+
+TEST_F(TerminalInTmux, WithoutColoursItRefusesAndNamesHeadless) {
+  const struct {
+    const char* Env;
+    const char* Names;
+  } Cases[] = {{"TERM=dumb", "TERM=dumb"}, {"-u TERM", "TERM is not set"},
+               {"TERM=xterm-256color NO_COLOR=1", "NO_COLOR"}};
+  for (const auto& C : Cases) {
+    TmuxPane P(100, 30);
+    ASSERT_TRUE(P.Started());
+    const std::string D = P.Dir().string();
+    P.Type(std::string("env -u NO_COLOR -u COLORTERM ") + C.Env + " " + SHADOWCUBE_BIN +
+           " --terminal 2>" + D + "/err; echo status=$? >" + D + "/status");
+    ASSERT_TRUE(WaitFor([&] { return !ReadFile(P.Dir() / "status").empty(); })) << C.Env;
+    EXPECT_EQ(ReadFile(P.Dir() / "status"), "status=2\n") << C.Env;
+    const std::string Err = ReadFile(P.Dir() / "err");
+    EXPECT_EQ(Lines(Err).size(), 1u) << Err;
+    EXPECT_NE(Err.find(C.Names), std::string::npos) << Err;
+    EXPECT_NE(Err.find("--headless"), std::string::npos) << Err;
+    EXPECT_NE(Err.find("--colors"), std::string::npos) << Err;
+    EXPECT_EQ(P.Var("#{alternate_on}"), "0") << C.Env;
+  }
 }
 
 TEST(TerminalOption, NeedsATerminalOnStandardOutput) {
@@ -345,7 +541,7 @@ TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
   const std::string Log = (P.Dir() / "keys").string();
-  const std::string Line = Launch(P, std::string(TERMINAL_PROBE_BIN) + " " + Log);
+  const std::string Line = Launch(P, kTrueColour + TERMINAL_PROBE_BIN + " " + Log);
   ASSERT_EQ(WaitForFrame(P, ProbeView(0)), "");
   P.Keys({"Left", "Right", "Up", "Down"});
   P.Keys({"PPage", "NPage", "Home", "End", "F1"});
@@ -368,7 +564,7 @@ TEST_F(TerminalInTmux, ResizeRedrawsAtOnceScaledToFit) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
   const std::string Line =
-      Launch(P, std::string(TERMINAL_PROBE_BIN) + " " + (P.Dir() / "keys").string());
+      Launch(P, kTrueColour + TERMINAL_PROBE_BIN + " " + (P.Dir() / "keys").string());
   ASSERT_EQ(WaitForFrame(P, ProbeView(0)), "");
   P.Resize(100, 40);
   EXPECT_EQ(WaitForFrame(P, ProbeView(0)), "") << "at 100x40, no key";

@@ -8,8 +8,9 @@ namespace {
 // the terminal with, so that each cell sends only what differs.
 struct Pen {
   std::string& Out;
+  ColourDepth Depth;
   bool HasFg = false, HasBg = false;
-  Rgb Fg{}, Bg{};
+  Ink Fg = 0, Bg = 0;
   int Row = -1, Col = -1;  // 0-based; -1: not known
 
   void Move(int R, int C) {
@@ -21,20 +22,37 @@ struct Pen {
     Col = C;
   }
 
-  void Colours(const Rgb* NewFg, const Rgb& NewBg) {
+  // The code that sets the foreground (or the background) to I.
+  void Code(bool Foreground, Ink I) {
+    char Buf[24];
+    int N = 0;
+    switch (Depth) {
+      case ColourDepth::Direct:
+        N = std::snprintf(Buf, sizeof Buf, "%d;2;%u;%u;%u", Foreground ? 38 : 48, (I >> 16) & 255u,
+                          (I >> 8) & 255u, I & 255u);
+        break;
+      case ColourDepth::Xterm256:
+        N = std::snprintf(Buf, sizeof Buf, "%d;5;%u", Foreground ? 38 : 48, I & 255u);
+        break;
+      case ColourDepth::Xterm16:
+      case ColourDepth::Console16:
+        // 30-37 and 40-47 for the first 8, 90-97 and 100-107 for the bright ones.
+        N = std::snprintf(Buf, sizeof Buf, "%u",
+                          (I & 8u ? 60u : 0u) + (Foreground ? 30u : 40u) + (I & 7u));
+        break;
+    }
+    Out.append(Buf, static_cast<std::size_t>(N));
+  }
+
+  void Colours(const Ink* NewFg, Ink NewBg) {
     const bool SetFg = NewFg && !(HasFg && Fg == *NewFg);
     const bool SetBg = !(HasBg && Bg == NewBg);
     if (!SetFg && !SetBg) return;
-    char Buf[48];
-    int N = 0;
-    if (SetFg && SetBg)
-      N = std::snprintf(Buf, sizeof Buf, "\x1b[38;2;%d;%d;%d;48;2;%d;%d;%dm", NewFg->R, NewFg->G,
-                        NewFg->B, NewBg.R, NewBg.G, NewBg.B);
-    else if (SetFg)
-      N = std::snprintf(Buf, sizeof Buf, "\x1b[38;2;%d;%d;%dm", NewFg->R, NewFg->G, NewFg->B);
-    else
-      N = std::snprintf(Buf, sizeof Buf, "\x1b[48;2;%d;%d;%dm", NewBg.R, NewBg.G, NewBg.B);
-    Out.append(Buf, static_cast<std::size_t>(N));
+    Out += "\x1b[";
+    if (SetFg) Code(true, *NewFg);
+    if (SetFg && SetBg) Out += ';';
+    if (SetBg) Code(false, NewBg);
+    Out += 'm';
     if (SetFg) {
       Fg = *NewFg;
       HasFg = true;
@@ -65,7 +83,7 @@ struct Pen {
 void CellPainter::Paint(const PictureFit& Fit, const std::vector<CellColours>& Cells,
                         std::string& Out) {
   const bool Whole = !Known_ || !(Fit == Fit_);
-  Pen P{Out};
+  Pen P{Out, Depth_};
   if (Whole) Out += "\x1b[0m\x1b[2J";  // the terminal's own colours outside the picture
   for (int r = 0; r < Fit.Rows; ++r) {
     for (int c = 0; c < Fit.Cols; ++c) {

@@ -1,5 +1,5 @@
-// Turns the picture's cells into the bytes that show them: 24-bit colour
-// escape codes and the upper half block. It remembers what the terminal
+// Turns the picture's cells into the bytes that show them: the colour codes
+// of one depth only (colour_depth.h) and the upper half block. It remembers what the terminal
 // shows, so that a new frame sends only the cells that changed.
 #pragma once
 
@@ -10,6 +10,8 @@
 
 class CellPainter {
  public:
+  explicit CellPainter(ColourDepth Depth = ColourDepth::Direct) : Depth_(Depth) {}
+
   // Forgets what the terminal shows: the next Paint clears the screen and
   // draws every cell (at the start and after a resize).
   void Forget() { Known_ = false; }
@@ -21,6 +23,7 @@ class CellPainter {
   void Paint(const PictureFit& Fit, const std::vector<CellColours>& Cells, std::string& Out);
 
  private:
+  ColourDepth Depth_;
   bool Known_ = false;
   PictureFit Fit_{0, 0, 0, 0};
   std::vector<CellColours> Shown_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pc/vga.h"
 
 namespace {
 
@@ -28,40 +27,42 @@ std::vector<Span> Spans(int Source, int Out) {
 
 }  // namespace
 
-PictureFit FitPicture(int TermCols, int TermRows) {
+PictureFit FitPicture(int TermCols, int TermRows, bool SquarePixels) {
   TermCols = std::max(TermCols, 0);
   TermRows = std::max(TermRows, 0);
-  if (TermCols >= kFullCols && TermRows >= kFullRows)
-    return {kFullCols, kFullRows, (TermCols - kFullCols) / 2, (TermRows - kFullRows) / 2};
-  // Rows of two pixels: 2 Rows tall by 4/3 of that wide, 8 Rows / 3 rounded
-  // half up, never larger than the frame itself. That width fits while
-  // 16 Rows < 6 TermCols + 3.
-  const int Rows = std::min({TermRows, kFullRows, (6 * TermCols + 2) / 16});
-  const int Cols = (16 * Rows + 3) / 6;
+  // Columns per row, P / Q: 4:3 in square half cells is 8/3 columns a row,
+  // the frame's 16:10 is 16/5. Cols = P Rows / Q rounded half up, which
+  // fits while Rows <= (Q (2 TermCols + 1) - 1) / (2 P).
+  const int P = SquarePixels ? 16 : 8, Q = SquarePixels ? 5 : 3;
+  const int Most = SquarePixels ? kSquareRows : kFourByThreeRows;
+  const int Rows = std::min({TermRows, Most, (Q * (2 * TermCols + 1) - 1) / (2 * P)});
+  const int Cols = (2 * P * Rows + Q) / (2 * Q);
   if (Rows <= 0 || Cols <= 0) return {0, 0, 0, 0};
   return {Cols, Rows, (TermCols - Cols) / 2, (TermRows - Rows) / 2};
 }
 
-void ScaleFrame(const Frame& F, int Cols, int Rows, std::vector<CellColours>& Out) {
+void ScaleFrame(const Frame& F, int Cols, int Rows, InkMap& Inks, std::vector<CellColours>& Out) {
   Out.assign(static_cast<std::size_t>(Cols) * static_cast<std::size_t>(Rows), CellColours{});
   if (Cols <= 0 || Rows <= 0) return;
-  Rgb Colour[256];
-  for (int i = 0; i < 256; ++i)
-    Colour[i] = {Expand6(F.Palette[i][0]), Expand6(F.Palette[i][1]), Expand6(F.Palette[i][2])};
+  Inks.UsePalette(F.Palette);
   const std::vector<Span> Across = Spans(kScreenWidth, Cols), Down = Spans(kScreenHeight, 2 * Rows);
   // Every output pixel weighs kScreenWidth x kScreenHeight units in all.
   constexpr int kTotal = kScreenWidth * kScreenHeight, kHalf = kTotal / 2;
   for (int y = 0; y < 2 * Rows; ++y) {
     const Span& Sy = Down[static_cast<std::size_t>(y)];
+    const bool Upper = y % 2 == 0;
     for (int x = 0; x < Cols; ++x) {
       const Span& Sx = Across[static_cast<std::size_t>(x)];
+      const std::uint8_t First = F.Pixels[Sy.First * kScreenWidth + Sx.First];
+      bool OneColour = true;
       int R = 0, G = 0, B = 0;
       for (std::size_t j = 0; j < Sy.Weight.size(); ++j) {
         const std::uint8_t* Row =
             F.Pixels + (Sy.First + static_cast<int>(j)) * kScreenWidth + Sx.First;
         for (std::size_t i = 0; i < Sx.Weight.size(); ++i) {
           const int W = Sy.Weight[j] * Sx.Weight[i];
-          const Rgb& C = Colour[Row[i]];
+          const Rgb C = Inks.Colour(Row[i]);
+          OneColour = OneColour && Row[i] == First;
           R += W * C.R;
           G += W * C.G;
           B += W * C.B;
@@ -69,10 +70,15 @@ void ScaleFrame(const Frame& F, int Cols, int Rows, std::vector<CellColours>& Ou
       }
       CellColours& Cell = Out[static_cast<std::size_t>(y / 2) * static_cast<std::size_t>(Cols) +
                               static_cast<std::size_t>(x)];
-      const Rgb Mean{static_cast<std::uint8_t>((R + kHalf) / kTotal),
-                     static_cast<std::uint8_t>((G + kHalf) / kTotal),
-                     static_cast<std::uint8_t>((B + kHalf) / kTotal)};
-      (y % 2 == 0 ? Cell.Upper : Cell.Lower) = Mean;
+      Ink& Half = Upper ? Cell.Upper : Cell.Lower;
+      if (OneColour) {
+        Half = Upper ? Inks.Upper(First) : Inks.Lower(First);
+      } else {
+        const Rgb Mean{static_cast<std::uint8_t>((R + kHalf) / kTotal),
+                       static_cast<std::uint8_t>((G + kHalf) / kTotal),
+                       static_cast<std::uint8_t>((B + kHalf) / kTotal)};
+        Half = Upper ? Inks.UpperOf(Mean) : Inks.LowerOf(Mean);
+      }
     }
   }
 }

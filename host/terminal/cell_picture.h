@@ -1,22 +1,18 @@
 // The picture as character cells: where it goes in a terminal of a given
-// size, and the frame scaled down to it. A cell is two pixels, one above
-// the other; the terminal draws it as an upper half block in the upper
-// colour on the lower colour.
+// size, and the frame scaled to it. A cell is two pixels, one above the
+// other, taken to be square; the terminal draws it as an upper half block in
+// the upper colour on the lower colour.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "host/terminal/inks.h"
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
-struct Rgb {
-  std::uint8_t R, G, B;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
-};
-
 struct CellColours {
-  Rgb Upper, Lower;
+  Ink Upper, Lower;
   friend bool operator==(const CellColours&, const CellColours&) = default;
 };
 
@@ -26,16 +22,20 @@ struct PictureFit {
   friend bool operator==(const PictureFit&, const PictureFit&) = default;
 };
 
-// Two pixels to a cell, one above the other.
-inline constexpr int kFullCols = kScreenWidth, kFullRows = kScreenHeight / 2;
+// The largest cells: a column for every pixel, and rows for the VGA
+// screen's 4:3 shape (320x240 half cells) or for square pixels (320x200).
+inline constexpr int kFullCols = kScreenWidth;
+inline constexpr int kFourByThreeRows = kScreenWidth * 3 / 4 / 2, kSquareRows = kScreenHeight / 2;
 
-// At 320x100 cells or more every pixel gets its own half cell. A smaller
-// terminal gets the largest picture of the VGA screen's 4:3 shape that fits
-// (taking a cell to be twice as tall as wide). The picture is centred; a
-// terminal too small for one 4:3 cell gets an empty picture.
-PictureFit FitPicture(int TermCols, int TermRows);
+// The largest picture of the 4:3 shape (or with SquarePixels that of the
+// frame, 16:10) that fits, to the nearest cell, and at most kFullCols wide:
+// wider would add no detail. The picture is centred; a terminal too small
+// for one cell of it gets an empty picture.
+PictureFit FitPicture(int TermCols, int TermRows, bool SquarePixels = false);
 
-// Scales the frame to Cols x Rows cells (1..320 by 1..100). Every half cell
+// Scales the frame to Cols x Rows cells (1..320 by 1..120). Every half cell
 // is the area-weighted average of the pixels it covers, in 8-bit colour,
-// rounded to nearest; at 320x100 that is each pixel's own colour.
-void ScaleFrame(const Frame& F, int Cols, int Rows, std::vector<CellColours>& Out);
+// rounded to nearest, then given its ink by Inks: a half cell that covers
+// one palette colour only gets that colour's ink as worked out for the
+// palette, a mixed one the ink of its average.
+void ScaleFrame(const Frame& F, int Cols, int Rows, InkMap& Inks, std::vector<CellColours>& Out);

@@ -1,9 +1,11 @@
 #include "host/terminal/terminal_backend.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/terminal/terminal_replies.h"
 #include "host/terminal/tty.h"
 #include "host/view_words.h"
 #include "pc/keys.h"
@@ -15,6 +17,11 @@ namespace {
 // to cover a slow link.
 constexpr int kSequenceWaitMs = 100;
 
+// How long the terminal may take to answer at the start. Every terminal
+// answers the device attributes at once, so this is only paid in full over
+// a link that does not pass the answer back.
+constexpr int kAnswerWaitMs = 500;
+
 constexpr int kLostTerminal = 1;
 
 // The keys in a few words, for the line under the picture.
@@ -22,10 +29,16 @@ constexpr const char* kTerminalHelp = "arrows, PgUp/PgDn, + - move; Enter resets
 
 }  // namespace
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(std::string& Error) {
+std::unique_ptr<TerminalBackend> TerminalBackend::Open(const TerminalSettings& Settings,
+                                                       std::string& Error) {
+  if (Settings.Graphics == TerminalGraphics::Sixel && !SixelEncoder::Available(Error))
+    return nullptr;
   if (!TtyOpen(Error)) return nullptr;
-  return std::unique_ptr<TerminalBackend>(new TerminalBackend());
+  return std::unique_ptr<TerminalBackend>(new TerminalBackend(Settings));
 }
+
+TerminalBackend::TerminalBackend(const TerminalSettings& Settings)
+    : Settings_(Settings), Inks_(Settings.Colours), Painter_(Settings.Colours) {}
 
 TerminalBackend::~TerminalBackend() { TtyClose(); }
 
@@ -38,30 +51,154 @@ void TerminalBackend::Fail(const std::string& Message) {
 void TerminalBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
-  if (!Entered_) {
-    TtyEnter();
-    TtyTakeResize();
-    TtySize(Cols_, Rows_);
-    Entered_ = true;
-  }
+  if (!Started_) Start();
   Draw();
 }
 
+void TerminalBackend::Start() {
+  TtyEnter();
+  TtyTakeResize();
+  Started_ = true;
+  SuspendKey_ = TtySuspendKey();
+  Measure();
+  if (Settings_.Graphics != TerminalGraphics::Blocks) AskTerminal();
+}
+
+void TerminalBackend::Measure() {
+  int Width = 0, Height = 0;
+  TtySize(Cols_, Rows_, &Width, &Height);
+  if (Width > 0 && Height > 0) {
+    PixelWidth_ = Width;
+    PixelHeight_ = Height;
+    CellWidth_ = Width / Cols_;
+    CellHeight_ = Height / Rows_;
+  } else {
+    // A terminal that told its size in pixels once, when asked: its cells
+    // keep their size, there are only more or fewer of them.
+    PixelWidth_ = CellWidth_ * Cols_;
+    PixelHeight_ = CellHeight_ * Rows_;
+  }
+}
+
+void TerminalBackend::AskTerminal() {
+  const bool Auto = Settings_.Graphics == TerminalGraphics::Auto;
+  const bool NeedSize = PixelWidth_ <= 0 || PixelHeight_ <= 0;
+  Sixel_ = !Auto;
+  // Keys from a pipe: nothing to read an answer from.
+  if (!TtyInputIsTerminal() || (!Auto && !NeedSize)) return;
+  std::string Question = NeedSize ? kAskPixelSize : "";
+  Question += kAskAttributes;  // answered last: the end of the wait
+  std::string Error;
+  if (!TtyWrite(Question, Error)) Fail(Error);
+  std::string Answer, Rest;
+  TerminalReplies Replies;
+  const auto Deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+  while (!Replies.Attributes) {
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          Deadline - std::chrono::steady_clock::now())
+                          .count();
+    // A resize, a stop or an ending signal ends the wait too; Draw and
+    // NextKey take care of them.
+    if (Left <= 0 || TtyWait(static_cast<int>(Left)) != TtyEvent::Input) break;
+    std::uint8_t Buffer[256];
+    const std::size_t n = TtyRead(Buffer, sizeof Buffer);
+    if (n == 0) {
+      InputEnded_ = true;
+      break;
+    }
+    Answer.append(reinterpret_cast<const char*>(Buffer), n);
+    Replies = TerminalReplies{};
+    Rest.clear();
+    TakeReplies(Answer, Replies, Rest);
+  }
+  Replies = TerminalReplies{};
+  Rest.clear();
+  TakeReplies(Answer, Replies, Rest);
+  Feed(reinterpret_cast<const std::uint8_t*>(Rest.data()), Rest.size());
+  if (Auto) Sixel_ = Replies.Sixel && SixelEncoder::Available(Error);
+  if (NeedSize && Replies.PixelWidth > 0 && Replies.PixelHeight > 0) {
+    CellWidth_ = Replies.PixelWidth / Cols_;
+    CellHeight_ = Replies.PixelHeight / Rows_;
+    Measure();
+  }
+}
+
+void TerminalBackend::ForgetScreen() {
+  Painter_.Forget();
+  Status_.Forget();
+  SixelShown_ = false;
+}
+
 void TerminalBackend::Draw() {
+  if (TtyTakeContinued()) {
+    TtyResume();
+    Measure();
+    ForgetScreen();
+  }
   if (TtyTakeResize()) {
-    TtySize(Cols_, Rows_);
+    Measure();
     // The terminal may have moved or dropped what it showed: draw it all.
-    Painter_.Forget();
-    Status_.Forget();
+    ForgetScreen();
   }
   const Frame F{Pixels_, Palette_};
-  const PictureFit Fit = FitPicture(Cols_, Rows_);
-  ScaleFrame(F, Fit.Cols, Fit.Rows, Cells_);
+  const SixelFit Fit = Sixel_ ? FitSixel(Cols_, Rows_, PixelWidth_, PixelHeight_,
+                                         Settings_.SquarePixels)
+                              : SixelFit{0, 0, 0, 0, 0};
   Out_.clear();
+  const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F);
+  Status_.Paint(StatusText(ViewInWords(ReadView()), kTerminalHelp, Cols_), Placed, Cols_, Rows_,
+                Out_);
+  Send();
+}
+
+PictureFit TerminalBackend::DrawBlocks(const Frame& F) {
+  if (SixelShown_) ForgetScreen();
+  const PictureFit Fit = FitPicture(Cols_, Rows_, Settings_.SquarePixels);
+  ScaleFrame(F, Fit.Cols, Fit.Rows, Inks_, Cells_);
   Painter_.Paint(Fit, Cells_, Out_);
-  Status_.Paint(StatusText(ViewInWords(ReadView()), kTerminalHelp, Cols_), Fit, Cols_, Rows_, Out_);
+  return Fit;
+}
+
+PictureFit TerminalBackend::DrawSixel(const Frame& F, const SixelFit& Fit) {
+  // The cells the image covers.
+  const PictureFit Cells{(Fit.Width + CellWidth_ - 1) / CellWidth_,
+                         (Fit.Height + CellHeight_ - 1) / CellHeight_, Fit.Left, Fit.Top};
+  const bool Whole = !SixelShown_ || !(Fit == ShownFit_);
+  // A new image only when the view changed.
+  if (!Whole && std::memcmp(ShownPixels_, F.Pixels, sizeof ShownPixels_) == 0 &&
+      std::memcmp(ShownPalette_, F.Palette, sizeof ShownPalette_) == 0)
+    return Cells;
+  if (Whole) {
+    Out_ += "\x1b[0m\x1b[2J";
+    Status_.Forget();
+  }
+  char Move[24];
+  const int N = std::snprintf(Move, sizeof Move, "\x1b[%d;%dH", Fit.Top + 1, Fit.Left + 1);
+  Out_.append(Move, static_cast<std::size_t>(N));
+  ScaleIndices(F, Fit, Indices_);
+  std::string Error;
+  if (!Encoder_.Encode(Indices_, Fit.Width, Fit.Height, F.Palette, Out_, Error)) Fail(Error);
+  SixelShown_ = true;
+  ShownFit_ = Fit;
+  std::memcpy(ShownPixels_, F.Pixels, sizeof ShownPixels_);
+  std::memcpy(ShownPalette_, F.Palette, sizeof ShownPalette_);
+  Painter_.Forget();  // the half blocks are gone
+  return Cells;
+}
+
+void TerminalBackend::Send() {
   std::string Error;
   if (!Out_.empty() && !TtyWrite(Out_, Error)) Fail(Error);
+}
+
+void TerminalBackend::Feed(const std::uint8_t* Bytes, std::size_t Size) {
+  for (std::size_t i = 0; i < Size; ++i) {
+    if (SuspendKey_ >= 0 && Bytes[i] == SuspendKey_)
+      TtySuspend();  // returns after fg; the next wait draws everything
+    else
+      Keys_.Feed(Bytes[i]);
+  }
 }
 
 int TerminalBackend::NextKey() {
@@ -71,10 +208,13 @@ int TerminalBackend::NextKey() {
     switch (TtyWait(Keys_.Waiting() ? kSequenceWaitMs : -1)) {
       case TtyEvent::Interrupted: return kKeyEsc;
       case TtyEvent::Resized:
-        if (Entered_)
-          Draw();  // redraws at the new size at once
-        else
+      case TtyEvent::Continued:
+        if (Started_) {
+          Draw();  // redraws at once, at the new size or after fg
+        } else {
           TtyTakeResize();
+          TtyTakeContinued();
+        }
         break;
       case TtyEvent::Timeout: Keys_.Expire(); break;
       case TtyEvent::Input: {
@@ -83,7 +223,7 @@ int TerminalBackend::NextKey() {
         // The end of the input (a hang-up, a closed pipe) ends the program
         // as Esc does.
         if (n == 0) InputEnded_ = true;
-        for (std::size_t i = 0; i < n; ++i) Keys_.Feed(Buffer[i]);
+        Feed(Buffer, n);
         if (n == 0) Keys_.Expire();
         break;
       }

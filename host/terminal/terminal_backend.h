@@ -1,9 +1,14 @@
-// The terminal back end: the picture drawn in the terminal with 24-bit
-// colour and upper half blocks, two pixels a cell, and the keys read from
-// it in raw mode. Needs standard output to be a terminal that understands
-// xterm's escape codes (38;2 and 48;2 colours, the alternate screen); keys
-// come from standard input. Every pixel is shown from 320x100 cells up; a
-// smaller terminal gets the picture scaled down (see cell_picture.h).
+// The terminal back end: the picture drawn in the terminal, and the keys
+// read from it in raw mode. Needs standard output to be a terminal that
+// understands xterm's escape codes (the alternate screen, cursor moves,
+// colours); keys come from standard input.
+//
+// The picture is either upper half blocks, two pixels a cell, in the colour
+// codes of the terminal's depth (cell_picture.h, cell_painter.h), or, where
+// the terminal shows sixel graphics and says how large it is in pixels, a
+// sixel image of the exact pixels (sixel_picture.h). Ctrl-Z and SIGTSTP
+// give the terminal back and stop the program; fg takes it again and draws
+// everything (tty.h).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +17,11 @@
 #include <vector>
 
 #include "host/terminal/cell_painter.h"
+#include "host/terminal/inks.h"
 #include "host/terminal/key_decoder.h"
 #include "host/terminal/status_line.h"
+#include "host/terminal/sixel_picture.h"
+#include "host/terminal/terminal_settings.h"
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
@@ -22,7 +30,8 @@ class TerminalBackend final : public Backend {
   // Checks that the program runs in a terminal and readies it; the screen
   // changes with the first frame. On failure returns nullptr with a
   // one-line message.
-  static std::unique_ptr<TerminalBackend> Open(std::string& Error);
+  static std::unique_ptr<TerminalBackend> Open(const TerminalSettings& Settings,
+                                               std::string& Error);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -31,18 +40,50 @@ class TerminalBackend final : public Backend {
   int NextKey() override;
 
  private:
-  TerminalBackend() = default;
+  explicit TerminalBackend(const TerminalSettings& Settings);
+  // The first frame: takes the screen and, unless told, asks the terminal
+  // whether it shows sixel images and how large it is in pixels.
+  void Start();
+  void AskTerminal();
+  // Reads the terminal's size again (at the start, after a resize or a stop).
+  void Measure();
+  // Everything again: after a resize, a stop, or a change between the two
+  // kinds of picture.
+  void ForgetScreen();
+  // Draws the picture and the line under it.
   void Draw();
+  // Append the picture to Out_; the cells it covers.
+  PictureFit DrawBlocks(const Frame& F);
+  PictureFit DrawSixel(const Frame& F, const SixelFit& Fit);
+  void Send();
+  // Bytes read from the terminal: keys for the decoder, Ctrl-Z a stop.
+  void Feed(const std::uint8_t* Bytes, std::size_t Size);
   [[noreturn]] void Fail(const std::string& Message);
 
+  TerminalSettings Settings_;
   std::uint8_t Pixels_[kScreenPixels] = {};
   std::uint8_t Palette_[256][3] = {};
-  bool Entered_ = false;
+  bool Started_ = false;
   bool InputEnded_ = false;
   int Cols_ = 0, Rows_ = 0;
   KeyDecoder Keys_;
-  CellPainter Painter_;
-  StatusLine Status_;
-  std::vector<CellColours> Cells_;
+  int SuspendKey_ = -1;
   std::string Out_;
+  StatusLine Status_;  // under the picture, whichever kind
+
+  // The half blocks.
+  InkMap Inks_;
+  CellPainter Painter_;
+  std::vector<CellColours> Cells_;
+
+  // Sixel images: whether the terminal takes them, the size of a cell in
+  // pixels as it said at the start (0: unknown), and what it shows now.
+  bool Sixel_ = false;
+  int CellWidth_ = 0, CellHeight_ = 0, PixelWidth_ = 0, PixelHeight_ = 0;
+  bool SixelShown_ = false;
+  SixelFit ShownFit_{0, 0, 0, 0, 0};
+  std::uint8_t ShownPixels_[kScreenPixels] = {};
+  std::uint8_t ShownPalette_[256][3] = {};
+  std::vector<std::uint8_t> Indices_;
+  SixelEncoder Encoder_;
 };

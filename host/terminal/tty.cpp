@@ -28,12 +28,16 @@ constexpr int kCrashSignals[] = {SIGABRT};
 #else
 constexpr int kCrashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 #endif
-constexpr std::size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals) + 1;
+// SIGWINCH, SIGTSTP and SIGCONT.
+constexpr std::size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals) + 3;
 
 struct TtyState {
   bool Open = false;
   bool InputIsTty = false;
   termios Saved{};
+  termios Raw{};
+  bool Taken = false;    // TtyEnter was called: the picture is up, or will be after a stop
+  bool CanStop = false;  // SIGTSTP was not ignored at the start
   int Wake[2] = {-1, -1};  // the handlers write here to wake the wait
   int Signals[kHandled] = {};
   struct sigaction Previous[kHandled] = {};
@@ -47,6 +51,8 @@ volatile std::sig_atomic_t Writing = 0;         // a frame is going out
 volatile std::sig_atomic_t DeferredSignal = 0;  // an ending signal came during the write
 volatile std::sig_atomic_t Resized = 0;
 volatile std::sig_atomic_t Interrupted = 0;  // an ending signal went to the program
+volatile std::sig_atomic_t DeferredStop = 0;  // SIGTSTP came during the write
+volatile std::sig_atomic_t Continued = 0;     // SIGCONT: take the terminal again
 
 void WriteRaw(const char* Bytes, std::size_t Size) {
   while (Size > 0) {
@@ -125,6 +131,49 @@ void OnEndSignal(int Sig) {
 
 void OnCrash(int Sig) { EndBy(Sig); }
 
+// Gives the terminal back and stops the process as SIGTSTP's default action
+// does (a shell's job control then takes over); returns once continued,
+// with the terminal to be taken again by the program (TtyResume). Safe in
+// a signal handler.
+void StopHere() {
+  const int Saved = errno;
+  Restore();
+  struct sigaction Default {}, Mine {};
+  Default.sa_handler = SIG_DFL;
+  sigemptyset(&Default.sa_mask);
+  ::sigaction(SIGTSTP, &Default, &Mine);
+  sigset_t Stop, Old;
+  sigemptyset(&Stop);
+  sigaddset(&Stop, SIGTSTP);
+  // In the handler SIGTSTP is blocked: it stops the process the moment it
+  // is let through. In a process group that no shell looks after, the
+  // system drops it and nothing stops.
+  ::raise(SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &Stop, &Old);
+  ::sigprocmask(SIG_SETMASK, &Old, nullptr);
+  ::sigaction(SIGTSTP, &Mine, nullptr);
+  Continued = 1;
+  Wake();
+  errno = Saved;
+}
+
+void OnStop(int) {
+  // A frame going out is finished first, so that the terminal is never
+  // given back in the middle of a sequence.
+  if (Writing) {
+    DeferredStop = 1;
+    return;
+  }
+  StopHere();
+}
+
+// Also after SIGSTOP, which cannot be caught: the terminal may have been
+// set back by the shell meanwhile.
+void OnContinue(int) {
+  Continued = 1;
+  Wake();
+}
+
 void OnResize(int) {
   Resized = 1;
   Wake();
@@ -190,6 +239,12 @@ bool TtyOpen(std::string& Error) {
   for (int Sig : kCrashSignals)
     Ok = Ok && Install(Slot++, Sig, OnCrash, SA_RESTART | SA_RESETHAND, false, Error);
   Ok = Ok && Install(Slot++, SIGWINCH, OnResize, SA_RESTART, false, Error);
+  // Ignored SIGTSTP (a shell without job control) stays ignored: Ctrl-Z then
+  // does nothing, as it would in such a shell.
+  State.CanStop = false;
+  Ok = Ok && Install(Slot, SIGTSTP, OnStop, SA_RESTART, true, Error);
+  State.CanStop = State.Signals[Slot++] == SIGTSTP;
+  Ok = Ok && Install(Slot++, SIGCONT, OnContinue, SA_RESTART, false, Error);
   if (!Ok) {
     Uninstall();
     CloseWake();
@@ -199,25 +254,82 @@ bool TtyOpen(std::string& Error) {
   Resized = 0;
   Interrupted = 0;
   DeferredSignal = 0;
+  DeferredStop = 0;
+  Continued = 0;
   State.Open = true;
   return true;
 }
 
-void TtyEnter() {
-  if (!State.Open || Entered) return;
+namespace {
+
+// Raw keys, the alternate screen and the hidden cursor, from the settings
+// in State.Saved.
+void EnterBlocked() {
   sigset_t All, Old;
   sigfillset(&All);
   ::sigprocmask(SIG_BLOCK, &All, &Old);
   if (State.InputIsTty) {
-    termios Raw = State.Saved;
-    ::cfmakeraw(&Raw);
-    Raw.c_cc[VMIN] = 1;
-    Raw.c_cc[VTIME] = 0;
-    ::tcsetattr(kIn, TCSANOW, &Raw);
+    State.Raw = State.Saved;
+    ::cfmakeraw(&State.Raw);
+    State.Raw.c_cc[VMIN] = 1;
+    State.Raw.c_cc[VTIME] = 0;
+    ::tcsetattr(kIn, TCSANOW, &State.Raw);
   }
   Entered = 1;
   WriteRaw(kEnterScreen, sizeof kEnterScreen - 1);
   ::sigprocmask(SIG_SETMASK, &Old, nullptr);
+}
+
+// Continued in the background (bg): the terminal belongs to another job,
+// so stop again as a background job that wants it does, until fg. Once
+// only: where the stop is dropped (no shell looks after the group) the
+// program goes on.
+void WaitForForeground() {
+  const pid_t Owner = ::tcgetpgrp(kOut);
+  if (Owner < 0 || Owner == ::getpgrp()) return;
+  struct sigaction Default {}, Old {};
+  Default.sa_handler = SIG_DFL;
+  sigemptyset(&Default.sa_mask);
+  ::sigaction(SIGTTOU, &Default, &Old);
+  ::raise(SIGTTOU);
+  ::sigaction(SIGTTOU, &Old, nullptr);
+}
+
+}  // namespace
+
+void TtyEnter() {
+  if (!State.Open || Entered) return;
+  State.Taken = true;
+  EnterBlocked();
+}
+
+int TtySuspendKey() {
+  if (!State.InputIsTty || !State.CanStop || !(State.Saved.c_lflag & ISIG)) return -1;
+  const cc_t Key = State.Saved.c_cc[VSUSP];
+  return Key == _POSIX_VDISABLE ? -1 : Key;
+}
+
+void TtySuspend() {
+  // What the terminal does with Ctrl-Z outside raw mode: SIGTSTP to the
+  // whole foreground job, so that a script that started the program stops
+  // with it and the shell gets the terminal.
+  if (State.CanStop) ::kill(0, SIGTSTP);
+}
+
+bool TtyTakeContinued() {
+  if (!Continued) return false;
+  Continued = 0;
+  return true;
+}
+
+void TtyResume() {
+  if (!State.Open || !State.Taken) return;
+  WaitForForeground();
+  // The settings may have been changed while the program was stopped
+  // (stty at the prompt): those are what it gives back at the end.
+  if (!Entered && State.InputIsTty) ::tcgetattr(kIn, &State.Saved);
+  Entered = 0;
+  EnterBlocked();
 }
 
 void TtyClose() {
@@ -226,18 +338,19 @@ void TtyClose() {
   Uninstall();
   CloseWake();
   State.Open = false;
+  State.Taken = false;
 }
 
-void TtySize(int& Cols, int& Rows) {
+void TtySize(int& Cols, int& Rows, int* PixelWidth, int* PixelHeight) {
   winsize W{};
-  if (::ioctl(kOut, TIOCGWINSZ, &W) == 0 && W.ws_col > 0 && W.ws_row > 0) {
-    Cols = W.ws_col;
-    Rows = W.ws_row;
-  } else {
-    Cols = 80;
-    Rows = 24;
-  }
+  const bool Known = ::ioctl(kOut, TIOCGWINSZ, &W) == 0 && W.ws_col > 0 && W.ws_row > 0;
+  Cols = Known ? W.ws_col : 80;
+  Rows = Known ? W.ws_row : 24;
+  if (PixelWidth) *PixelWidth = Known ? W.ws_xpixel : 0;
+  if (PixelHeight) *PixelHeight = Known ? W.ws_ypixel : 0;
 }
+
+bool TtyInputIsTerminal() { return State.InputIsTty; }
 
 bool TtyWrite(const std::string& Bytes, std::string& Error) {
   Writing = 1;
@@ -261,6 +374,10 @@ bool TtyWrite(const std::string& Bytes, std::string& Error) {
     std::signal(Sig, SIG_DFL);
     std::raise(Sig);
   }
+  if (DeferredStop) {
+    DeferredStop = 0;
+    StopHere();
+  }
   return Ok;
 }
 
@@ -268,6 +385,7 @@ TtyEvent TtyWait(int TimeoutMs) {
   pollfd Fds[2] = {{kIn, POLLIN, 0}, {State.Wake[0], POLLIN, 0}};
   for (;;) {
     if (Interrupted) return TtyEvent::Interrupted;
+    if (Continued) return TtyEvent::Continued;
     if (Resized) return TtyEvent::Resized;
     const int n = ::poll(Fds, 2, TimeoutMs);
     if (n < 0 && errno == EINTR) continue;

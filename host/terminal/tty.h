@@ -3,7 +3,9 @@
 // the picture is up the terminal shows its alternate screen with the cursor
 // hidden; it is given back as it was on every way out: the normal end, exit
 // from anywhere, SIGTERM, SIGHUP, SIGINT, SIGQUIT and a crash. A resize
-// (SIGWINCH) wakes the wait for a key. Where the program has its own
+// (SIGWINCH) wakes the wait for a key. SIGTSTP (Ctrl-Z, or sent from
+// outside) gives the terminal back as it was and stops the program; SIGCONT
+// (fg) wakes the wait, and the program takes the terminal again. Where the program has its own
 // handler for SIGTERM, SIGHUP and SIGINT (exit_signals.h), those go to it
 // and wake the wait, and the program ends in order.
 //
@@ -20,19 +22,37 @@
 bool TtyOpen(std::string& Error);
 // Raw keys, the alternate screen and the hidden cursor. Once only.
 void TtyEnter();
+
+// The byte the terminal's settings name for Ctrl-Z (stty susp), or -1 when
+// there is none (keys from a pipe, no signal keys, SIGTSTP ignored). Raw
+// mode hands it to the program as a byte.
+int TtySuspendKey();
+// Does what the terminal would have done with it: stops the foreground job
+// (SIGTSTP), which gives the terminal back first. Returns once continued.
+void TtySuspend();
+// True once after each SIGCONT: the program must call TtyResume and then
+// draw everything again.
+bool TtyTakeContinued();
+// Takes the terminal again after a stop, with the settings it has now.
+void TtyResume();
 // Gives the terminal back as it was and removes the handlers.
 void TtyClose();
 
-// The size in cells (80x24 when the terminal will not say).
-void TtySize(int& Cols, int& Rows);
+// The size in cells (80x24 when the terminal will not say), and where
+// asked, in pixels (0 when the terminal does not say).
+void TtySize(int& Cols, int& Rows, int* PixelWidth = nullptr, int* PixelHeight = nullptr);
+
+// Whether keys come from the terminal too, so that it can be asked things.
+bool TtyInputIsTerminal();
 
 // Writes all of Bytes to the terminal in one go. A terminating signal that
 // arrives meanwhile waits until the last byte is out, so the terminal is
 // never left in the middle of a sequence; the program then ends by it.
 bool TtyWrite(const std::string& Bytes, std::string& Error);
 
-enum class TtyEvent { Input, Timeout, Resized, Interrupted };
-// Waits for input, a resize, or TimeoutMs milliseconds (-1: no limit).
+enum class TtyEvent { Input, Timeout, Resized, Continued, Interrupted };
+// Waits for input, a resize, a continue after a stop (see TtyTakeContinued),
+// or TimeoutMs milliseconds (-1: no limit).
 // Interrupted: SIGINT, SIGTERM or SIGHUP went to the program's own handler
 // (exit_signals.h), which wants Esc next; it stays so from then on.
 TtyEvent TtyWait(int TimeoutMs);

@@ -1,0 +1,73 @@
+// The colours of the picture as the terminal is told them: an Ink is a
+// 24-bit colour 0xRRGGBB, or the number of a colour of the terminal's own
+// palette (16..255 of xterm's 256, or 0..15 of the 16), by the depth drawn
+// with (colour_depth.h).
+//
+// For a palette the nearest colour is taken by a weighted distance in RGB,
+// 2 dR^2 + 4 dG^2 + 3 dB^2: the eye tells greens apart best and reds least
+// in the dark half of the range, where most of the shaded figure lies (these
+// are the weights of the "red mean" approximation of perceived difference
+// there). Fixed weights keep the distance a sum over the three channels, so
+// the nearest colour of the 6x6x6 cube is the nearest level in each channel,
+// found at once for any colour, averaged ones included.
+#pragma once
+
+#include <cstdint>
+
+#include "host/terminal/colour_depth.h"
+
+struct Rgb {
+  std::uint8_t R, G, B;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+using Ink = std::uint32_t;
+
+// The weighted distance above, squared.
+int ColourDistance(Rgb A, Rgb B);
+
+// The nearest colour of xterm's 256 among the 6x6x6 cube (16..231, levels
+// 0, 95, 135, 175, 215, 255) and the grey ramp (232..255, 8 + 10 k); the
+// cube on a tie. The first 16 are left out: every terminal and theme sets
+// those as it likes.
+Ink NearestXterm256(Rgb C);
+
+// The 16 colours assumed: xterm's defaults (its X resources color0..15),
+// and the Linux console's, which are the VGA text palette.
+extern const Rgb kXterm16[16];
+extern const Rgb kConsole16[16];
+
+// The nearest of the first Count colours of Table (the first one on a tie).
+Ink NearestOf(Rgb C, const Rgb* Table, int Count);
+
+// The colour an ink stands for at Depth (for 24-bit colour the ink itself).
+Rgb InkColour(ColourDepth Depth, Ink I);
+
+// The inks of one depth: those of the frame's 256 palette colours worked out
+// once, and those of averaged colours on demand. The upper half of a cell is
+// drawn in the foreground colour and the lower half in the background, which
+// on the Linux console can only be one of the first 8.
+class InkMap {
+ public:
+  explicit InkMap(ColourDepth Depth) : Depth_(Depth) {}
+  ColourDepth Depth() const { return Depth_; }
+
+  // Takes the frame's palette (6-bit components); the inks are worked out
+  // again only when it differs from the last one.
+  void UsePalette(const std::uint8_t (*Palette)[3]);
+
+  // A palette colour as shown in 8-bit colour, and its inks.
+  Rgb Colour(int Index) const { return Colour_[Index]; }
+  Ink Upper(int Index) const { return Upper_[Index]; }
+  Ink Lower(int Index) const { return Lower_[Index]; }
+  // Any colour's inks.
+  Ink UpperOf(Rgb C) const;
+  Ink LowerOf(Rgb C) const;
+
+ private:
+  ColourDepth Depth_;
+  bool Known_ = false;
+  std::uint8_t Palette_[256][3] = {};
+  Rgb Colour_[256] = {};
+  Ink Upper_[256] = {}, Lower_[256] = {};
+};

@@ -28,8 +28,8 @@ struct BenchFrame {
 // Args: terminal columns, rows, colour depth, 1 for square pixels.
 void ScaleAt(benchmark::State& S) {
   const BenchFrame F;
-  const PictureFit Fit = FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)),
-                                    S.range(3) != 0);
+  const PictureFit Fit =
+      FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)), S.range(3) != 0);
   InkMap Inks(static_cast<ColourDepth>(S.range(2)));
   std::vector<CellColours> Cells;
   for (auto _ : S) {

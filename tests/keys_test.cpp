@@ -251,7 +251,8 @@ TEST(CommandLine, TerminalColoursAndGraphics) {
       {{"--colors", "truecolor"}, ColourChoice::Truecolor, TerminalGraphics::Auto},
       {{"--colors=24bit"}, ColourChoice::Truecolor, TerminalGraphics::Auto},
       {{"--colors", "256"}, ColourChoice::Colours256, TerminalGraphics::Auto},
-      {{"--colors=16", "--terminal-graphics", "blocks"}, ColourChoice::Colours16,
+      {{"--colors=16", "--terminal-graphics", "blocks"},
+       ColourChoice::Colours16,
        TerminalGraphics::Blocks},
       {{"--terminal-graphics=sixel"}, ColourChoice::Auto, TerminalGraphics::Sixel},
   };

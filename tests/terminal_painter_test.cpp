@@ -55,8 +55,7 @@ TEST(CellPainter, NextPaintSendsOnlyTheChangedCells) {
   // Change a few cells, then mark every other cell on the model: a
   // painter that sends an unchanged cell overwrites its mark.
   const std::vector<std::size_t> Changed{0, 5, 6, 13, 20};
-  for (std::size_t i : Changed)
-    Cells[i].Upper ^= 0x5500;
+  for (std::size_t i : Changed) Cells[i].Upper ^= 0x5500;
   for (int r = 0; r < 6; ++r)
     for (int c = 0; c < 12; ++c) {
       const bool Inside = r >= 1 && r < 4 && c >= 2 && c < 9;

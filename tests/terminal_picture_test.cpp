@@ -169,8 +169,8 @@ TEST(ScaleFrame, HalfCellsAverageTheAreaTheyCover) {
       // At 320x120 cells a half cell is 5/6 of a row: the second half row
       // takes 1/6 of row 0 and 4/6 of row 1, the last one 5/6 of row 199.
       {"row 1 alone, 120 rows", [](int, int y) { return y == 1 ? 1 : 0; }, 320, 120, 8, 0, 0, 204},
-      {"row 199 alone, 120 rows", [](int, int y) { return y == 199 ? 1 : 0; }, 320, 120, 8, 119,
-       51, 255},
+      {"row 199 alone, 120 rows", [](int, int y) { return y == 199 ? 1 : 0; }, 320, 120, 8, 119, 51,
+       255},
   };
   for (const AverageCase& C : Cases) {
     TestFrame T;
@@ -180,7 +180,8 @@ TEST(ScaleFrame, HalfCellsAverageTheAreaTheyCover) {
     InkMap Inks(ColourDepth::Direct);
     ScaleFrame(T.View(), C.Cols, C.Rows, Inks, Cells);
     const CellColours Got = Cells[static_cast<std::size_t>(C.Row * C.Cols + C.Col)];
-    EXPECT_EQ(Got, (CellColours{RgbInk(C.Upper, C.Upper, C.Upper), RgbInk(C.Lower, C.Lower, C.Lower)}))
+    EXPECT_EQ(Got,
+              (CellColours{RgbInk(C.Upper, C.Upper, C.Upper), RgbInk(C.Lower, C.Lower, C.Lower)}))
         << C.Name;
   }
 }

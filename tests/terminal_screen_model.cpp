@@ -77,11 +77,16 @@ bool ScreenModel::Colour(const std::vector<int>& N, std::size_t& i) {
     case ColourDepth::Xterm16:
     case ColourDepth::Console16: {
       const bool BrightBackground = Depth_ == ColourDepth::Xterm16 && Code >= 100 && Code <= 107;
-      if (Code >= 30 && Code <= 37) Fg_ = static_cast<Ink>(Code - 30);
-      else if (Code >= 90 && Code <= 97) Fg_ = static_cast<Ink>(Code - 90 + 8);
-      else if (Code >= 40 && Code <= 47) Bg_ = static_cast<Ink>(Code - 40);
-      else if (BrightBackground) Bg_ = static_cast<Ink>(Code - 100 + 8);
-      else return false;
+      if (Code >= 30 && Code <= 37)
+        Fg_ = static_cast<Ink>(Code - 30);
+      else if (Code >= 90 && Code <= 97)
+        Fg_ = static_cast<Ink>(Code - 90 + 8);
+      else if (Code >= 40 && Code <= 47)
+        Bg_ = static_cast<Ink>(Code - 40);
+      else if (BrightBackground)
+        Bg_ = static_cast<Ink>(Code - 100 + 8);
+      else
+        return false;
       return true;
     }
   }

@@ -55,8 +55,8 @@ struct TestFrame {
 // height, so that a 4:3 picture shows row y * 200 / Height.
 TEST(SixelFit, ScaledIndicesRepeatEveryPixelWhole) {
   const TestFrame T(3);
-  for (const SixelFit& Fit : {SixelFit{1, 320, 240, 0, 0}, SixelFit{3, 960, 720, 0, 0},
-                              SixelFit{2, 640, 400, 0, 0}}) {
+  for (const SixelFit& Fit :
+       {SixelFit{1, 320, 240, 0, 0}, SixelFit{3, 960, 720, 0, 0}, SixelFit{2, 640, 400, 0, 0}}) {
     std::vector<std::uint8_t> Out;
     ScaleIndices(T.View(), Fit, Out);
     ASSERT_EQ(Out.size(), static_cast<std::size_t>(Fit.Width * Fit.Height));
@@ -99,8 +99,7 @@ TEST(SixelEncoder, DecodesToTheSameIndicesAndThePaletteWithinAStep) {
     ASSERT_EQ(D.Palette.size(), 256u * 3);
     for (int i = 0; i < 256; ++i)
       for (int k = 0; k < 3; ++k)
-        ASSERT_LE(std::abs(D.Palette[3 * i + k] - Expand6(T.Palette[i][k])), 1)
-            << "register " << i;
+        ASSERT_LE(std::abs(D.Palette[3 * i + k] - Expand6(T.Palette[i][k])), 1) << "register " << i;
   }
 }
 #endif

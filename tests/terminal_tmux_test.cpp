@@ -343,9 +343,10 @@ TEST_F(TerminalInTmux, WithoutOptionsAndNoDisplayTheTerminalIsTheDefault) {
   ASSERT_TRUE(P.Started());
   const KeptFrame First = HeadlessView(P.Dir(), "");
   const std::string Line =
-      Launch(P, "env -u NO_COLOR -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color "
-                "COLORTERM=truecolor " +
-                    std::string(SHADOWCUBE_BIN));
+      Launch(P,
+             "env -u NO_COLOR -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color "
+             "COLORTERM=truecolor " +
+                 std::string(SHADOWCUBE_BIN));
   EXPECT_EQ(WaitForFrame(P, First), "");
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);
@@ -370,8 +371,8 @@ TEST_P(ColoursInTmux, OnlyTheCodesOfTheDepthInItsNearestColours) {
   const ColourRun& C = GetParam();
   TmuxPane P(C.Cols, C.Rows);
   ASSERT_TRUE(P.Started());
-  const std::string Line = Launch(
-      P, std::string("env -u NO_COLOR -u COLORTERM ") + C.Env + " " + SHADOWCUBE_BIN + " " + C.Args);
+  const std::string Line = Launch(P, std::string("env -u NO_COLOR -u COLORTERM ") + C.Env + " " +
+                                         SHADOWCUBE_BIN + " " + C.Args);
   EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), ""), C.L), "");
   P.Keys({"Left", "PPage"});
   const KeptFrame Turned = HeadlessView(P.Dir(), "Left,PageUp");
@@ -404,20 +405,38 @@ TEST_P(ColoursInTmux, OnlyTheCodesOfTheDepthInItsNearestColours) {
   ExpectTerminalGivenBack(P, Line, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminal, ColoursInTmux,
-    ::testing::Values(
-        ColourRun{"Xterm256", "TERM=xterm-256color", "--terminal --aspect square", 330, 110,
-                  {ColourDepth::Xterm256, true}},
-        ColourRun{"Xterm256FourByThree", "TERM=xterm-256color", "--terminal", 330, 120,
-                  {ColourDepth::Xterm256, false}},
-        ColourRun{"Colors16", "TERM=xterm-256color COLORTERM=truecolor", "--terminal --colors 16",
-                  330, 120, {ColourDepth::Xterm16, false}},
-        ColourRun{"LinuxConsole", "TERM=linux", "--terminal", 200, 60,
-                  {ColourDepth::Console16, false}},
-        ColourRun{"TruecolorFourByThree", "TERM=xterm-256color COLORTERM=truecolor", "--terminal",
-                  330, 120, {ColourDepth::Direct, false}}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Terminal, ColoursInTmux,
+                         ::testing::Values(ColourRun{"Xterm256",
+                                                     "TERM=xterm-256color",
+                                                     "--terminal --aspect square",
+                                                     330,
+                                                     110,
+                                                     {ColourDepth::Xterm256, true}},
+                                           ColourRun{"Xterm256FourByThree",
+                                                     "TERM=xterm-256color",
+                                                     "--terminal",
+                                                     330,
+                                                     120,
+                                                     {ColourDepth::Xterm256, false}},
+                                           ColourRun{"Colors16",
+                                                     "TERM=xterm-256color COLORTERM=truecolor",
+                                                     "--terminal --colors 16",
+                                                     330,
+                                                     120,
+                                                     {ColourDepth::Xterm16, false}},
+                                           ColourRun{"LinuxConsole",
+                                                     "TERM=linux",
+                                                     "--terminal",
+                                                     200,
+                                                     60,
+                                                     {ColourDepth::Console16, false}},
+                                           ColourRun{"TruecolorFourByThree",
+                                                     "TERM=xterm-256color COLORTERM=truecolor",
+                                                     "--terminal",
+                                                     330,
+                                                     120,
+                                                     {ColourDepth::Direct, false}}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(TerminalInTmux, AtFullSizeThePictureIsFourByThreeOrSquareAsAsked) {
   // 320x240 half cells: 4:3. With --aspect square, 320x200.
@@ -426,8 +445,8 @@ TEST_F(TerminalInTmux, AtFullSizeThePictureIsFourByThreeOrSquareAsAsked) {
   for (const bool Square : {false, true}) {
     TmuxPane P(330, 120);
     ASSERT_TRUE(P.Started());
-    const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal" +
-                                           (Square ? " --aspect square" : ""));
+    const std::string Line = Launch(
+        P, kTrueColour + SHADOWCUBE_BIN + " --terminal" + (Square ? " --aspect square" : ""));
     EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), ""), {ColourDepth::Direct, Square}), "")
         << (Square ? "square" : "4:3");
     P.Keys({"Escape"});
@@ -504,7 +523,8 @@ TEST_F(TerminalInTmux, WithoutColoursItRefusesAndNamesHeadless) {
   const struct {
     const char* Env;
     const char* Names;
-  } Cases[] = {{"TERM=dumb", "TERM=dumb"}, {"-u TERM", "TERM is not set"},
+  } Cases[] = {{"TERM=dumb", "TERM=dumb"},
+               {"-u TERM", "TERM is not set"},
                {"TERM=xterm-256color NO_COLOR=1", "NO_COLOR"}};
   for (const auto& C : Cases) {
     TmuxPane P(100, 30);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 // One output coordinate along an axis and the source pixels it covers:

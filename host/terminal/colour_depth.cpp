@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string_view>
 
-
 namespace {
 
 bool Set(const char* Value) { return Value && *Value; }

@@ -92,8 +92,7 @@ void TerminalBackend::AskTerminal() {
   if (!TtyWrite(Question, Error)) Fail(Error);
   std::string Answer, Rest;
   TerminalReplies Replies;
-  const auto Deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
   while (!Replies.Attributes) {
     const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           Deadline - std::chrono::steady_clock::now())
@@ -142,9 +141,9 @@ void TerminalBackend::Draw() {
     ForgetScreen();
   }
   const Frame F{Pixels_, Palette_};
-  const SixelFit Fit = Sixel_ ? FitSixel(Cols_, Rows_, PixelWidth_, PixelHeight_,
-                                         Settings_.SquarePixels)
-                              : SixelFit{0, 0, 0, 0, 0};
+  const SixelFit Fit =
+      Sixel_ ? FitSixel(Cols_, Rows_, PixelWidth_, PixelHeight_, Settings_.SquarePixels)
+             : SixelFit{0, 0, 0, 0, 0};
   Out_.clear();
   const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F);
   Status_.Paint(StatusText(ViewInWords(ReadView()), kTerminalHelp, Cols_), Placed, Cols_, Rows_,

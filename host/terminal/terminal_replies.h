@@ -14,8 +14,8 @@ inline constexpr char kAskPixelSize[] = "\x1b[14t";
 inline constexpr char kAskAttributes[] = "\x1b[c";
 
 struct TerminalReplies {
-  bool Attributes = false;  // the answer to ESC [ c came
-  bool Sixel = false;       // and it names sixel graphics (4)
+  bool Attributes = false;              // the answer to ESC [ c came
+  bool Sixel = false;                   // and it names sixel graphics (4)
   int PixelWidth = 0, PixelHeight = 0;  // from ESC [ 14 t; 0 when not answered
 };
 

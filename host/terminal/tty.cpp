@@ -36,8 +36,8 @@ struct TtyState {
   bool InputIsTty = false;
   termios Saved{};
   termios Raw{};
-  bool Taken = false;    // TtyEnter was called: the picture is up, or will be after a stop
-  bool CanStop = false;  // SIGTSTP was not ignored at the start
+  bool Taken = false;      // TtyEnter was called: the picture is up, or will be after a stop
+  bool CanStop = false;    // SIGTSTP was not ignored at the start
   int Wake[2] = {-1, -1};  // the handlers write here to wake the wait
   int Signals[kHandled] = {};
   struct sigaction Previous[kHandled] = {};
@@ -50,7 +50,7 @@ volatile std::sig_atomic_t Entered = 0;         // raw mode and alternate screen
 volatile std::sig_atomic_t Writing = 0;         // a frame is going out
 volatile std::sig_atomic_t DeferredSignal = 0;  // an ending signal came during the write
 volatile std::sig_atomic_t Resized = 0;
-volatile std::sig_atomic_t Interrupted = 0;  // an ending signal went to the program
+volatile std::sig_atomic_t Interrupted = 0;   // an ending signal went to the program
 volatile std::sig_atomic_t DeferredStop = 0;  // SIGTSTP came during the write
 volatile std::sig_atomic_t Continued = 0;     // SIGCONT: take the terminal again
 
@@ -138,7 +138,8 @@ void OnCrash(int Sig) { EndBy(Sig); }
 void StopHere() {
   const int Saved = errno;
   Restore();
-  struct sigaction Default {}, Mine {};
+  struct sigaction Default {
+  }, Mine{};
   Default.sa_handler = SIG_DFL;
   sigemptyset(&Default.sa_mask);
   ::sigaction(SIGTSTP, &Default, &Mine);
@@ -287,7 +288,8 @@ void EnterBlocked() {
 void WaitForForeground() {
   const pid_t Owner = ::tcgetpgrp(kOut);
   if (Owner < 0 || Owner == ::getpgrp()) return;
-  struct sigaction Default {}, Old {};
+  struct sigaction Default {
+  }, Old{};
   Default.sa_handler = SIG_DFL;
   sigemptyset(&Default.sa_mask);
   ::sigaction(SIGTTOU, &Default, &Old);

@@ -10,7 +10,7 @@
 struct DecodedSixel {
   int Width = 0, Height = 0;
   std::vector<std::uint8_t> Indices;
-  std::vector<std::uint8_t> Palette;  // 3 bytes a register
+  std::vector<std::uint8_t> Palette;  // 3 bytes a register, up to the highest one used
 };
 
 // False with the reason in Error when libsixel cannot decode Data.

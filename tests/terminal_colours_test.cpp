@@ -109,7 +109,7 @@ TEST(Inks, SixteenColoursOfEachTerminal) {
   const struct {
     Rgb C;
     ColourDepth Depth;
-    Ink Upper, Lower;
+    Ink Of, Dark;
   } Cases[] = {
       {{255, 0, 0}, ColourDepth::Xterm16, 9, 9},
       {{200, 10, 10}, ColourDepth::Xterm16, 1, 1},
@@ -124,14 +124,15 @@ TEST(Inks, SixteenColoursOfEachTerminal) {
   };
   for (const auto& C : Cases) {
     const InkMap Inks(C.Depth);
-    EXPECT_EQ(Inks.UpperOf(C.C), C.Upper) << int(C.C.R) << "," << int(C.C.G) << "," << int(C.C.B);
-    EXPECT_EQ(Inks.LowerOf(C.C), C.Lower) << int(C.C.R) << "," << int(C.C.G) << "," << int(C.C.B);
+    EXPECT_EQ(Inks.OfColour(C.C), C.Of) << int(C.C.R) << "," << int(C.C.G) << "," << int(C.C.B);
+    EXPECT_EQ(Inks.DarkOf(C.C), C.Dark) << int(C.C.R) << "," << int(C.C.G) << "," << int(C.C.B);
   }
 }
 
 // At any size and depth a half cell gets the nearest colour of what it
 // shows in 24-bit colour: a palette colour, or the average of the pixels it
-// covers. The Linux console's backgrounds come from its first 8.
+// covers. On the Linux console a cell holds at most one bright colour: a
+// lower half that would be a second one takes the nearest dark colour.
 TEST(Inks, ScaledPicturesTakeTheNearestColourOfTheAverage) {
   std::uint8_t Pixels[kScreenPixels], Palette[256][3];
   std::mt19937 Random(5);
@@ -152,11 +153,11 @@ TEST(Inks, ScaledPicturesTakeTheNearestColourOfTheAverage) {
       for (std::size_t i = 0; i < Got.size(); ++i) {
         const Rgb Up = InkColour(ColourDepth::Direct, Truth[i].Upper);
         const Rgb Low = InkColour(ColourDepth::Direct, Truth[i].Lower);
-        ASSERT_EQ(Got[i], (CellColours{Mapped.UpperOf(Up), Mapped.LowerOf(Low)}))
+        const Ink Upper = Mapped.OfColour(Up), Lower = Mapped.OfColour(Low);
+        const bool TwoBright =
+            Depth == ColourDepth::Console16 && Upper >= 8 && Lower >= 8 && Upper != Lower;
+        ASSERT_EQ(Got[i], (CellColours{Upper, TwoBright ? Mapped.DarkOf(Low) : Lower}))
             << S[0] << "x" << S[1] << " cell " << i;
-        if (Depth == ColourDepth::Console16) {
-          ASSERT_LT(Got[i].Lower, 8u);
-        }
       }
     }
   }

@@ -148,8 +148,11 @@ TEST(CellPainter, EveryDepthSendsItsOwnCodesOnly) {
     const PictureFit Fit{9, 4, 1, 1};
     std::vector<CellColours> Cells;
     for (Ink i = 0; i < 36; ++i) {
-      const Ink Background = C.Depth == ColourDepth::Console16 ? 8 : C.Count;
-      Cells.push_back({(i * 7) % C.Count, (i * 5 + 2) % Background});
+      CellColours Cell{(i * 7) % C.Count, (i * 5 + 2) % C.Count};
+      // The console's cells hold one bright colour at most (InkMap).
+      if (C.Depth == ColourDepth::Console16 && Cell.Upper >= 8 && Cell.Lower >= 8)
+        Cell.Lower = i % 2 ? Cell.Upper : Cell.Lower - 8;
+      Cells.push_back(Cell);
     }
     CellPainter P(C.Depth);
     std::string Out;

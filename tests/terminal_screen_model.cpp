@@ -103,6 +103,12 @@ std::optional<CellColours> ScreenModel::Colours(int Col, int Row) const {
     case ModelCell::UpperHalf:
       if (!C.Fg || !C.Bg) return std::nullopt;
       return CellColours{*C.Fg, *C.Bg};
+    case ModelCell::LowerHalf:
+      if (!C.Fg || !C.Bg) return std::nullopt;
+      return CellColours{*C.Bg, *C.Fg};
+    case ModelCell::Full:
+      if (!C.Fg) return std::nullopt;
+      return CellColours{*C.Fg, *C.Fg};
     case ModelCell::Blank:
     case ModelCell::Space:
       if (!C.Bg) return std::nullopt;
@@ -210,6 +216,12 @@ bool ScreenModel::Apply(std::string_view Bytes, std::string& Error) {
       ++i;
     } else if (Bytes.substr(i, 3) == "\xe2\x96\x80") {
       if (!Put(ModelCell::UpperHalf, Error)) return false;
+      i += 3;
+    } else if (Depth_ == ColourDepth::Console16 && Bytes.substr(i, 3) == "\xe2\x96\x84") {
+      if (!Put(ModelCell::LowerHalf, Error)) return false;
+      i += 3;
+    } else if (Depth_ == ColourDepth::Console16 && Bytes.substr(i, 3) == "\xe2\x96\x88") {
+      if (!Put(ModelCell::Full, Error)) return false;
       i += 3;
     } else if (const std::size_t n = TextLength(Bytes.substr(i)); n > 0) {
       if (!Put(ModelCell::Text, Error, std::string(Bytes.substr(i, n)))) return false;

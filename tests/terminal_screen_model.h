@@ -16,7 +16,7 @@
 
 struct ModelCell {
   // Mark: set by a test only. Text: any other character, Ch.
-  enum Glyph { Blank, Space, UpperHalf, Text, Mark } G = Blank;
+  enum Glyph { Blank, Space, UpperHalf, LowerHalf, Full, Text, Mark } G = Blank;
   std::optional<Ink> Fg, Bg;
   std::string Ch;  // UTF-8
 };

@@ -22,6 +22,21 @@ struct Pen {
     Col = C;
   }
 
+  // The Linux console has no bright backgrounds: a bright half goes in
+  // front, as the lower half block when it is the lower one, and a cell
+  // bright all over is a full block. False for a cell drawn as elsewhere.
+  bool ConsoleCell(const CellColours& Cell) {
+    if (Cell.Lower < 8) return false;
+    if (Cell.Upper == Cell.Lower) {
+      Colours(&Cell.Upper, HasBg ? Bg : 0);
+      Out += "\xe2\x96\x88";  // U+2588 FULL BLOCK
+    } else {
+      Colours(&Cell.Lower, Cell.Upper);
+      Out += "\xe2\x96\x84";  // U+2584 LOWER HALF BLOCK
+    }
+    return true;
+  }
+
   // The code that sets the foreground (or the background) to I.
   void Code(bool Foreground, Ink I) {
     char Buf[24];
@@ -63,7 +78,9 @@ struct Pen {
 
   void Cell(int R, int C, const CellColours& Cell) {
     Move(R, C);
-    if (Cell.Upper == Cell.Lower) {
+    if (Depth == ColourDepth::Console16 && ConsoleCell(Cell)) {
+      // done
+    } else if (Cell.Upper == Cell.Lower) {
       // Both halves alike: a space in the background colour shows the same
       // and leaves the foreground as it is.
       Colours(nullptr, Cell.Lower);

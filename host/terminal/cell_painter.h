@@ -1,5 +1,7 @@
 // Turns the picture's cells into the bytes that show them: the colour codes
-// of one depth only (colour_depth.h) and the upper half block. It remembers what the terminal
+// of one depth only (colour_depth.h) and the upper half block (on the Linux
+// console also the lower half and the full block, for bright colours that
+// it shows only in front). It remembers what the terminal
 // shows, so that a new frame sends only the cells that changed.
 #pragma once
 

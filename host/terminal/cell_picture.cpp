@@ -69,15 +69,16 @@ void ScaleFrame(const Frame& F, int Cols, int Rows, InkMap& Inks, std::vector<Ce
       }
       CellColours& Cell = Out[static_cast<std::size_t>(y / 2) * static_cast<std::size_t>(Cols) +
                               static_cast<std::size_t>(x)];
-      Ink& Half = Upper ? Cell.Upper : Cell.Lower;
-      if (OneColour) {
-        Half = Upper ? Inks.Upper(First) : Inks.Lower(First);
-      } else {
-        const Rgb Mean{static_cast<std::uint8_t>((R + kHalf) / kTotal),
-                       static_cast<std::uint8_t>((G + kHalf) / kTotal),
-                       static_cast<std::uint8_t>((B + kHalf) / kTotal)};
-        Half = Upper ? Inks.UpperOf(Mean) : Inks.LowerOf(Mean);
-      }
+      const Rgb Mean{static_cast<std::uint8_t>((R + kHalf) / kTotal),
+                     static_cast<std::uint8_t>((G + kHalf) / kTotal),
+                     static_cast<std::uint8_t>((B + kHalf) / kTotal)};
+      const Ink Half = OneColour ? Inks.Of(First) : Inks.OfColour(Mean);
+      if (Upper)
+        Cell.Upper = Half;
+      else if (Inks.CanPair(Cell.Upper, Half))
+        Cell.Lower = Half;
+      else
+        Cell.Lower = OneColour ? Inks.Dark(First) : Inks.DarkOf(Mean);
     }
   }
 }

@@ -101,7 +101,7 @@ Rgb InkColour(ColourDepth Depth, Ink I) {
   return {};
 }
 
-Ink InkMap::UpperOf(Rgb C) const {
+Ink InkMap::OfColour(Rgb C) const {
   switch (Depth_) {
     case ColourDepth::Direct: return Pack(C);
     case ColourDepth::Xterm256: return NearestXterm256(C);
@@ -111,10 +111,9 @@ Ink InkMap::UpperOf(Rgb C) const {
   return 0;
 }
 
-Ink InkMap::LowerOf(Rgb C) const {
-  // The Linux console shows 100-107 as 40-47: no bright background.
+Ink InkMap::DarkOf(Rgb C) const {
   if (Depth_ == ColourDepth::Console16) return NearestOf(C, kConsole16, 8);
-  return UpperOf(C);
+  return OfColour(C);
 }
 
 void InkMap::UsePalette(const std::uint8_t (*Palette)[3]) {
@@ -122,8 +121,8 @@ void InkMap::UsePalette(const std::uint8_t (*Palette)[3]) {
   std::memcpy(Palette_, Palette, sizeof Palette_);
   for (int i = 0; i < 256; ++i) {
     Colour_[i] = {Expand6(Palette[i][0]), Expand6(Palette[i][1]), Expand6(Palette[i][2])};
-    Upper_[i] = UpperOf(Colour_[i]);
-    Lower_[i] = LowerOf(Colour_[i]);
+    Of_[i] = OfColour(Colour_[i]);
+    Dark_[i] = DarkOf(Colour_[i]);
   }
   Known_ = true;
 }

@@ -44,9 +44,11 @@ Ink NearestOf(Rgb C, const Rgb* Table, int Count);
 Rgb InkColour(ColourDepth Depth, Ink I);
 
 // The inks of one depth: those of the frame's 256 palette colours worked out
-// once, and those of averaged colours on demand. The upper half of a cell is
-// drawn in the foreground colour and the lower half in the background, which
-// on the Linux console can only be one of the first 8.
+// once, and those of averaged colours on demand. A cell shows its halves as
+// a half block in one colour on another, the background; the Linux console
+// shows no bright background (100-107 come out as 40-47), so a cell there
+// can hold one bright half, in front, but not two different ones: the lower
+// of those takes the nearest of the 8 dark colours instead (Dark).
 class InkMap {
  public:
   explicit InkMap(ColourDepth Depth) : Depth_(Depth) {}
@@ -56,18 +58,23 @@ class InkMap {
   // again only when it differs from the last one.
   void UsePalette(const std::uint8_t (*Palette)[3]);
 
-  // A palette colour as shown in 8-bit colour, and its inks.
+  // A palette colour as shown in 8-bit colour, its ink, and its ink as a
+  // background that must be dark.
   Rgb Colour(int Index) const { return Colour_[Index]; }
-  Ink Upper(int Index) const { return Upper_[Index]; }
-  Ink Lower(int Index) const { return Lower_[Index]; }
-  // Any colour's inks.
-  Ink UpperOf(Rgb C) const;
-  Ink LowerOf(Rgb C) const;
+  Ink Of(int Index) const { return Of_[Index]; }
+  Ink Dark(int Index) const { return Dark_[Index]; }
+  // Any colour's.
+  Ink OfColour(Rgb C) const;
+  Ink DarkOf(Rgb C) const;
+  // Whether one cell can show Upper over Lower.
+  bool CanPair(Ink Upper, Ink Lower) const {
+    return Depth_ != ColourDepth::Console16 || Upper < 8 || Lower < 8 || Upper == Lower;
+  }
 
  private:
   ColourDepth Depth_;
   bool Known_ = false;
   std::uint8_t Palette_[256][3] = {};
   Rgb Colour_[256] = {};
-  Ink Upper_[256] = {}, Lower_[256] = {};
+  Ink Of_[256] = {}, Dark_[256] = {};
 };

@@ -1,0 +1,251 @@
+// The sixel picture end to end: the program runs on a pseudo-terminal whose
+// other end answers the program's questions as a sixel terminal does (or as
+// one without sixel, or not at all). The sixel images it sends are decoded
+// by libsixel and compared pixel for pixel with the headless view of the
+// same keys.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/png_writer.h"
+#include "pc/vga.h"
+#include "sixel_decoder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The program on a pseudo-terminal of Cols x Rows cells; Pixels says the
+// size in pixels through the system (0: it does not), as terminals differ.
+class PtyRun {
+ public:
+  struct Answers {
+    std::string Attributes;  // to ESC [ c; "" for none
+    std::string PixelSize;   // to ESC [ 14 t; "" for none
+  };
+
+  PtyRun(const std::vector<std::string>& Args, int Cols, int Rows, int PixelW, int PixelH,
+         Answers A)
+      : A_(std::move(A)) {
+    winsize Size{};
+    Size.ws_col = static_cast<unsigned short>(Cols);
+    Size.ws_row = static_cast<unsigned short>(Rows);
+    Size.ws_xpixel = static_cast<unsigned short>(PixelW);
+    Size.ws_ypixel = static_cast<unsigned short>(PixelH);
+    int Slave = -1;
+    if (::openpty(&Master_, &Slave, nullptr, nullptr, &Size) != 0) return;
+    ::fcntl(Master_, F_SETFL, O_NONBLOCK);
+    Child_ = ::fork();
+    if (Child_ == 0) {
+      ::close(Master_);
+      ::login_tty(Slave);
+      ::setenv("TERM", "xterm-256color", 1);
+      ::unsetenv("COLORTERM");
+      ::unsetenv("NO_COLOR");
+      ::unsetenv("DISPLAY");
+      ::unsetenv("WAYLAND_DISPLAY");
+      std::vector<std::string> Copy = Args;
+      std::vector<char*> Argv{const_cast<char*>(SHADOWCUBE_PROGRAM)};
+      for (std::string& a : Copy) Argv.push_back(a.data());
+      Argv.push_back(nullptr);
+      ::execv(SHADOWCUBE_PROGRAM, Argv.data());
+      ::_exit(121);
+    }
+    ::close(Slave);
+  }
+  ~PtyRun() {
+    if (Child_ > 0 && Status_ < 0) {
+      ::kill(Child_, SIGKILL);
+      ::waitpid(Child_, nullptr, 0);
+    }
+    if (Master_ >= 0) ::close(Master_);
+  }
+
+  bool Started() const { return Child_ > 0; }
+  const std::string& Out() const { return Out_; }
+  void Send(const std::string& Bytes) {
+    [[maybe_unused]] const ssize_t n = ::write(Master_, Bytes.data(), Bytes.size());
+  }
+
+  // Reads what the program writes, answering its questions, until Done or
+  // 30 seconds.
+  bool Until(const std::function<bool()>& Done) {
+    const auto End = Clock::now() + std::chrono::seconds(30);
+    while (!Done()) {
+      if (Clock::now() > End) return false;
+      pollfd P{Master_, POLLIN, 0};
+      ::poll(&P, 1, 10);
+      char Buf[65536];
+      for (ssize_t n; (n = ::read(Master_, Buf, sizeof Buf)) > 0;)
+        Out_.append(Buf, static_cast<std::size_t>(n));
+      Answer("\x1b[14t", A_.PixelSize, AskedSize_);
+      Answer("\x1b[c", A_.Attributes, AskedAttributes_);
+    }
+    return true;
+  }
+  // Waits for the end; the exit status.
+  int Wait() {
+    Until([&] {
+      int Raw = 0;
+      if (::waitpid(Child_, &Raw, WNOHANG) == Child_)
+        Status_ = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
+      return Status_ >= 0;
+    });
+    return Status_;
+  }
+  bool AskedSize() const { return AskedSize_; }
+  bool AskedAttributes() const { return AskedAttributes_; }
+
+ private:
+  void Answer(const char* Question, const std::string& Reply, bool& Asked) {
+    if (Asked || Out_.find(Question) == std::string::npos) return;
+    Asked = true;
+    if (!Reply.empty()) Send(Reply);
+  }
+
+  Answers A_;
+  int Master_ = -1;
+  pid_t Child_ = -1;
+  int Status_ = -1;
+  std::string Out_;
+  bool AskedSize_ = false, AskedAttributes_ = false;
+};
+
+// The sixel images in Bytes, from DCS to ST.
+std::vector<std::string> SixelImages(const std::string& Bytes) {
+  std::vector<std::string> Images;
+  for (std::size_t i = Bytes.find("\x1bP"); i != std::string::npos; i = Bytes.find("\x1bP", i)) {
+    const std::size_t End = Bytes.find("\x1b\\", i);
+    if (End == std::string::npos) break;
+    Images.push_back(Bytes.substr(i, End + 2 - i));
+    i = End + 2;
+  }
+  return Images;
+}
+
+struct View {
+  std::uint8_t Pixels[kScreenPixels];
+  std::uint8_t Palette[256][3];
+};
+
+// The view headless shadowcube shows when it reads Esc after Keys.
+View HeadlessView(const std::string& Keys) {
+  char Template[] = "/tmp/shadowcube-sixel-XXXXXX";
+  const fs::path Dir = ::mkdtemp(Template);
+  const std::string Png = (Dir / "view.png").string();
+  const std::string Command = std::string(SHADOWCUBE_PROGRAM) + " --headless --screenshot " +
+                              Png + (Keys.empty() ? "" : " --keys " + Keys);
+  EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
+  View V{};
+  std::string Error;
+  EXPECT_TRUE(ReadFramePng(Png, V.Pixels, V.Palette, Error)) << Error;
+  fs::remove_all(Dir);
+  return V;
+}
+
+// "" when Image decodes to V at Width x Height: each pixel the index of the
+// view's pixel it stands for, each register the view's palette colour
+// within the one 8-bit step that sixel's percent allows.
+std::string SameAsView(const std::string& Image, const View& V, int Width, int Height) {
+  DecodedSixel D;
+  std::string Error;
+  if (!DecodeSixel(Image, D, Error)) return Error;
+  if (D.Width != Width || D.Height != Height)
+    return "image of " + std::to_string(D.Width) + "x" + std::to_string(D.Height);
+  const int Scale = Width / kScreenWidth;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const int Want = V.Pixels[y * kScreenHeight / Height * kScreenWidth + x / Scale];
+      const int Got = D.Indices[static_cast<std::size_t>(y * Width + x)];
+      if (Got != Want)
+        return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
+               std::to_string(Got) + ", not " + std::to_string(Want);
+    }
+  // The decoder hands back the registers up to the highest one the image uses.
+  for (int i = 0; i < static_cast<int>(D.Palette.size() / 3); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(D.Palette[3 * i + k] - Expand6(V.Palette[i][k])) > 1)
+        return "register " + std::to_string(i) + " is off";
+  return "";
+}
+
+constexpr char kSixelTerminal[] = "\x1b[?62;4;22c";
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+struct SixelCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  int PixelW, PixelH;  // through the system
+  PtyRun::Answers A;
+  int Width, Height;  // of the image; 0: half blocks
+  bool AsksSize, AsksAttributes;
+};
+
+void PrintTo(const SixelCase& C, std::ostream* Os) { *Os << C.Name; }
+
+class SixelOnAPty : public ::testing::TestWithParam<SixelCase> {};
+
+// 100x40 cells of 10x20 pixels: 39 rows above the last make 780 pixels, so
+// 3 times 320x240 fit, or 3 times 320x200.
+TEST_P(SixelOnAPty, SendsTheExactPixelsOnlyWhenTheViewChanges) {
+  const SixelCase& C = GetParam();
+  PtyRun Run(C.Args, 100, 40, C.PixelW, C.PixelH, C.A);
+  ASSERT_TRUE(Run.Started());
+  const auto Drawn = [&] {
+    return C.Width > 0 ? !SixelImages(Run.Out()).empty()
+                       : Run.Out().find("\xe2\x96\x80") != std::string::npos;
+  };
+  ASSERT_TRUE(Run.Until(Drawn)) << "no picture";
+  if (C.Width > 0) {
+    EXPECT_EQ(SameAsView(SixelImages(Run.Out()).back(), HeadlessView(""), C.Width, C.Height), "");
+    // An unknown key shows the same view again: no new image. Then Left.
+    Run.Send("x\x1b[D");
+    ASSERT_TRUE(Run.Until([&] { return SixelImages(Run.Out()).size() >= 2; }));
+    EXPECT_EQ(SameAsView(SixelImages(Run.Out()).back(), HeadlessView("Left"), C.Width, C.Height),
+              "");
+  }
+  Run.Send("\x1b");
+  EXPECT_EQ(Run.Wait(), 0);
+  EXPECT_EQ(SixelImages(Run.Out()).size(), C.Width > 0 ? 2u : 0u);
+  EXPECT_EQ(Run.AskedSize(), C.AsksSize);
+  EXPECT_EQ(Run.AskedAttributes(), C.AsksAttributes);
+  EXPECT_TRUE(Run.Out().ends_with(kLeaveScreen));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, SixelOnAPty,
+    ::testing::Values(
+        SixelCase{"AskedForItsSize", {"--terminal"}, 0, 0, {kSixelTerminal, "\x1b[4;800;1000t"},
+                  960, 720, true, true},
+        SixelCase{"SizeFromTheSystem", {"--terminal"}, 1000, 800, {kSixelTerminal, ""}, 960,
+                  720, false, true},
+        SixelCase{"SquarePixels",
+                  {"--terminal", "--aspect", "square"},
+                  1000, 800, {kSixelTerminal, ""}, 960, 600, false, true},
+        SixelCase{"ChosenWithoutAsking",
+                  {"--terminal", "--terminal-graphics", "sixel"},
+                  1000, 800, {"", ""}, 960, 720, false, false},
+        SixelCase{"NoSixelInTheAnswer", {"--terminal"}, 1000, 800, {"\x1b[?62;22c", ""}, 0, 0,
+                  false, true},
+        SixelCase{"NoSizeAnywhere", {"--terminal"}, 0, 0, {kSixelTerminal, ""}, 0, 0, true, true},
+        SixelCase{"NoAnswerAtAll", {"--terminal"}, 1000, 800, {"", ""}, 0, 0, false, true},
+        SixelCase{"BlocksAsked",
+                  {"--terminal", "--terminal-graphics", "blocks"},
+                  1000, 800, {kSixelTerminal, ""}, 0, 0, false, false}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace

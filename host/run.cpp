@@ -34,7 +34,9 @@ int Fail(const std::string& Message, int Status) {
 // The terminal picture, in the colours the terminal shows (colour_depth.h).
 std::unique_ptr<Backend> OpenTerminal(const Options& O, std::string& Error) {
   TerminalSettings Settings;
-  if (!ChooseColourDepth(O.Colours, ColourEnvironmentOfProcess(), Settings.Colours, Error)) {
+  // Not a terminal at all: that is the first thing to say (TerminalBackend::Open).
+  if (isatty(STDOUT_FILENO) &&
+      !ChooseColourDepth(O.Colours, ColourEnvironmentOfProcess(), Settings.Colours, Error)) {
     Error += kHeadlessHint;
     return nullptr;
   }

@@ -97,6 +97,10 @@ class ExitTest : public ::testing::Test {
       if (Mode == Shown::Terminal) {
         close(Master);
         login_tty(Slave);
+        // A terminal with 24-bit colour, whatever the runner's is (CI has none).
+        setenv("TERM", "xterm-256color", 1);
+        setenv("COLORTERM", "truecolor", 1);
+        unsetenv("NO_COLOR");
       } else {
         const int Null = open("/dev/null", O_RDONLY);
         const int Out = open(Output, O_WRONLY);

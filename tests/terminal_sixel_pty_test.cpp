@@ -147,8 +147,8 @@ View HeadlessView(const std::string& Keys) {
   char Template[] = "/tmp/shadowcube-sixel-XXXXXX";
   const fs::path Dir = ::mkdtemp(Template);
   const std::string Png = (Dir / "view.png").string();
-  const std::string Command = std::string(SHADOWCUBE_PROGRAM) + " --headless --screenshot " +
-                              Png + (Keys.empty() ? "" : " --keys " + Keys);
+  const std::string Command = std::string(SHADOWCUBE_PROGRAM) + " --headless --screenshot " + Png +
+                              (Keys.empty() ? "" : " --keys " + Keys);
   EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
   View V{};
   std::string Error;
@@ -229,23 +229,62 @@ TEST_P(SixelOnAPty, SendsTheExactPixelsOnlyWhenTheViewChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Terminal, SixelOnAPty,
     ::testing::Values(
-        SixelCase{"AskedForItsSize", {"--terminal"}, 0, 0, {kSixelTerminal, "\x1b[4;800;1000t"},
-                  960, 720, true, true},
-        SixelCase{"SizeFromTheSystem", {"--terminal"}, 1000, 800, {kSixelTerminal, ""}, 960,
-                  720, false, true},
+        SixelCase{"AskedForItsSize",
+                  {"--terminal"},
+                  0,
+                  0,
+                  {kSixelTerminal, "\x1b[4;800;1000t"},
+                  960,
+                  720,
+                  true,
+                  true},
+        SixelCase{"SizeFromTheSystem",
+                  {"--terminal"},
+                  1000,
+                  800,
+                  {kSixelTerminal, ""},
+                  960,
+                  720,
+                  false,
+                  true},
         SixelCase{"SquarePixels",
                   {"--terminal", "--aspect", "square"},
-                  1000, 800, {kSixelTerminal, ""}, 960, 600, false, true},
+                  1000,
+                  800,
+                  {kSixelTerminal, ""},
+                  960,
+                  600,
+                  false,
+                  true},
         SixelCase{"ChosenWithoutAsking",
                   {"--terminal", "--terminal-graphics", "sixel"},
-                  1000, 800, {"", ""}, 960, 720, false, false},
-        SixelCase{"NoSixelInTheAnswer", {"--terminal"}, 1000, 800, {"\x1b[?62;22c", ""}, 0, 0,
-                  false, true},
+                  1000,
+                  800,
+                  {"", ""},
+                  960,
+                  720,
+                  false,
+                  false},
+        SixelCase{"NoSixelInTheAnswer",
+                  {"--terminal"},
+                  1000,
+                  800,
+                  {"\x1b[?62;22c", ""},
+                  0,
+                  0,
+                  false,
+                  true},
         SixelCase{"NoSizeAnywhere", {"--terminal"}, 0, 0, {kSixelTerminal, ""}, 0, 0, true, true},
         SixelCase{"NoAnswerAtAll", {"--terminal"}, 1000, 800, {"", ""}, 0, 0, false, true},
         SixelCase{"BlocksAsked",
                   {"--terminal", "--terminal-graphics", "blocks"},
-                  1000, 800, {kSixelTerminal, ""}, 0, 0, false, false}),
+                  1000,
+                  800,
+                  {kSixelTerminal, ""},
+                  0,
+                  0,
+                  false,
+                  false}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

@@ -51,6 +51,40 @@ BENCHMARK(ScaleAt)
     ->Args({80, 24, 1, 0})
     ->Args({80, 24, 2, 0});
 
+// A whole frame as the back end makes it: scaled, then painted afresh (as
+// after a resize). Args as for ScaleAt.
+void FrameAt(benchmark::State& S) {
+  const BenchFrame F;
+  const PictureFit Fit =
+      FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)), S.range(3) != 0);
+  const auto Depth = static_cast<ColourDepth>(S.range(2));
+  InkMap Inks(Depth);
+  std::vector<CellColours> Cells;
+  std::string Out;
+  for (auto _ : S) {
+    ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Inks, Cells);
+    CellPainter P(Depth);
+    Out.clear();
+    P.Paint(Fit, Cells, Out);
+    benchmark::DoNotOptimize(Out.data());
+  }
+  S.counters["bytes"] = static_cast<double>(Out.size());
+}
+BENCHMARK(FrameAt)
+    ->ArgNames({"cols", "rows", "depth", "square"})
+    ->Args({330, 110, 0, 1})
+    ->Args({330, 110, 1, 1})
+    ->Args({330, 110, 2, 1})
+    ->Args({330, 120, 0, 0})
+    ->Args({330, 120, 1, 0})
+    ->Args({330, 120, 2, 0})
+    ->Args({200, 60, 0, 0})
+    ->Args({200, 60, 1, 0})
+    ->Args({200, 60, 2, 0})
+    ->Args({80, 24, 0, 0})
+    ->Args({80, 24, 1, 0})
+    ->Args({80, 24, 2, 0});
+
 void PaintWhole(benchmark::State& S) {
   const BenchFrame F;
   const PictureFit Fit = FitPicture(330, 110, true);

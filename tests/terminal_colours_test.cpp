@@ -123,7 +123,7 @@ TEST(Inks, SixteenColoursOfEachTerminal) {
       {{200, 200, 200}, ColourDepth::Console16, 7, 7},
   };
   for (const auto& C : Cases) {
-    const InkMap Inks(C.Depth);
+    InkMap Inks(C.Depth);
     EXPECT_EQ(Inks.OfColour(C.C), C.Of) << int(C.C.R) << "," << int(C.C.G) << "," << int(C.C.B);
     EXPECT_EQ(Inks.DarkOf(C.C), C.Dark) << int(C.C.R) << "," << int(C.C.G) << "," << int(C.C.B);
   }

@@ -37,26 +37,34 @@ struct Pen {
     return true;
   }
 
+  // A number of 0..999 in decimal.
+  void Number(unsigned N) {
+    if (N >= 100) Out += static_cast<char>('0' + N / 100);
+    if (N >= 10) Out += static_cast<char>('0' + N / 10 % 10);
+    Out += static_cast<char>('0' + N % 10);
+  }
+
   // The code that sets the foreground (or the background) to I.
   void Code(bool Foreground, Ink I) {
-    char Buf[24];
-    int N = 0;
     switch (Depth) {
       case ColourDepth::Direct:
-        N = std::snprintf(Buf, sizeof Buf, "%d;2;%u;%u;%u", Foreground ? 38 : 48, (I >> 16) & 255u,
-                          (I >> 8) & 255u, I & 255u);
+        Out += Foreground ? "38;2;" : "48;2;";
+        Number((I >> 16) & 255u);
+        Out += ';';
+        Number((I >> 8) & 255u);
+        Out += ';';
+        Number(I & 255u);
         break;
       case ColourDepth::Xterm256:
-        N = std::snprintf(Buf, sizeof Buf, "%d;5;%u", Foreground ? 38 : 48, I & 255u);
+        Out += Foreground ? "38;5;" : "48;5;";
+        Number(I & 255u);
         break;
       case ColourDepth::Xterm16:
       case ColourDepth::Console16:
         // 30-37 and 40-47 for the first 8, 90-97 and 100-107 for the bright ones.
-        N = std::snprintf(Buf, sizeof Buf, "%u",
-                          (I & 8u ? 60u : 0u) + (Foreground ? 30u : 40u) + (I & 7u));
+        Number((I & 8u ? 60u : 0u) + (Foreground ? 30u : 40u) + (I & 7u));
         break;
     }
-    Out.append(Buf, static_cast<std::size_t>(N));
   }
 
   void Colours(const Ink* NewFg, Ink NewBg) {

@@ -35,8 +35,6 @@ PictureFit FitPicture(int TermCols, int TermRows, bool SquarePixels = false);
 
 // Scales the frame to Cols x Rows cells (1..320 by 1..120). Every half cell
 // is the area-weighted average of the pixels it covers, in 8-bit colour,
-// rounded to nearest, then given its ink by Inks: a half cell that covers
-// one palette colour only gets that colour's ink as worked out for the
-// palette, a mixed one the ink of its average (for a lower half that cannot
-// go with the upper one, its dark ink; see InkMap).
+// rounded to nearest, then given the ink of that colour by Inks (for a
+// lower half that cannot go with the upper one, its dark ink; see InkMap).
 void ScaleFrame(const Frame& F, int Cols, int Rows, InkMap& Inks, std::vector<CellColours>& Out);

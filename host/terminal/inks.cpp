@@ -101,7 +101,15 @@ Rgb InkColour(ColourDepth Depth, Ink I) {
   return {};
 }
 
-Ink InkMap::OfColour(Rgb C) const {
+Ink InkMap::Remember(Rgb C) {
+  const std::uint32_t Key = 1u << 24 | Pack(C);
+  Remembered& R =
+      Remembered_[(Key * 2654435761u) >> 20];  // the top 12 bits of a multiplicative hash
+  if (R.Key != Key) R = {Key, Nearest(C)};
+  return R.Value;
+}
+
+Ink InkMap::Nearest(Rgb C) const {
   switch (Depth_) {
     case ColourDepth::Direct: return Pack(C);
     case ColourDepth::Xterm256: return NearestXterm256(C);
@@ -113,7 +121,7 @@ Ink InkMap::OfColour(Rgb C) const {
 
 Ink InkMap::DarkOf(Rgb C) const {
   if (Depth_ == ColourDepth::Console16) return NearestOf(C, kConsole16, 8);
-  return OfColour(C);
+  return Nearest(C);
 }
 
 void InkMap::UsePalette(const std::uint8_t (*Palette)[3]) {
@@ -121,7 +129,7 @@ void InkMap::UsePalette(const std::uint8_t (*Palette)[3]) {
   std::memcpy(Palette_, Palette, sizeof Palette_);
   for (int i = 0; i < 256; ++i) {
     Colour_[i] = {Expand6(Palette[i][0]), Expand6(Palette[i][1]), Expand6(Palette[i][2])};
-    Of_[i] = OfColour(Colour_[i]);
+    Of_[i] = Nearest(Colour_[i]);
     Dark_[i] = DarkOf(Colour_[i]);
   }
   Known_ = true;

@@ -12,6 +12,7 @@
 // found at once for any colour, averaged ones included.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "host/terminal/colour_depth.h"
@@ -63,8 +64,12 @@ class InkMap {
   Rgb Colour(int Index) const { return Colour_[Index]; }
   Ink Of(int Index) const { return Of_[Index]; }
   Ink Dark(int Index) const { return Dark_[Index]; }
-  // Any colour's.
-  Ink OfColour(Rgb C) const;
+  // Any colour's. The nearest colours of the averages the last frames had
+  // are remembered, so that a frame costs about what it cost in 24-bit colour.
+  Ink OfColour(Rgb C) {
+    if (Depth_ == ColourDepth::Direct) return Ink{C.R} << 16 | Ink{C.G} << 8 | C.B;
+    return Remember(C);
+  }
   Ink DarkOf(Rgb C) const;
   // Whether one cell can show Upper over Lower.
   bool CanPair(Ink Upper, Ink Lower) const {
@@ -72,9 +77,18 @@ class InkMap {
   }
 
  private:
+  Ink Nearest(Rgb C) const;
+  Ink Remember(Rgb C);
+
   ColourDepth Depth_;
   bool Known_ = false;
   std::uint8_t Palette_[256][3] = {};
   Rgb Colour_[256] = {};
   Ink Of_[256] = {}, Dark_[256] = {};
+  // A colour's ink, at the place its hash gives; Key is 1 << 24 | 0xRRGGBB.
+  struct Remembered {
+    std::uint32_t Key;
+    Ink Value;
+  };
+  std::array<Remembered, 4096> Remembered_{};
 };

@@ -266,10 +266,11 @@ class TerminalInTmux : public ::testing::Test {
 };
 
 TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
-  TmuxPane P(330, 110);
+  // The 4:3 picture at full width, 320x120 cells, and a row under it.
+  TmuxPane P(330, 122);
   ASSERT_TRUE(P.Started());
   ASSERT_EQ(P.Cols(), 330);
-  ASSERT_EQ(P.Rows(), 110);
+  ASSERT_EQ(P.Rows(), 122);
   const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal");
   struct Step {
     std::vector<std::string> TmuxKeys;

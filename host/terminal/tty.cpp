@@ -64,13 +64,23 @@ void WriteRaw(const char* Bytes, std::size_t Size) {
   }
 }
 
-// Safe in a signal handler: write and tcsetattr only.
+// Safe in a signal handler: write and tcsetattr only. SIGTTOU is held off
+// meanwhile: when the shell has taken the terminal already (a stop of the
+// whole job from outside), the settings are still given back, rather than
+// the program stopping halfway with the terminal raw.
 void Restore() {
   if (!Entered) return;
   Entered = 0;
   const int Saved = errno;
   WriteRaw(kLeaveScreen, sizeof kLeaveScreen - 1);
-  if (State.InputIsTty) ::tcsetattr(kIn, TCSANOW, &State.Saved);
+  if (State.InputIsTty) {
+    sigset_t Ttou, Old;
+    sigemptyset(&Ttou);
+    sigaddset(&Ttou, SIGTTOU);
+    ::sigprocmask(SIG_BLOCK, &Ttou, &Old);
+    ::tcsetattr(kIn, TCSANOW, &State.Saved);
+    ::sigprocmask(SIG_SETMASK, &Old, nullptr);
+  }
   errno = Saved;
 }
 
@@ -314,8 +324,11 @@ int TtySuspendKey() {
 void TtySuspend() {
   // What the terminal does with Ctrl-Z outside raw mode: SIGTSTP to the
   // whole foreground job, so that a script that started the program stops
-  // with it and the shell gets the terminal.
-  if (State.CanStop) ::kill(0, SIGTSTP);
+  // with it and the shell gets the terminal. The terminal is given back
+  // first: once the rest of the job has stopped, the shell takes it.
+  if (!State.CanStop) return;
+  RestoreBlocked();
+  ::kill(0, SIGTSTP);
 }
 
 bool TtyTakeContinued() {

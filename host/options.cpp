@@ -20,12 +20,19 @@ const char kUsage[] =
     "                      codes 0..255, each optionally repeated as ITEM*N (N 1..100000)\n"
     "  --frames DIR        write every view as DIR/frame-0000.png, frame-0001.png, ...\n"
     "                      (a folder that holds frame-*.png files already is refused)\n"
+    "  --buffers DIR       write every view's depth buffer as DIR/depth-0000.png, ... and\n"
+    "                      the light buffer as DIR/light.png: 16-bit greyscale, each\n"
+    "                      cell's code as it is (a folder that holds depth-*.png or\n"
+    "                      light*.png files already is refused)\n"
+    "  --buffer-images DIR write the buffers as F2 and F3 show them: DIR/depth-image-0000.png,\n"
+    "                      ... and DIR/light-image.png (refused likewise)\n"
     "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE\n"
     "  --gif FILE          write every view into FILE, an animated GIF that loops\n"
     "  --gif-delay MS      how long each view lasts in a GIF (--gif, F9), 20..10000 ms\n"
     "                      (default 100)\n"
-    "  --aspect vga|square  pixel shape in the window and the terminal: VGA's 4:3 screen\n"
-    "                      (default) or square pixels\n"
+    "  --aspect vga|square  pixel shape in the window and the terminal (and of the light\n"
+    "                      buffer's square in --buffer-images): VGA's 4:3 screen (default)\n"
+    "                      or square pixels\n"
     "  --scale N           initial window size as a multiple of 320x200 (1..16); a size\n"
     "                      larger than the desktop gets the largest that fits\n"
     "  --colors truecolor|256|16\n"
@@ -48,6 +55,10 @@ const char kUsage[] =
     "  F9                  start and stop recording shadowcube-NNNN.gif in the current folder\n"
     "  F11, Alt+Enter      fullscreen on and off\n"
     "  F12                 write the view as shadowcube-NNNN.png in the current folder\n"
+    "  F2, F3              the depth buffer, the light buffer in place of the picture (near\n"
+    "                      white, far dark, never written black), named in the title; the\n"
+    "                      same key again shows the picture. In the terminal too, named on\n"
+    "                      the line under the picture\n"
     "  close button        quit, as Esc\n"
     "\n"
     "Terminal keys:\n"
@@ -69,9 +80,9 @@ const char kUsage[] =
     "                      unless --colors is given\n"
     "\n"
     "Files:\n"
-    "Only the files that --screenshot, --frames, --gif, F9 and F12 ask for: PNG files of\n"
-    "320x200 in 256 colours and GIF files, each written whole through a temporary file in\n"
-    "its folder.\n";
+    "Only the files that --screenshot, --frames, --buffers, --buffer-images, --gif, F9 and\n"
+    "F12 ask for: PNG files of 320x200 in 256 colours, greyscale PNG files of the buffers\n"
+    "and GIF files, each written whole through a temporary file in its folder.\n";
 
 const char kHeadlessHint[] = "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
 
@@ -158,6 +169,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!ParseKeyList(Value, Out.Keys, Error)) return false;
     } else if (Arg == "--frames") {
       if (!Named(Out.FramesDir, "a directory name")) return false;
+    } else if (Arg == "--buffers") {
+      if (!Named(Out.BuffersDir, "a directory name")) return false;
+    } else if (Arg == "--buffer-images") {
+      if (!Named(Out.BufferImagesDir, "a directory name")) return false;
     } else if (Arg == "--screenshot") {
       if (!Named(Out.ScreenshotFile, "a file name")) return false;
     } else if (Arg == "--gif") {

@@ -16,6 +16,8 @@ struct Options {
   BackendChoice Backend = BackendChoice::Auto;
   std::vector<KeyItem> Keys;
   std::string FramesDir;
+  std::string BuffersDir;
+  std::string BufferImagesDir;
   std::string ScreenshotFile;
   std::string GifFile;
   int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF and F9's recordings

@@ -143,17 +143,17 @@ bool CheckWritableFile(const std::string& Path, std::string& Error) {
   return FolderTakesFiles(Folder, Quote(Path), Error);
 }
 
-bool PrepareDirectory(const std::string& Dir, std::string& Error) {
+bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Error) {
   if (Dir.empty()) {
-    Error = "empty frames directory name";
+    Error = std::string("empty ") + What + " directory name";
     return false;
   }
   std::error_code ec;
   std::filesystem::create_directories(Dir, ec);
   if (ec || !std::filesystem::is_directory(Dir)) {
-    Error = "cannot create frames directory " + Quote(Dir) + ": " +
+    Error = std::string("cannot create ") + What + " directory " + Quote(Dir) + ": " +
             (ec ? ec.message() : std::string("not a directory"));
     return false;
   }
-  return FolderTakesFiles(Dir, "into frames directory " + Quote(Dir), Error);
+  return FolderTakesFiles(Dir, std::string("into ") + What + " directory " + Quote(Dir), Error);
 }

@@ -44,5 +44,6 @@ class OutputFile {
 // Makes sure a file can be written at Path (its folder exists and takes a
 // new file), creating nothing that stays.
 bool CheckWritableFile(const std::string& Path, std::string& Error);
-// Creates Dir if it is missing and makes sure it takes new files.
-bool PrepareDirectory(const std::string& Dir, std::string& Error);
+// Creates Dir if it is missing and makes sure it takes new files. What
+// names the folder in messages ("frames": "cannot create frames directory").
+bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Error);

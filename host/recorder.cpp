@@ -1,5 +1,6 @@
 #include "host/recorder.h"
 
+#include "host/buffers/buffer_files.h"
 #include "host/exit_signals.h"
 #include "host/numbered_files.h"
 #include "host/png_writer.h"
@@ -11,6 +12,12 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
   if (PendingExitSignal() != 0) return true;
   if (!R.FramesDir.empty() &&
       !WriteFramePng(SeriesName(R.FramesDir, kFrameFiles, R.Views, R.FrameDigits), F, R.Error))
+    return false;
+  // The buffers' files take the frame's number.
+  if (!R.BuffersDir.empty() && !WriteBufferFiles(R.BuffersDir, R.Views, R.FrameDigits, R.Error))
+    return false;
+  if (!R.BufferImagesDir.empty() &&
+      !WriteBufferImageFiles(R.BufferImagesDir, R.Views, R.FrameDigits, R.Aspect, R.Error))
     return false;
   if (R.Gif.IsOpen() && !R.Gif.Add(F, R.Error)) return false;
   // The screenshot is the view on screen when Esc is read.

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/program.h"
+#include "host/buffers/buffer_files.h"
 #include "host/exit_signals.h"
 #include "host/headless.h"
 #include "host/numbered_files.h"
@@ -71,12 +73,14 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
 }
 
 // What can be checked before anything is shown or made: the files can be
-// written, the frames folder holds no frames of another run.
+// written, the folders hold no files of another run.
 bool CheckOutputs(const Options& O, std::string& Error) {
   for (const std::string* File : {&O.ScreenshotFile, &O.GifFile})
     if (!File->empty() && !CheckWritableFile(*File, Error)) return false;
-  return O.FramesDir.empty() ||
-         FolderHoldsNoneOf(O.FramesDir, kFrameFiles, "frames directory", Error);
+  return (O.FramesDir.empty() ||
+          FolderHoldsNoneOf(O.FramesDir, kFrameFiles, "frames directory", Error)) &&
+         (O.BuffersDir.empty() || CheckBufferFolder(O.BuffersDir, false, Error)) &&
+         (O.BufferImagesDir.empty() || CheckBufferFolder(O.BufferImagesDir, true, Error));
 }
 
 // The recorder for the options: headless, where the number of views is
@@ -85,12 +89,16 @@ bool CheckOutputs(const Options& O, std::string& Error) {
 bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
   R.FramesDir = O.FramesDir;
   R.ScreenshotFile = O.ScreenshotFile;
+  R.BuffersDir = O.BuffersDir;
+  R.BufferImagesDir = O.BufferImagesDir;
+  R.Aspect = O.Aspect;
   if (!O.GifFile.empty() && !R.Gif.Open(O.GifFile, O.GifDelayMs, Error)) return false;
   if (O.Backend == BackendChoice::Headless) {
     const std::uint64_t Views = HeadlessViews(O.Keys);
     R.FrameDigits = NumberWidth(Views);
-    if ((!O.FramesDir.empty() || !O.GifFile.empty()) && isatty(STDERR_FILENO))
-      R.Report.Start(STDERR_FILENO, Views);
+    const bool Writes = !O.FramesDir.empty() || !O.GifFile.empty() || !O.BuffersDir.empty() ||
+                        !O.BufferImagesDir.empty();
+    if (Writes && isatty(STDERR_FILENO)) R.Report.Start(STDERR_FILENO, Views);
   }
   return true;
 }
@@ -123,12 +131,15 @@ int RunShadowcube(int argc, const char* const* argv) {
 
   std::unique_ptr<Backend> Shown = OpenBackend(O, Error);
   if (!Shown) return Fail(Error, kBadSetup);
-  // The GIF's temporary file and the frames folder are made last, so a
-  // failure above leaves nothing behind (nor one here: the recorder takes
-  // its temporary file away).
+  // The GIF's temporary file and the folders are made last, so a failure
+  // above leaves nothing behind (nor one here: the recorder takes its
+  // temporary file away).
   const auto Views = std::make_unique<Recorder>();  // off the stack: it holds a view
   if (!StartRecorder(O, *Views, Error)) return Fail(Error, kBadSetup);
-  if (!O.FramesDir.empty() && !PrepareDirectory(O.FramesDir, Error)) return Fail(Error, kBadSetup);
+  for (const auto& [Dir, What] : {std::pair{&O.FramesDir, "frames"},
+                                  {&O.BuffersDir, "buffers"},
+                                  {&O.BufferImagesDir, "buffer images"}})
+    if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error)) return Fail(Error, kBadSetup);
 
   KeyCursor Keys(std::move(O.Keys));
   SetConsoleBackend(Shown.get());

@@ -205,9 +205,23 @@ TEST(KeyList, WrittenBackFoldedAndReadAsTheSameCodes) {
 }
 
 TEST(CommandLine, AcceptsEveryOption) {
-  const char* argv[] = {"shadowcube",   "--headless", "--keys",      "Left*2", "--frames=out",
-                        "--screenshot", "last.png",   "--aspect",    "square", "--scale=2",
-                        "--gif",        "run.gif",    "--gif-delay", "40"};
+  const char* argv[] = {"shadowcube",
+                        "--headless",
+                        "--keys",
+                        "Left*2",
+                        "--frames=out",
+                        "--screenshot",
+                        "last.png",
+                        "--aspect",
+                        "square",
+                        "--scale=2",
+                        "--gif",
+                        "run.gif",
+                        "--gif-delay",
+                        "40",
+                        "--buffers",
+                        "raw",
+                        "--buffer-images=seen"};
   Options O;
   std::string Error;
   ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(argv)), argv, O, Error)) << Error;
@@ -215,6 +229,8 @@ TEST(CommandLine, AcceptsEveryOption) {
   ASSERT_EQ(O.Keys.size(), 1u);
   EXPECT_EQ(O.Keys[0].Repeat, 2u);
   EXPECT_EQ(O.FramesDir, "out");
+  EXPECT_EQ(O.BuffersDir, "raw");
+  EXPECT_EQ(O.BufferImagesDir, "seen");
   EXPECT_EQ(O.ScreenshotFile, "last.png");
   EXPECT_EQ(O.Aspect, PixelAspect::Square);
   EXPECT_EQ(O.Scale, 2);
@@ -278,6 +294,9 @@ TEST(CommandLine, ErrorsNameTheProblem) {
       {{"--keys", "Left*0"}, "Left*0"},
       {{"--frames"}, "--frames"},
       {{"--frames="}, "--frames"},
+      {{"--buffers"}, "--buffers"},
+      {{"--buffers="}, "--buffers"},
+      {{"--buffer-images", ""}, "--buffer-images"},
       {{"--screenshot"}, "--screenshot"},
       {{"--gif"}, "--gif"},
       {{"--gif="}, "--gif"},

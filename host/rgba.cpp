@@ -8,27 +8,21 @@
 
 #include "pc/vga.h"
 
-void PaletteToPixels(const std::uint8_t (*Palette)[3], PixelLayout Layout,
-                     std::uint32_t (&Out)[256]) {
-  for (int i = 0; i < 256; ++i) {
-    const std::uint8_t R = Expand6(Palette[i][0]);
-    const std::uint8_t G = Expand6(Palette[i][1]);
-    const std::uint8_t B = Expand6(Palette[i][2]);
-    if (Layout == PixelLayout::Argb8888) {
-      Out[i] = 0xFF000000u | std::uint32_t{R} << 16 | std::uint32_t{G} << 8 | B;
-    } else {
-      const std::uint8_t Bytes[4] = {R, G, B, 0xFF};
-      std::memcpy(&Out[i], Bytes, 4);
-    }
-  }
+namespace {
+
+std::uint32_t Pixel(std::uint8_t R, std::uint8_t G, std::uint8_t B, PixelLayout Layout) {
+  if (Layout == PixelLayout::Argb8888)
+    return 0xFF000000u | std::uint32_t{R} << 16 | std::uint32_t{G} << 8 | B;
+  const std::uint8_t Bytes[4] = {R, G, B, 0xFF};
+  std::uint32_t Word;
+  std::memcpy(&Word, Bytes, 4);
+  return Word;
 }
 
 static_assert(kScreenPixels % 16 == 0);
 
-void FrameToPixels(const Frame& F, PixelLayout Layout, std::uint32_t* Out) {
-  std::uint32_t Lookup[256];
-  PaletteToPixels(F.Palette, Layout, Lookup);
-  const std::uint8_t* In = F.Pixels;
+void IndexedToPixels(const std::uint8_t* In, const std::uint32_t (&Lookup)[256],
+                     std::uint32_t* Out) {
   // Sixteen pixels at a time. The blank window and flat shading give long
   // stretches of one index; those cost one table read and four wide stores.
   // The rest go four at a time, so that each store is 16 bytes wide: the
@@ -56,4 +50,27 @@ void FrameToPixels(const Frame& F, PixelLayout Layout, std::uint32_t* Out) {
 #endif
     }
   }
+}
+
+}  // namespace
+
+void PaletteToPixels(const std::uint8_t (*Palette)[3], PixelLayout Layout,
+                     std::uint32_t (&Out)[256]) {
+  for (int i = 0; i < 256; ++i)
+    Out[i] = Pixel(Expand6(Palette[i][0]), Expand6(Palette[i][1]), Expand6(Palette[i][2]), Layout);
+}
+
+void FrameToPixels(const Frame& F, PixelLayout Layout, std::uint32_t* Out) {
+  std::uint32_t Lookup[256];
+  PaletteToPixels(F.Palette, Layout, Lookup);
+  IndexedToPixels(F.Pixels, Lookup, Out);
+}
+
+void GreyToPixels(const std::uint8_t* Grey, PixelLayout Layout, std::uint32_t* Out) {
+  std::uint32_t Lookup[256];
+  for (int i = 0; i < 256; ++i) {
+    const auto Level = static_cast<std::uint8_t>(i);
+    Lookup[i] = Pixel(Level, Level, Level, Layout);
+  }
+  IndexedToPixels(Grey, Lookup, Out);
 }

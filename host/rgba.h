@@ -20,3 +20,6 @@ void PaletteToPixels(const std::uint8_t (*Palette)[3], PixelLayout Layout,
 // All 320x200 pixels of F, row-major, into Out (kScreenPixels words, 256000
 // bytes; any alignment of a std::uint32_t).
 void FrameToPixels(const Frame& F, PixelLayout Layout, std::uint32_t* Out);
+
+// A 320x200 picture of grey levels (0 black, 255 white) the same way.
+void GreyToPixels(const std::uint8_t* Grey, PixelLayout Layout, std::uint32_t* Out);

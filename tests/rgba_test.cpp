@@ -53,6 +53,20 @@ TEST(FrameToPixels, RgbaBytesAreRedGreenBlueAlphaInMemory) {
   }
 }
 
+TEST(GreyToPixels, EachLevelIsItsOwnGreyInBothLayouts) {
+  const Picture P;  // its indices serve as grey levels
+  std::vector<std::uint32_t> Words(kScreenPixels), Bytes(kScreenPixels);
+  GreyToPixels(P.Pixels, PixelLayout::Argb8888, Words.data());
+  GreyToPixels(P.Pixels, PixelLayout::RgbaBytes, Bytes.data());
+  const auto* B = reinterpret_cast<const std::uint8_t*>(Bytes.data());
+  for (int i = 0; i < kScreenPixels; ++i) {
+    const std::uint32_t g = P.Pixels[i];
+    ASSERT_EQ(Words[i], 0xFF000000u | g << 16 | g << 8 | g) << "pixel " << i;
+    const std::uint8_t Want[4] = {P.Pixels[i], P.Pixels[i], P.Pixels[i], 255};
+    ASSERT_EQ(std::memcmp(B + 4 * i, Want, 4), 0) << "pixel " << i;
+  }
+}
+
 TEST(PaletteToPixels, WidensSixBitsToFullRange) {
   std::uint8_t Palette[256][3] = {};
   Palette[0][0] = Palette[0][1] = Palette[0][2] = 63;  // white

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/buffers/shown.h"
 #include "host/png_writer.h"
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/inks.h"
@@ -176,13 +177,17 @@ bool Capture(const TmuxPane& P, ScreenModel& Screen, std::string& Error) {
   return Screen.Apply(P.Tmux({"capture-pane", "-e", "-p", "-N", "-t", "t"}).Out, Error);
 }
 
-std::string ShowsFrame(const TmuxPane& P, const KeptFrame& K, const Look& L) {
-  const int C = P.Cols(), R = P.Rows();
-  const PictureFit Fit = FitPicture(C, R, L.Square);
-  ScreenModel Screen(C, R, L.Depth);
+// What the pane shows, compared with K drawn at Fit.
+std::string ShowsFrameAt(const TmuxPane& P, const KeptFrame& K, const PictureFit& Fit,
+                         const Look& L = {}) {
+  ScreenModel Screen(P.Cols(), P.Rows(), L.Depth);
   std::string Error;
   if (!Capture(P, Screen, Error)) return Error;
   return CompareScreen(Screen, Fit, CellsOf(K, Fit, L));
+}
+
+std::string ShowsFrame(const TmuxPane& P, const KeptFrame& K, const Look& L) {
+  return ShowsFrameAt(P, K, FitPicture(P.Cols(), P.Rows(), L.Square), L);
 }
 
 // The text of the row under the picture.
@@ -302,6 +307,32 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
   }
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);
+}
+
+// The two buffers of the view after Keys, from --buffers, and the view.
+struct KeptBuffers {
+  KeptFrame Picture;
+  std::vector<std::uint16_t> Depth, Light;
+};
+
+KeptBuffers HeadlessBuffers(const fs::path& Dir, const std::string& Keys) {
+  KeptBuffers B;
+  B.Picture = HeadlessView(Dir, Keys);
+  const fs::path Out = Dir / "buffers";
+  fs::remove_all(Out);
+  EXPECT_EQ(
+      RunCommand({SHADOWCUBE_BIN, "--headless", "--keys", Keys, "--buffers", Out.string()}).Status,
+      0);
+  // The view shown at the Esc is the last one.
+  std::string Last;
+  for (const auto& E : fs::directory_iterator(Out))
+    if (E.path().filename().string().starts_with("depth-"))
+      Last = std::max(Last, E.path().string());
+  int W = 0, H = 0, Depth = 0;
+  std::string Error;
+  EXPECT_TRUE(ReadGreyPng(Last, W, H, Depth, B.Depth, Error)) << Error;
+  EXPECT_TRUE(ReadGreyPng((Out / "light.png").string(), W, H, Depth, B.Light, Error)) << Error;
+  return B;
 }
 
 struct WayOut {
@@ -556,6 +587,65 @@ TEST(TerminalOption, NeedsATerminalOnStandardOutput) {
   EXPECT_EQ(R.Out, "");
   EXPECT_TRUE(Err.starts_with("shadowcube: standard output is not a terminal")) << Err;
   EXPECT_EQ(Lines(Err).size(), 1u) << Err;
+}
+
+// F2 and F3 show the buffers of the view on screen, named on the line under
+// the picture; the same key again shows the picture. In a pane with rows to
+// spare the picture stays where it is; in one without, it gives up a row
+// while a buffer is shown.
+TEST_F(TerminalInTmux, F2AndF3ShowTheBuffersNamedUnderThePicture) {
+  for (const auto& [Cols, Rows] : {std::pair{330, 122}, std::pair{200, 30}}) {
+    SCOPED_TRACE(std::to_string(Cols) + "x" + std::to_string(Rows));
+    TmuxPane P(Cols, Rows);
+    ASSERT_TRUE(P.Started());
+    const KeptBuffers B = HeadlessBuffers(P.Dir(), "Left,Up");
+    ASSERT_EQ(B.Depth.size(), static_cast<std::size_t>(kScreenPixels));
+    ASSERT_EQ(B.Light.size(), static_cast<std::size_t>(300 * 300));
+    const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal --keys Left,Up");
+    ASSERT_EQ(WaitForFrame(P, B.Picture), "");
+    const PictureFit Whole = FitPicture(Cols, Rows);
+    const PictureFit WithStatus =
+        Whole.Top + Whole.Rows < Rows ? Whole : FitPicture(Cols, Rows - 1);
+    const struct {
+      const char* Key;
+      Shown What;
+    } Steps[] = {{"F2", Shown::Depth},
+                 {"F3", Shown::Light},
+                 {"F3", Shown::Picture},
+                 {"F2", Shown::Depth},
+                 {"F2", Shown::Picture}};
+    for (const auto& S : Steps) {
+      P.Keys({S.Key});
+      if (S.What == Shown::Picture) {
+        EXPECT_EQ(WaitForFrame(P, B.Picture), "") << "back to the picture after " << S.Key;
+        continue;
+      }
+      const std::vector<std::uint16_t>& Cells = S.What == Shown::Depth ? B.Depth : B.Light;
+      const CodeRange Range = WrittenRange(Cells.data(), static_cast<int>(Cells.size()));
+      // The grey picture as a frame of 64 greys, as the terminal draws it.
+      KeptFrame Grey;
+      if (S.What == Shown::Depth)
+        DepthPicture(Cells.data(), Range, Grey.Pixels);
+      else
+        LightPicture(Cells.data(), Range, PixelAspect::Vga, Grey.Pixels);
+      for (int g = 0; g < 256; ++g)
+        Grey.Palette[g][0] = Grey.Palette[g][1] = Grey.Palette[g][2] =
+            static_cast<std::uint8_t>(g >> 2);
+      std::string Last;
+      EXPECT_TRUE(WaitFor([&] { return (Last = ShowsFrameAt(P, Grey, WithStatus)).empty(); }))
+          << S.Key << ": " << Last;
+      const std::string Caption = ShownCaption(S.What, Range);
+      const std::vector<std::string> Text = P.Text();
+      const auto Row = static_cast<std::size_t>(WithStatus.Top + WithStatus.Rows);
+      ASSERT_GT(Text.size(), Row);
+      // The buffer's name and band first, then the view in words.
+      const std::string Shown =
+          Text[Row].substr(std::min(Text[Row].find_first_not_of(' '), Text[Row].size()));
+      EXPECT_TRUE(Shown.starts_with(Caption + " - azimuth ")) << Text[Row];
+    }
+    P.Keys({"Escape"});
+    ExpectTerminalGivenBack(P, Line, 0);
+  }
 }
 
 TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {

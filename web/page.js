@@ -9,6 +9,9 @@
 // read from the page. The program's own C++ parses and folds these lists
 // (host/web/key_link.h); the page only passes the text along. "Copy link"
 // copies the address, "Save picture" downloads the view as a 320x200 PNG.
+// The buttons "Depth" and "Light" (and F2, F3) show the depth or the light
+// buffer behind the picture in its place, named with its band of codes on
+// the line under the canvas; pressed again, the picture.
 //
 // For the browser tests the page keeps two plain markers: body's data-state
 // ("loading", "drawing", "waiting" for a key, "ended", "failed") and the
@@ -20,9 +23,10 @@ const canvas = document.getElementById("screen");
 const context = canvas.getContext("2d");
 const statusLine = document.getElementById("status");
 const viewLine = document.getElementById("view");
+const shownButtons = [...document.querySelectorAll("#keys button[data-shown]")];
 const endedBox = document.getElementById("ended");
 const restartButton = document.getElementById("restart");
-const keyButtons = [...document.querySelectorAll("#keys button")];
+const keyButtons = [...document.querySelectorAll("#keys button[data-key]")];
 const copyButton = document.getElementById("copy-link");
 const saveButton = document.getElementById("save-picture");
 const linkField = document.getElementById("link");
@@ -45,6 +49,10 @@ const NAMED_KEYS = new Map([
   ["NumpadEnter", [13]],
   ["Escape", [27]],
 ]);
+
+// F2 and F3 switch what is shown, as in the window and the terminal; the
+// program never sees them.
+const SHOWN_KEYS = new Map([["F2", "depth"], ["F3", "light"]]);
 
 // The PC's keyboard buffer holds 15 keystrokes; further keys are dropped
 // until the program reads some, so a held key cannot pile up a long backlog.
@@ -126,9 +134,28 @@ function afterPaint() {
 
 let run = null; // the program now running: its key queue and frame count
 
+// What the canvas shows: "picture", "depth" or "light".
+let shown = "picture";
+
+// Shows what is asked for of the last view the program showed, and under
+// it the view in words, or the buffer's name and band of codes in their
+// place (in as many lines, so that the picture keeps its size).
+function paint() {
+  for (const b of shownButtons) b.setAttribute("aria-pressed", String(b.dataset.shown === shown));
+  if (!run || run.frames === 0 || run.ended) return;
+  context.putImageData(run.pictures[shown], 0, 0);
+  viewLine.textContent = shown === "picture" ? run.words : run.captions[shown];
+}
+
+// Asking for what is shown already goes back to the picture.
+function switchTo(asked) {
+  shown = asked === shown ? "picture" : asked;
+  paint();
+}
+
 function start() {
   endedBox.hidden = true;
-  for (const b of keyButtons) b.disabled = false;
+  for (const b of [...keyButtons, ...shownButtons]) b.disabled = false;
   saveButton.disabled = true;
   copyButton.disabled = true;
   linkField.hidden = true;
@@ -145,8 +172,16 @@ function start() {
     frames: 0,
     ended: false,
     image: context.createImageData(WIDTH, HEIGHT), // the last frame shown
+    pictures: {}, // that frame, its depth buffer and the light buffer, as shown
+    captions: {}, // the buffers' bands of codes
+    words: "", // the view in words
     sliceStart: 0, // when the replay last let the browser in
     linkRefused: false, // the address's keys are not a key list
+  };
+  thisRun.pictures = {
+    picture: thisRun.image,
+    depth: context.createImageData(WIDTH, HEIGHT),
+    light: context.createImageData(WIDTH, HEIGHT),
   };
   run = thisRun;
   const linkedKeys = keysInAddress();
@@ -155,12 +190,13 @@ function start() {
   const current = () => run === thisRun;
 
   const page = {
-    show(rgba, words) {
+    show(view) {
       if (!current()) return;
-      thisRun.image.data.set(rgba);
-      context.putImageData(thisRun.image, 0, 0);
-      viewLine.textContent = words;
+      for (const name of ["picture", "depth", "light"]) thisRun.pictures[name].data.set(view[name]);
+      thisRun.captions = { depth: view.depthCaption, light: view.lightCaption };
+      thisRun.words = view.words;
       thisRun.frames += 1;
+      paint();
       canvas.dataset.frames = String(thisRun.frames);
       if (thisRun.frames === 1) {
         statusLine.textContent = help();
@@ -199,7 +235,7 @@ function start() {
       // Text mode again: nothing of the picture stays on the screen.
       context.fillStyle = "#000";
       context.fillRect(0, 0, WIDTH, HEIGHT);
-      for (const b of keyButtons) b.disabled = true;
+      for (const b of [...keyButtons, ...shownButtons]) b.disabled = true;
       saveButton.disabled = true;
       endedBox.hidden = false;
       statusLine.textContent = "";
@@ -236,7 +272,7 @@ function start() {
 function fail(message) {
   if (document.body.dataset.state === "failed") return;
   if (run) run.ended = true;
-  for (const b of [...keyButtons, saveButton, copyButton]) b.disabled = true;
+  for (const b of [...keyButtons, ...shownButtons, saveButton, copyButton]) b.disabled = true;
   statusLine.textContent = `shadowcube: ${message}`;
   setState("failed");
 }
@@ -276,6 +312,12 @@ document.addEventListener("keydown", (event) => {
   // Before the start and after the end the keys belong to the browser (and
   // Enter to the focused "Start again").
   if (!run || run.ended) return;
+  const asked = !event.ctrlKey && !event.altKey && !event.metaKey && SHOWN_KEYS.get(event.code);
+  if (asked) {
+    event.preventDefault();
+    if (!event.repeat) switchTo(asked);
+    return;
+  }
   const codes = codesForEvent(event);
   if (!codes) return;
   // Arrows, Page Up/Down and Space would scroll the page.
@@ -373,6 +415,9 @@ touchScreen.addEventListener("change", () => {
 
 for (const button of keyButtons) {
   button.addEventListener("click", () => deliver(codesForButton(button.dataset.key)));
+}
+for (const button of shownButtons) {
+  button.addEventListener("click", () => switchTo(button.dataset.shown));
 }
 restartButton.addEventListener("click", () => {
   // A fresh start: the starting view, and an address without keys.

@@ -17,8 +17,8 @@ int LetterKey(std::uint8_t Final) {
     case 'H': return kScanHome;
     case 'F': return kScanEnd;
     case 'P': return kScanF1;
-    case 'Q': return kScanF1 + 1;
-    case 'R': return kScanF1 + 2;
+    case 'Q': return kScanF2;
+    case 'R': return kScanF3;
     case 'S': return kScanF1 + 3;
     case 'Z': return kScanShiftTab;  // Shift+Tab
     default: return -1;
@@ -58,6 +58,10 @@ constexpr int kMaxNumber = 10000;  // keeps a long run of digits from overflowin
 
 void KeyDecoder::Scan(int Code) {
   if (Code < 0) return;  // a sequence we have no key for is swallowed whole
+  if (Code == kScanF2 || Code == kScanF3) {
+    Own_.push_back(static_cast<std::uint8_t>(Code));
+    return;
+  }
   Codes_.push_back(kExtendedKey);
   Codes_.push_back(static_cast<std::uint8_t>(Code));
 }
@@ -156,5 +160,12 @@ int KeyDecoder::Take() {
   if (Codes_.empty()) return -1;
   const int Code = Codes_.front();
   Codes_.pop_front();
+  return Code;
+}
+
+int KeyDecoder::TakeOwn() {
+  if (Own_.empty()) return -1;
+  const int Code = Own_.front();
+  Own_.pop_front();
   return Code;
 }

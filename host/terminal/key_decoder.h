@@ -1,8 +1,10 @@
 // Turns the bytes a terminal sends into the key codes of the PC console: a
 // key without a character (arrows, Page Up, Page Down, Home, F1, ...) comes
 // as 0 and then its scan code, Enter as 13, a lone Esc as 27, other bytes as
-// themselves. It only decodes; the terminal handling around it decides how
-// long to wait before a pending Esc counts as a key of its own.
+// themselves. F2 and F3 are the terminal back end's own keys (they switch
+// what is shown): they are kept apart and never reach the program. It only
+// decodes; the terminal handling around it decides how long to wait before
+// a pending Esc counts as a key of its own.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,8 @@ class KeyDecoder {
   bool Waiting() const { return State_ != State::Ground; }
   // The next decoded key code (0..255), or -1 when none is ready.
   int Take();
+  // The scan code of the next F2 or F3 pressed (kScanF2, kScanF3), or -1.
+  int TakeOwn();
 
  private:
   enum class State { Ground, Escape, Csi, Ss3, LinuxFunction };
@@ -36,4 +40,5 @@ class KeyDecoder {
   bool Private_ = false;
   bool Started_ = false;
   std::deque<std::uint8_t> Codes_;
+  std::deque<std::uint8_t> Own_;
 };

@@ -1,6 +1,7 @@
 // The line under the terminal picture: the view in words and the keys, in
 // the terminal's own colours, on the row right under the picture when the
-// terminal has one free (the picture is never made smaller for it).
+// terminal has one free (the picture is made smaller for it only while a
+// buffer is shown in its place, F2 and F3: a buffer is never shown unnamed).
 #pragma once
 
 #include <string>

@@ -27,6 +27,17 @@ constexpr int kLostTerminal = 1;
 // The keys in a few words, for the line under the picture.
 constexpr const char* kTerminalHelp = "arrows, PgUp/PgDn, + - move; Enter resets; Esc quits";
 
+// The buffers' grey pictures as frames: grey level g is palette entry g,
+// held as 6-bit registers are, in 64 steps.
+struct GreyRegisters {
+  std::uint8_t Of[256][3];
+  constexpr GreyRegisters() : Of{} {
+    for (int g = 0; g < 256; ++g)
+      Of[g][0] = Of[g][1] = Of[g][2] = static_cast<std::uint8_t>(g >> 2);
+  }
+};
+constexpr GreyRegisters kGrey;
+
 }  // namespace
 
 std::unique_ptr<TerminalBackend> TerminalBackend::Open(const TerminalSettings& Settings,
@@ -140,20 +151,35 @@ void TerminalBackend::Draw() {
     // The terminal may have moved or dropped what it showed: draw it all.
     ForgetScreen();
   }
-  const Frame F{Pixels_, Palette_};
+  Frame F{Pixels_, Palette_};
+  std::string Words = ViewInWords(ReadView());
+  const bool Buffer = Shown_ != Shown::Picture;
+  if (Buffer) {
+    MakeBufferView(Shown_, Settings_.SquarePixels ? PixelAspect::Square : PixelAspect::Vga,
+                   Buffer_);
+    F = Frame{Buffer_.Grey, kGrey.Of};
+    Words = ShownCaption(Shown_, Buffer_.Range) + " - " + Words;
+  }
   const SixelFit Fit =
       Sixel_ ? FitSixel(Cols_, Rows_, PixelWidth_, PixelHeight_, Settings_.SquarePixels)
              : SixelFit{0, 0, 0, 0, 0};
   Out_.clear();
-  const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F);
-  Status_.Paint(StatusText(ViewInWords(ReadView()), kTerminalHelp, Cols_), Placed, Cols_, Rows_,
-                Out_);
+  const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F, Buffer);
+  Status_.Paint(StatusText(Words, kTerminalHelp, Cols_), Placed, Cols_, Rows_, Out_);
   Send();
 }
 
-PictureFit TerminalBackend::DrawBlocks(const Frame& F) {
+PictureFit TerminalBackend::DrawBlocks(const Frame& F, bool Named) {
   if (SixelShown_) ForgetScreen();
-  const PictureFit Fit = FitPicture(Cols_, Rows_, Settings_.SquarePixels);
+  PictureFit Fit = FitPicture(Cols_, Rows_, Settings_.SquarePixels);
+  // A buffer is never shown without its name and scale: when the picture
+  // leaves no row under it, it gives up one for the line. (A sixel image
+  // always leaves one.)
+  if (Named && Fit.Top + Fit.Rows >= Rows_)
+    Fit = FitPicture(Cols_, Rows_ - 1, Settings_.SquarePixels);
+  // A picture that moves is drawn on a cleared screen, its line with it.
+  if (!(Fit == BlocksFit_)) Status_.Forget();
+  BlocksFit_ = Fit;
   ScaleFrame(F, Fit.Cols, Fit.Rows, Inks_, Cells_);
   Painter_.Paint(Fit, Cells_, Out_);
   return Fit;
@@ -200,8 +226,16 @@ void TerminalBackend::Feed(const std::uint8_t* Bytes, std::size_t Size) {
   }
 }
 
+// F2 and F3: the program waits for a key, so its buffers are those of the
+// view on screen.
+void TerminalBackend::OwnKey(int Scan) {
+  Shown_ = SwitchTo(Shown_, Scan == kScanF2 ? Shown::Depth : Shown::Light);
+  if (Started_) Draw();
+}
+
 int TerminalBackend::NextKey() {
   for (;;) {
+    for (int Scan; (Scan = Keys_.TakeOwn()) >= 0;) OwnKey(Scan);
     if (const int Code = Keys_.Take(); Code >= 0) return Code;
     if (InputEnded_) return kKeyEsc;
     switch (TtyWait(Keys_.Waiting() ? kSequenceWaitMs : -1)) {

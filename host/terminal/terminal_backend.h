@@ -8,7 +8,9 @@
 // the terminal shows sixel graphics and says how large it is in pixels, a
 // sixel image of the exact pixels (sixel_picture.h). Ctrl-Z and SIGTSTP
 // give the terminal back and stop the program; fg takes it again and draws
-// everything (tty.h).
+// everything (tty.h). F2 and F3 show the depth and the light buffer in
+// place of the picture, named on the line under it; the same key again
+// shows the picture.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/buffers/shown.h"
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/inks.h"
 #include "host/terminal/key_decoder.h"
@@ -53,7 +56,10 @@ class TerminalBackend final : public Backend {
   // Draws the picture and the line under it.
   void Draw();
   // Append the picture to Out_; the cells it covers.
-  PictureFit DrawBlocks(const Frame& F);
+  // Named: a buffer is shown, which the line under it must name.
+  PictureFit DrawBlocks(const Frame& F, bool Named);
+  // F2, F3.
+  void OwnKey(int Scan);
   PictureFit DrawSixel(const Frame& F, const SixelFit& Fit);
   void Send();
   // Bytes read from the terminal: keys for the decoder, Ctrl-Z a stop.
@@ -63,6 +69,8 @@ class TerminalBackend final : public Backend {
   TerminalSettings Settings_;
   std::uint8_t Pixels_[kScreenPixels] = {};
   std::uint8_t Palette_[256][3] = {};
+  Shown Shown_ = Shown::Picture;
+  BufferView Buffer_{};  // the buffer shown, when one is
   bool Started_ = false;
   bool InputEnded_ = false;
   int Cols_ = 0, Rows_ = 0;
@@ -75,6 +83,7 @@ class TerminalBackend final : public Backend {
   InkMap Inks_;
   CellPainter Painter_;
   std::vector<CellColours> Cells_;
+  PictureFit BlocksFit_{-1, -1, -1, -1};  // where they were drawn last
 
   // Sixel images: whether the terminal takes them, the size of a cell in
   // pixels as it said at the start (0: unknown), and what it shows now.

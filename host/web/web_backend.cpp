@@ -7,8 +7,17 @@
 
 // The page's side of these three is in web/page.js.
 // clang-format off
-EM_JS(void, PageShow, (const std::uint8_t* Rgba, int Bytes, const char* Words), {
-  Module.shadowcubePage.show(HEAPU8.subarray(Rgba, Rgba + Bytes), UTF8ToString(Words));
+EM_JS(void, PageShow, (const std::uint8_t* Picture, const std::uint8_t* Depth,
+                       const char* DepthCaption, const std::uint8_t* Light,
+                       const char* LightCaption, int Bytes, const char* Words), {
+  Module.shadowcubePage.show({
+    picture: HEAPU8.subarray(Picture, Picture + Bytes),
+    depth: HEAPU8.subarray(Depth, Depth + Bytes),
+    depthCaption: UTF8ToString(DepthCaption),
+    light: HEAPU8.subarray(Light, Light + Bytes),
+    lightCaption: UTF8ToString(LightCaption),
+    words: UTF8ToString(Words),
+  });
 });
 
 EM_ASYNC_JS(int, PageNextKey, (), {
@@ -20,9 +29,27 @@ EM_JS(void, PageEnded, (), {
 });
 // clang-format on
 
+namespace {
+
+const std::uint8_t* Bytes(const std::uint32_t* Pixels) {
+  return reinterpret_cast<const std::uint8_t*>(Pixels);
+}
+
+}  // namespace
+
 void WebBackend::Show(const Frame& F) {
-  FrameToPixels(F, PixelLayout::RgbaBytes, Rgba_);
-  PageShow(reinterpret_cast<const std::uint8_t*>(Rgba_), static_cast<int>(sizeof Rgba_),
+  FrameToPixels(F, PixelLayout::RgbaBytes, Picture_);
+  MakeBufferView(Shown::Depth, PixelAspect::Vga, Buffer_);
+  GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Depth_);
+  const std::string DepthCaption = ShownCaption(Shown::Depth, Buffer_.Range);
+  if (!HaveLight_) {
+    HaveLight_ = true;
+    MakeBufferView(Shown::Light, PixelAspect::Vga, Buffer_);
+    GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Light_);
+    LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
+  }
+  PageShow(Bytes(Picture_), Bytes(Depth_), DepthCaption.c_str(), Bytes(Light_),
+           LightCaption_.c_str(), static_cast<int>(sizeof Picture_),
            ViewInWords(ReadView()).c_str());
 }
 

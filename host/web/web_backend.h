@@ -3,14 +3,18 @@
 // can wait for a key while the browser goes on running the page.
 //
 // The page script (web/page.js) passes an object `shadowcubePage` into the
-// module with three methods: show(rgba, words) paints one 320x200 RGBA
-// frame and shows the view in words (view_words.h) under it,
-// nextKey() returns a promise of the next key code, ended() says that the
-// program has returned.
+// module with three methods: show(view) paints one view, nextKey() returns
+// a promise of the next key code, ended() says that the program has
+// returned. A view carries three 320x200 RGBA pictures, the program's own
+// and its depth and light buffers as grey pictures with their captions, so
+// that the page's buttons switch between them without asking the program,
+// and the view in words (view_words.h) for under the picture.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "host/buffers/shown.h"
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
@@ -22,6 +26,11 @@ class WebBackend final : public Backend {
   void Ended();
 
  private:
-  // The frame as canvas ImageData wants it: red, green, blue, alpha bytes.
-  std::uint32_t Rgba_[kScreenPixels];
+  // The pictures as canvas ImageData wants them: red, green, blue, alpha bytes.
+  std::uint32_t Picture_[kScreenPixels];
+  std::uint32_t Depth_[kScreenPixels];
+  std::uint32_t Light_[kScreenPixels];  // made once: the light buffer never changes
+  std::string LightCaption_;
+  bool HaveLight_ = false;
+  BufferView Buffer_;
 };

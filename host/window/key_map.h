@@ -1,8 +1,9 @@
 // What a key pressed in the window means to the program: the key codes a PC
 // keyboard gives for it through the DOS console read, or one of the
-// window's own keys (F11 and Alt+Enter fullscreen, F12 screenshot, F9
-// recording), which the program never sees. Pure functions of SDL's key
-// data, so that they are tested without a display.
+// window's own keys (F2 depth buffer, F3 light buffer, F11 and Alt+Enter
+// fullscreen, F12 screenshot, F9 recording), which the program never sees.
+// Pure functions of SDL's key data, so that they are tested without a
+// display.
 #pragma once
 
 #include <SDL_keycode.h>
@@ -18,6 +19,8 @@ enum class KeyRole {
   Fullscreen,  // F11, Alt+Enter
   Screenshot,  // F12
   Record,      // F9: start or stop recording a GIF
+  ShowDepth,   // F2: the depth buffer in place of the picture, or back
+  ShowLight,   // F3: the light buffer in place of the picture, or back
 };
 
 struct KeyAction {

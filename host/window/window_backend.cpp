@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "host/buffers/shown.h"
 #include "host/exit_signals.h"
 #include "host/gif_writer.h"
 #include "host/numbered_files.h"
@@ -55,6 +56,8 @@ class WindowBackend final : public Backend {
 
  private:
   bool MakeTextures();
+  void Switch(Shown Asked);
+  void Paint();
   void Draw();
   void Handle(const SDL_Event& E);
   void HandleKey(const SDL_KeyboardEvent& K);
@@ -86,7 +89,9 @@ class WindowBackend final : public Backend {
   bool HaveFrame_ = false;
   std::uint8_t Pixels_[kScreenPixels] = {};
   std::uint8_t Palette_[256][3] = {};
-  std::uint32_t Colors_[kScreenPixels] = {};
+  Shown Shown_ = Shown::Picture;
+  BufferView Buffer_{};                       // the buffer shown, when one is
+  std::uint32_t Colors_[kScreenPixels] = {};  // what is shown, in 32-bit colour
 
   GifWriter Recording_;  // open while F9 records
   WindowTitle Title_;
@@ -217,11 +222,9 @@ bool WindowBackend::MakeTextures() {
 void WindowBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
-  FrameToPixels(F, PixelLayout::Argb8888, Colors_);
-  Sdl_->UpdateTexture(Source_, nullptr, Colors_, kScreenWidth * 4);
   HaveFrame_ = true;
   Title_.Set(TitlePart::View, ViewInWords(ReadView()));
-  ShowTitle();
+  Paint();
   Draw();
   std::string Error;
   if (Recording_.IsOpen() && !Recording_.Add(F, Error)) {
@@ -229,6 +232,30 @@ void WindowBackend::Show(const Frame& F) {
     Title_.Set(TitlePart::Recording, "");
     Notice("recording failed");
   }
+}
+
+// F2 and F3 while the program waits for a key: its buffers are those of the
+// view on screen, so the buffer shown is that view's.
+void WindowBackend::Switch(Shown Asked) {
+  Shown_ = SwitchTo(Shown_, Asked);
+  if (HaveFrame_) Paint();
+  Dirty_ = true;
+}
+
+// Puts the picture, or the buffer asked for, into the source texture, and
+// its name into the title.
+void WindowBackend::Paint() {
+  std::string Caption;
+  if (Shown_ == Shown::Picture) {
+    FrameToPixels(Frame{Pixels_, Palette_}, PixelLayout::Argb8888, Colors_);
+  } else {
+    MakeBufferView(Shown_, Aspect_, Buffer_);
+    GreyToPixels(Buffer_.Grey, PixelLayout::Argb8888, Colors_);
+    Caption = ShownCaption(Shown_, Buffer_.Range);
+  }
+  Sdl_->UpdateTexture(Source_, nullptr, Colors_, kScreenWidth * 4);
+  Title_.Set(TitlePart::Shown, std::move(Caption));
+  ShowTitle();
 }
 
 // Nearest-neighbour enlargement by whole numbers into Enlarged_, then one
@@ -353,6 +380,12 @@ void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
       break;
     case KeyRole::Record:
       if (!K.repeat) ToggleRecording();
+      break;
+    case KeyRole::ShowDepth:
+      if (!K.repeat) Switch(Shown::Depth);
+      break;
+    case KeyRole::ShowLight:
+      if (!K.repeat) Switch(Shown::Light);
       break;
   }
 }

@@ -2,13 +2,15 @@
 // palette, scaled to the window with the shape of a VGA screen (or square
 // pixels), and hands out the keys typed into it as the DOS console did,
 // with drags and wheel turns as the view keys they stand for
-// (pointer_steps.h). The title says where the viewer is. F11 and Alt+Enter
-// toggle fullscreen (also without a window manager), F12 writes
+// (pointer_steps.h). The title says where the viewer is. F2 and F3 show
+// the depth and the light buffer in place of the picture, named in the
+// title (the same key again shows the picture). F11 and Alt+Enter toggle
+// fullscreen (also without a window manager), F12 writes
 // shadowcube-NNNN.png, F9 starts and stops recording the views into
-// shadowcube-NNNN.gif (the title says so, and names each file written for
-// a few seconds, as does a line on standard output); closing the window
-// reads as Esc. Waiting for a key sleeps in SDL's event wait and costs no
-// CPU.
+// shadowcube-NNNN.gif (F12 and F9 keep the picture, whatever is shown; the
+// title says so, and names each file written for a few seconds, as does a
+// line on standard output); closing the window reads as Esc. Waiting for a
+// key sleeps in SDL's event wait and costs no CPU.
 #pragma once
 
 #include <memory>

@@ -27,6 +27,8 @@ std::string RoleName(KeyRole R) {
     case KeyRole::Fullscreen: return "fullscreen";
     case KeyRole::Screenshot: return "screenshot";
     case KeyRole::Record: return "record";
+    case KeyRole::ShowDepth: return "show depth";
+    case KeyRole::ShowLight: return "show light";
   }
   return "?";
 }
@@ -137,6 +139,10 @@ TEST(MapKeyDown, KeepsTheWindowKeysFromTheProgram) {
       {"Ctrl+F12", SDL_SCANCODE_F12, kCtrl, KeyRole::Screenshot},
       {"F9", SDL_SCANCODE_F9, kNone, KeyRole::Record},
       {"Shift+F9", SDL_SCANCODE_F9, kShift, KeyRole::Record},
+      {"F2", SDL_SCANCODE_F2, kNone, KeyRole::ShowDepth},
+      {"Shift+F2", SDL_SCANCODE_F2, kShift, KeyRole::ShowDepth},
+      {"F3", SDL_SCANCODE_F3, kNone, KeyRole::ShowLight},
+      {"Alt+F3", SDL_SCANCODE_F3, kAlt, KeyRole::ShowLight},
   };
   for (const auto& c : cases) {
     const KeyAction A = MapKeyDown(c.Scan, SDL_SCANCODE_TO_KEYCODE(c.Scan), c.Mod);

@@ -27,6 +27,11 @@ TEST(WindowTitle, JoinsThePartsInTheirOrderAndDropsANoticeWhenItsTimeIsUp) {
   T.SetUntil(TitlePart::Notice, "b", Now + 10s);
   EXPECT_FALSE(T.Expire(Now + 5s));
   EXPECT_EQ(T.Text(), "shadowcube - b");
+  // The buffer shown comes first.
+  T.Set(TitlePart::Recording, "recording shadowcube-0005.gif");
+  T.Set(TitlePart::Shown, "depth buffer, nothing drawn");
+  EXPECT_EQ(T.Text(),
+            "shadowcube - depth buffer, nothing drawn - recording shadowcube-0005.gif - b");
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ test card that prints every key code it reads) checks the keys as xdotool
 types them, F11, F12, F9, Alt+Enter, the title, resizing and the close
 button; then the program itself runs in a window with keys from --keys and
 from xdotool, and its window is compared pixel for pixel with the headless
-views of the same keys, scaled by 2; then drags and wheel turns made with
+views of the same keys, scaled by 2, and with the pictures of its buffers
+that F2 and F3 show; then drags and wheel turns made with
 xdotool must give the views of the keys they stand for, byte for byte, and
 the title says where the viewer is. The second server has no window
 manager: fullscreen and the first window's place must come out as with
@@ -325,7 +326,10 @@ PROBE_KEYS = [
     ("Return", [13]), ("KP_Enter", [13]),
     ("plus", [43]), ("minus", [45]), ("KP_Add", [43]), ("KP_Subtract", [45]),
     ("H", [72]), ("K", [75]), ("P", [80]), ("h", [104]),
-    ("F1", [0, 59]), ("ctrl+a", [1]), ("alt+x", [0, 45]), ("Home", [0, 71]),
+    ("F1", [0, 59]),
+    # the window's own: F2 and F3 show a buffer and then the picture again
+    ("F2", []), ("F2", []), ("F3", []), ("F3", []),
+    ("ctrl+a", [1]), ("alt+x", [0, 45]), ("Home", [0, 71]),
     ("BackSpace", [8]), ("eacute", [130]),
     # the keypad with Num Lock on; its keys are named by their cursor keysyms
     # so that xdotool presses no Num Lock of its own to reach the digits
@@ -525,6 +529,59 @@ def program_test(session, program, work):
     for name in views:
         with open(os.path.join(headless, name), "rb") as a, open(os.path.join(windowed, name), "rb") as b:
             check(a.read() == b.read(), "view %s differs between window and headless" % name)
+
+
+def buffers_test(session, program, work):
+    """F2 and F3 show the view's depth buffer and the light buffer, named in
+    the title, as --buffer-images writes them; the same key again shows the
+    picture as it was. The program reads none of them."""
+    keys, codes = "Left*2,Up", 6
+    headless = os.path.join(work, "buffers-headless")
+    subprocess.run([program, "--headless", "--aspect", "square", "--keys", keys + ",Right",
+                    "--frames", headless, "--buffer-images", headless], check=True, env=session.env)
+    size = (640, 400)
+
+    def image(name):
+        return rgb_of(os.path.join(headless, name), size)
+
+    def caption(name):
+        done = subprocess.run(["identify", "-format", "%[Description]", os.path.join(headless, name)],
+                              check=True, capture_output=True)
+        return done.stdout.decode()
+
+    picture, after = image("frame-%04d.png" % codes), image("frame-%04d.png" % (codes + 2))
+    depth, light = "depth-image-%04d.png" % codes, "light-image.png"
+    windowed = os.path.join(work, "buffers-window")
+    proc = subprocess.Popen([program, "--window", "--aspect", "square", "--scale", "2",
+                             "--keys", keys, "--frames", windowed], env=session.window_env)
+    try:
+        wid = session.window_of(proc)
+        expect_window_shows(session, wid, size, picture, "buffers-picture")
+
+        steps = [("F2", image(depth), "shadowcube - " + caption(depth), "buffers-depth"),
+                 ("F3", image(light), "shadowcube - " + caption(light), "buffers-light"),
+                 ("F3", picture, "shadowcube", "buffers-back-from-light"),
+                 ("F2", image(depth), "shadowcube - " + caption(depth), "buffers-depth-again"),
+                 ("F2", picture, "shadowcube", "buffers-back-from-depth")]
+        for key, shown, name, what in steps:
+            session.focus_and_type(wid, key)
+            expect_window_shows(session, wid, size, shown, what)
+            wait_until("the title %r after %s" % (name, key), lambda: session.title(wid) == name)
+        # a view is written as each code is read
+        check(len(frames_in(windowed)) == codes, "F2 or F3 reached the program")
+
+        # A key read while the depth buffer is shown: the next view's, then its picture.
+        session.focus_and_type(wid, "F2")
+        session.focus_and_type(wid, "Right")
+        expect_window_shows(session, wid, size, image("depth-image-%04d.png" % (codes + 2)),
+                            "buffers-next-depth")
+        session.focus_and_type(wid, "F2")
+        expect_window_shows(session, wid, size, after, "buffers-next-picture")
+        finish(proc, session, wid, "the program")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
 
 
 # Pointer gestures with xdotool, in a 640x400 window of square pixels where

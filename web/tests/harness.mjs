@@ -171,13 +171,15 @@ export async function canvasPixels(page) {
 }
 
 // Reads a PNG of 8-bit samples, indexed as the native program writes its
-// views, or RGB or RGBA as a browser writes a canvas, and returns its pixels
-// (through the palette), RGBA.
+// views, greyscale as it writes its buffers' pictures, or RGB or RGBA as a
+// browser writes a canvas, and returns its pixels (through the palette),
+// RGBA, and its text chunks by keyword.
 export function decodeViewPng(bytes) {
   const signature = [137, 80, 78, 71, 13, 10, 26, 10];
   if (!signature.every((b, i) => bytes[i] === b)) throw new Error("not a PNG file");
   let width = 0, height = 0, colorType = -1, palette = null;
   const idat = [];
+  const text = {};
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
     const type = bytes.toString("latin1", at + 4, at + 8);
@@ -186,18 +188,21 @@ export function decodeViewPng(bytes) {
       width = data.readUInt32BE(0);
       height = data.readUInt32BE(4);
       colorType = data[9];
-      if (data[8] !== 8 || ![2, 3, 6].includes(colorType) || data[12] !== 0) {
-        throw new Error("not an 8-bit indexed, RGB or RGBA non-interlaced PNG");
+      if (data[8] !== 8 || ![0, 2, 3, 6].includes(colorType) || data[12] !== 0) {
+        throw new Error("not an 8-bit indexed, greyscale, RGB or RGBA non-interlaced PNG");
       }
     } else if (type === "PLTE") {
       palette = data;
     } else if (type === "IDAT") {
       idat.push(data);
+    } else if (type === "tEXt") {
+      const nul = data.indexOf(0);
+      text[data.toString("latin1", 0, nul)] = data.toString("latin1", nul + 1);
     }
     at += 12 + length;
   }
   if (width === 0 || (colorType === 3 && !palette)) throw new Error("PNG without header or palette");
-  const channels = { 2: 3, 3: 1, 6: 4 }[colorType];
+  const channels = { 0: 1, 2: 3, 3: 1, 6: 4 }[colorType];
   const stride = width * channels;
   const raw = inflateSync(Buffer.concat(idat));
   const samples = new Uint8Array(stride * height);
@@ -233,12 +238,14 @@ export function decodeViewPng(bytes) {
       const entry = samples[i] * 3;
       if (entry + 2 >= palette.length) throw new Error(`pixel ${i} uses index ${samples[i]} beyond the palette`);
       rgba.set([palette[entry], palette[entry + 1], palette[entry + 2], 255], i * 4);
+    } else if (colorType === 0) {
+      rgba.set([samples[i], samples[i], samples[i], 255], i * 4);
     } else {
       const at = i * channels;
       rgba.set([samples[at], samples[at + 1], samples[at + 2], channels === 4 ? samples[at + 3] : 255], i * 4);
     }
   }
-  return { width, height, rgba };
+  return { width, height, rgba, text };
 }
 
 const run = promisify(execFile);
@@ -272,6 +279,29 @@ export async function nativeScreenshot(keyList) {
     const file = path.join(dir, "view.png");
     await run(nativeProgram, ["--headless", "--keys", keyList, "--screenshot", file]);
     return decodeViewPng(await readFile(file));
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+// The depth buffer of every view the native program shows for the key list,
+// and its light buffer, as the page shows them (RGBA), with the captions
+// written into the files.
+export async function nativeBufferImages(keyList) {
+  const dir = await mkdtemp(path.join(tmpdir(), "shadowcube-buffers-"));
+  try {
+    await run(nativeProgram, ["--headless", "--keys", keyList, "--buffer-images", dir]);
+    const read = async (name) => {
+      const view = decodeViewPng(await readFile(path.join(dir, name)));
+      if (view.width !== WIDTH || view.height !== HEIGHT) {
+        throw new Error(`${name} is ${view.width}x${view.height}, not ${WIDTH}x${HEIGHT}`);
+      }
+      return { rgba: view.rgba, caption: view.text.Description };
+    };
+    const names = (await readdir(dir)).filter((n) => n.startsWith("depth-image-")).sort();
+    const depth = [];
+    for (const name of names) depth.push(await read(name));
+    return { depth, light: await read("light-image.png") };
   } finally {
     await rm(dir, { recursive: true, force: true });
   }

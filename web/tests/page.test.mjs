@@ -14,6 +14,7 @@ import {
   firstDifference,
   HEIGHT,
   LIMIT,
+  nativeBufferImages,
   nativeViews,
   openPage,
   sharedBrowser,
@@ -60,7 +61,7 @@ describe("keyboard", () => {
       ["PageUp", "PageUp", 2], ["PageDown", "PageDown", 2], ["PageDown", "PageDown", 2],
       ["+", "Plus", 1], ["-", "Minus", 1], ["-", "Minus", 1],
       ["NumpadAdd", "Plus", 1], ["NumpadSubtract", "Minus", 1],
-      ["F2", null, 0], ["Control+ArrowLeft", null, 0],
+      ["F4", null, 0], ["Control+ArrowLeft", null, 0],
       ["Enter", "Enter", 1], ["NumpadEnter", "Enter", 1],
       ["Shift+KeyH", "72", 1], ["KeyH", "104", 1], ["Shift+KeyK", "75", 1],
       ["Shift+KeyI", "73", 1], ["Shift+KeyQ", "81", 1], ["Shift+KeyM", "77", 1],
@@ -179,6 +180,69 @@ describe("buttons", () => {
     await checkSteps(page, steps, buttons.map(([, item]) => item).join(","));
     await page.click('#keys button[data-key="Escape"]');
     await waitForState(page, "ended");
+    await page.close();
+  });
+});
+
+describe("the buffers behind the picture", () => {
+  const frames = (page) => page.evaluate(() => Number(document.getElementById("screen").dataset.frames));
+  const pressed = (page) => page.evaluate(() =>
+    [...document.querySelectorAll("#keys [data-shown]")].filter((b) => b.getAttribute("aria-pressed") === "true")
+      .map((b) => b.dataset.shown));
+
+  // Checks that the canvas shows what, and the line under it the buffer's
+  // caption or, for the picture, the view in words; and which button is
+  // pressed (none for the picture).
+  async function expectShown(page, name, rgba, line, what) {
+    assert.equal(firstDifference(await canvasPixels(page), rgba), null, what);
+    assert.equal(await page.textContent("#view"), line, `the line under the picture, ${what}`);
+    assert.deepEqual(await pressed(page), name === "picture" ? [] : [name], `pressed button, ${what}`);
+  }
+
+  test("F2, F3 and the buttons show the buffers; the picture comes back as it was", LIMIT, async () => {
+    const page = await openPage(session);
+    for (const key of ["ArrowLeft", "ArrowUp"]) await page.keyboard.press(key);
+    await waitForFrames(page, 5);
+    const views = await nativeViews("Left,Up");
+    const buffers = await nativeBufferImages("Left,Up");
+    assert.equal(buffers.depth.length, 5);
+    assert.match(buffers.depth[4].caption, /^depth buffer, codes \d+ far \(dark\) to \d+ near \(white\)$/);
+    assert.match(buffers.light.caption, /^light buffer, codes \d+ far \(dark\) to \d+ near \(white\)$/);
+    const picture = await canvasPixels(page);
+    assert.equal(firstDifference(picture, views[4]), null, "the picture");
+    const words = await page.textContent("#view");
+    assert.match(words, /^azimuth /);
+
+    // [how, what it asks for, what is shown then]
+    const steps = [
+      [() => page.keyboard.press("F2"), "depth"], [() => page.keyboard.press("F3"), "light"],
+      [() => page.keyboard.press("F3"), "picture"], [() => page.click('#keys [data-shown="light"]'), "light"],
+      [() => page.click('#keys [data-shown="depth"]'), "depth"],
+      [() => page.click('#keys [data-shown="depth"]'), "picture"],
+      [() => page.keyboard.press("F2"), "depth"], [() => page.keyboard.press("F2"), "picture"],
+    ];
+    const expected = {
+      picture: [picture, words], depth: [buffers.depth[4].rgba, buffers.depth[4].caption],
+      light: [buffers.light.rgba, buffers.light.caption],
+    };
+    for (const [i, [act, name]] of steps.entries()) {
+      await act();
+      await expectShown(page, name, ...expected[name], `step ${i + 1}: ${name}`);
+    }
+    assert.equal(await frames(page), 5, "F2 and F3 reach no program");
+
+    // A key read while a buffer is shown: the next view's buffer, then its picture.
+    await page.keyboard.press("F2");
+    await page.keyboard.press("ArrowRight");
+    await waitForFrames(page, 7);
+    const after = await nativeBufferImages("Left,Up,Right");
+    await expectShown(page, "depth", after.depth[6].rgba, after.depth[6].caption,
+                      "the next view's depth");
+    await page.keyboard.press("F2");
+    const [next] = (await nativeViews("Left,Up,Right")).slice(-1);
+    await expectShown(page, "picture", next, (await page.textContent("#view")), "the next view's picture");
+    assert.notEqual(await page.textContent("#view"), words, "the next view's words");
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });

@@ -1,5 +1,7 @@
 // The host side: a frame converted to 32-bit colour for the window and
-// web back ends, and the program from start-up to its first frame, headless.
+// web back ends, the buffers made into grey pictures (F2, F3; the page
+// makes the depth buffer's for every view), and the program from start-up
+// to its first frame, headless.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -11,6 +13,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "host/buffers/shown.h"
 #include "host/headless.h"
 #include "host/rgba.h"
 #include "pc/console.h"
@@ -55,6 +58,24 @@ BENCHMARK(BM_FrameToPixels)
                    {0, 1}})
     ->ArgNames({"layout", "noise"})
     ->Unit(benchmark::kMicrosecond);
+
+// The default view's depth buffer (0) or the light buffer (1) as the grey
+// picture that is shown.
+void BM_BufferView(benchmark::State& State) {
+  const Shown What = State.range(0) == 0 ? Shown::Depth : Shown::Light;
+  State.SetLabel(What == Shown::Depth ? "depth buffer" : "light buffer");
+  ResetAllState();
+  StartUp();
+  DrawView();
+  static BufferView View;
+  for (auto _ : State) {
+    MakeBufferView(What, PixelAspect::Vga, View);
+    benchmark::DoNotOptimize(View.Grey);
+    benchmark::ClobberMemory();
+  }
+  ResetAllState();
+}
+BENCHMARK(BM_BufferView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // In the process: every global back to its initial value, start-up (palette,
 // frame, figure, light buffer), the first turn, and getch showing the frame

@@ -1,8 +1,9 @@
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP end the program the same orderly way
 // Esc does: the handler only takes note, the frame loop reads Esc at its next
-// key, the image being written is finished, the back end gives the terminal
-// back, and only then does the process end by the signal it got, so the
-// shell sees what stopped it.
+// key (ahead of the key list and of keys typed ahead), the image being
+// written is finished, the view on screen is kept as the screenshot, the
+// back end gives the terminal back, and only then does the process end by
+// the signal it got, so the shell sees what stopped it.
 //
 // A back end that blocks while it waits for a key must wake up for these
 // signals: poll ExitSignalFd() along with its own input (it becomes

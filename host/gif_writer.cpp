@@ -28,10 +28,10 @@ ColorMapObject* ColourTable(const std::uint8_t (&Palette)[256][3]) {
 
 }  // namespace
 
-bool GifWriter::Open(const std::string& Path, int DelayMs, std::string& Error) {
+bool GifWriter::Open(const std::string& Path, int DelayMs, std::string& Error, LinkRule Links) {
   Discard();
   DelayMs_ = DelayMs;
-  if (!File_.Open(Path, Error)) return false;
+  if (!File_.Open(Path, Error, Links)) return false;
   int GifError = 0;
   Gif_ = EGifOpen(this, Output, &GifError);
   if (!Gif_) return GiveUp(GifError, Error);

@@ -34,9 +34,11 @@ class GifWriter {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // Starts a GIF for Path whose views last DelayMs each. On failure
-  // returns false with a one-line message naming the path.
-  bool Open(const std::string& Path, int DelayMs, std::string& Error);
+  // Starts a GIF for Path whose views last DelayMs each, links at Path
+  // followed as Links says (output_file.h). On failure returns false with
+  // a one-line message naming the path.
+  bool Open(const std::string& Path, int DelayMs, std::string& Error,
+            LinkRule Links = LinkRule::AsOpenFollows);
   bool IsOpen() const { return File_.IsOpen(); }
   const std::string& Path() const { return File_.Path(); }
   // The views added since Open.

@@ -1,7 +1,9 @@
 #include "host/exit_signals.h"
 #include "host/run.h"
+#include "host/std_streams.h"
 
 int main(int argc, char** argv) {
+  PrepareStandardStreams();  // before anything opens a file
   const int Status = RunShadowcube(argc, argv);
   // Everything is put away; a caught Ctrl-C, SIGTERM or SIGHUP now ends the
   // process by that signal.

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "host/quote.h"
 
@@ -37,7 +36,7 @@ bool FolderHoldsNoneOf(const std::string& Dir, FileSeries S, std::string_view Wh
   DIR* Folder = opendir(Dir.c_str());
   if (!Folder) {
     if (errno == ENOENT || errno == ENOTDIR) return true;
-    Error = "cannot read " + std::string(What) + " " + Quote(Dir) + ": " + std::strerror(errno);
+    Error = "cannot read " + std::string(What) + " " + Quote(Dir) + ": " + SystemError(errno);
     return false;
   }
   std::uint64_t Found = 0;

@@ -60,9 +60,12 @@ const char kUsage[] =
     "                      same key again shows the picture. In the terminal too, named on\n"
     "                      the line under the picture\n"
     "  close button        quit, as Esc\n"
+    "  Ctrl-C              end the program as SIGINT does (status 130), as in a terminal\n"
     "\n"
     "Terminal keys:\n"
     "  Ctrl-Z              stop the program, the terminal given back as it was; fg goes on\n"
+    "  Ctrl-C              end the program as SIGINT does (status 130), the screenshot\n"
+    "                      written as after Esc\n"
     "\n"
     "Pointer, in the window and the web page:\n"
     "  drag                turn the figure\n"
@@ -82,7 +85,9 @@ const char kUsage[] =
     "Files:\n"
     "Only the files that --screenshot, --frames, --buffers, --buffer-images, --gif, F9 and\n"
     "F12 ask for: PNG files of 320x200 in 256 colours, greyscale PNG files of the buffers\n"
-    "and GIF files, each written whole through a temporary file in its folder.\n";
+    "and GIF files, each written whole through a file without a name in its folder, linked\n"
+    "in when complete; a file replaced keeps its mode. --screenshot and --gif follow a\n"
+    "symbolic link only as a plain open would; the numbered files never do.\n";
 
 const char kHeadlessHint[] = "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
 

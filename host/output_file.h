@@ -1,12 +1,35 @@
-// Output files that appear whole or not at all. Every file the program
-// writes (a view as PNG, an animated GIF) goes through OutputFile: it is
-// written into a temporary file in the same folder and renamed into place
-// once it is complete, so the path holds either the whole new file or what
-// was there before. The checks run before anything is shown live here too.
+// Output files that appear whole or not at all, written safely. Every file
+// the program writes (a view as PNG, an animated GIF) goes through
+// OutputFile, and the checks run before anything is shown live here too.
+//
+// - The new file is made in the target's folder as a file without a name
+//   (O_TMPFILE) and linked in when complete; where the file system has no
+//   such files, or /proc is missing, as a named temporary
+//   .shadowcube-PID-N.tmp renamed into place. The path then holds either
+//   the whole new file or what was there before, and a process killed
+//   meanwhile leaves nothing, or (in the one short step between link and
+//   rename, or with a named temporary) a temporary of a dead process that
+//   the next start in that folder removes.
+// - An existing target must open for writing, as the user the program runs
+//   as: a file the user may not write is never replaced. The new file keeps
+//   its mode (less set-user and set-group bits) and, where the user may give
+//   it, its owner and group.
+// - Links: with LinkRule::AsOpenFollows (a name the user gave: --screenshot,
+//   --gif), a symbolic link is followed exactly when the kernel lets a plain
+//   open(2) of the path follow it (its rules for links in sticky
+//   world-writable folders included), and the file that open reached,
+//   checked by device and inode, is replaced in its own folder while the
+//   link stays. With LinkRule::Never (frames, the window's F12 and F9
+//   files) a link at the name is never followed: the new file takes the
+//   name and the link goes.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
+
+enum class LinkRule { AsOpenFollows, Never };
 
 class OutputFile {
  public:
@@ -15,35 +38,54 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Creates the temporary file for Path. On failure returns false with a
-  // one-line message naming the path.
-  bool Open(const std::string& Path, std::string& Error);
+  // Checks the target and makes the file that will take its place. On
+  // failure returns false with a one-line message naming the path.
+  bool Open(const std::string& Path, std::string& Error, LinkRule Links = LinkRule::AsOpenFollows);
   bool IsOpen() const { return Stream_ != nullptr; }
   // Where the contents go, while the file is open.
   std::FILE* Stream() const { return Stream_; }
   const std::string& Path() const { return Path_; }
 
-  // Flushes and closes the temporary file and renames it into place. On
-  // failure the temporary file is removed and Error says why.
+  // Flushes and closes the file and puts it in place. On failure the new
+  // file is given up and Error says why.
   bool Commit(std::string& Error);
   // Gives the file up after a failed write whose errno was Errno (0: the
-  // reason is unknown): removes the temporary file and returns false with
-  // the message in Error.
+  // reason is unknown) and returns false with the message in Error.
   bool Fail(int Errno, std::string& Error);
-  // Removes the temporary file, if any; the path stays as it was.
+  // Gives the new file up, if any; the path stays as it was.
   void Discard();
+
+  // Where the file goes and what it replaces.
+  struct Target {
+    int Dir = -1;           // the folder it is made in
+    std::string Name;       // its name there
+    bool Replaces = false;  // a regular file is there and is replaced
+    struct stat Old {};     // that file
+    bool AtName = false;    // anything is at the name (the file, or a link that goes)
+    struct stat Entry {};   // that entry, not followed
+  };
 
  private:
   std::string Path_;  // as the user gave it, for messages
-  std::string Name_;  // the file's name in its folder
-  std::string Temp_;  // the temporary file's name in the same folder
-  int Dir_ = -1;      // the folder, as it was opened
+  Target Target_;
+  std::string Temp_;  // a named temporary's name in the folder, if one is used
   std::FILE* Stream_ = nullptr;
 };
 
-// Makes sure a file can be written at Path (its folder exists and takes a
-// new file), creating nothing that stays.
-bool CheckWritableFile(const std::string& Path, std::string& Error);
-// Creates Dir if it is missing and makes sure it takes new files. What
+// Checks at start what can be known before anything is written to Path:
+// the length of the path and of its names, the folder (there, a folder,
+// taking new files), an existing target (a regular file that opens for
+// writing and can be replaced in its folder). Removes the stale
+// temporaries of dead processes from the folder. Creates nothing that stays.
+bool CheckWritableFile(const std::string& Path, std::string& Error,
+                       LinkRule Links = LinkRule::AsOpenFollows);
+
+// Creates Dir (and its parents) if it is missing, makes sure it takes new
+// files and removes the stale temporaries of dead processes from it. What
 // names the folder in messages ("frames": "cannot create frames directory").
 bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Error);
+
+// Checks the lengths alone (the path, and each of its names against its
+// folder's limit) so that they can be refused before anything is made.
+// What names the file in the message.
+bool CheckPathLengths(const std::string& Path, const std::string& What, std::string& Error);

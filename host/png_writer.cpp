@@ -14,8 +14,6 @@
 
 namespace {
 
-std::string Reason() { return std::strerror(errno); }
-
 // PNG keeps 16-bit samples most significant byte first; libpng swaps them
 // from and to the machine's order where that differs.
 constexpr bool kSwapSamples = std::endian::native == std::endian::little;
@@ -162,7 +160,7 @@ bool ReadPng(const std::string& Path, Reader Read, void* Context, const char* Wh
              std::string& Error) {
   std::FILE* File = std::fopen(Path.c_str(), "rb");
   if (!File) {
-    Error = "cannot read " + Quote(Path) + ": " + Reason();
+    Error = "cannot read " + Quote(Path) + ": " + SystemError(errno);
     return false;
   }
   const bool ok = DecodePng(File, Read, Context);
@@ -173,21 +171,23 @@ bool ReadPng(const std::string& Path, Reader Read, void* Context, const char* Wh
 
 }  // namespace
 
-bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error) {
+bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error, LinkRule Links) {
   return WriteIndexedPng(Path, IndexedImage{kScreenWidth, kScreenHeight, F.Pixels, F.Palette},
-                         Error);
+                         Error, Links);
 }
 
-bool WriteIndexedPng(const std::string& Path, const IndexedImage& Image, std::string& Error) {
+bool WriteIndexedPng(const std::string& Path, const IndexedImage& Image, std::string& Error,
+                     LinkRule Links) {
   OutputFile Out;
-  if (!Out.Open(Path, Error)) return false;
+  if (!Out.Open(Path, Error, Links)) return false;
   if (!EncodeIndexed(Out.Stream(), Image)) return Out.Fail(errno, Error);
   return Out.Commit(Error);
 }
 
-bool WriteGreyPng(const std::string& Path, const GreyImage& Image, std::string& Error) {
+bool WriteGreyPng(const std::string& Path, const GreyImage& Image, std::string& Error,
+                  LinkRule Links) {
   OutputFile Out;
-  if (!Out.Open(Path, Error)) return false;
+  if (!Out.Open(Path, Error, Links)) return false;
   if (!EncodeGrey(Out.Stream(), Image)) return Out.Fail(errno, Error);
   return Out.Commit(Error);
 }

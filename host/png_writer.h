@@ -7,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
+
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
 // Writes F to Path as an OutputFile (host/output_file.h), so Path is either
-// the whole new image or untouched. On failure returns false with a
-// one-line message naming the path.
-bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error);
+// the whole new image or untouched. Links are followed as Links says: a
+// frame takes its own name, never a link's. On failure returns false with
+// a one-line message naming the path.
+bool WriteFramePng(const std::string& Path, const Frame& F, std::string& Error,
+                   LinkRule Links = LinkRule::Never);
 
 // An 8-bit indexed image of any size, with 6-bit palette registers as a
 // frame has them (the desktop icon is one).
@@ -23,7 +27,8 @@ struct IndexedImage {
   const std::uint8_t (*Palette)[3];  // 256 registers of 6-bit components
 };
 // Writes Image to Path the same way as WriteFramePng.
-bool WriteIndexedPng(const std::string& Path, const IndexedImage& Image, std::string& Error);
+bool WriteIndexedPng(const std::string& Path, const IndexedImage& Image, std::string& Error,
+                     LinkRule Links = LinkRule::Never);
 
 // Width x Height samples, row-major: 16-bit when Samples16 is set, else
 // 8-bit from Samples8. Description, when not empty, goes into the file as
@@ -36,7 +41,8 @@ struct GreyImage {
 };
 
 // Writes a greyscale PNG as an OutputFile, as WriteFramePng writes a view.
-bool WriteGreyPng(const std::string& Path, const GreyImage& Image, std::string& Error);
+bool WriteGreyPng(const std::string& Path, const GreyImage& Image, std::string& Error,
+                  LinkRule Links = LinkRule::Never);
 
 // Reads an 8- or 16-bit greyscale PNG (up to 1024x1024) into its samples,
 // as numbers (0..255 or 0..65535). Returns false with a message otherwise.

@@ -1,29 +1,22 @@
-// User text (an argument, a key item, a path) as it appears in a message:
-// between single quotes, control characters written as \xNN and anything
-// past 120 characters cut to "...", so that the message stays one readable
-// line whatever was typed.
+// Outside text (an argument, a key item, a path, an environment value, an
+// error text from the system or a library) as it appears in a message. It
+// goes through here, and only here, so that a message stays one readable
+// line whatever the text holds and can never drive the terminal it is
+// printed on: control characters (C0, DEL and C1), bytes that are not UTF-8,
+// backslashes and the quote mark are written as escapes; valid UTF-8 passes
+// as it is; past 120 characters the text is cut, between two characters,
+// to "...".
 #pragma once
 
 #include <string>
 #include <string_view>
 
-inline std::string Quote(std::string_view Text) {
-  constexpr std::size_t kLongest = 120;
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string Out = "'";
-  for (std::size_t i = 0; i < Text.size(); ++i) {
-    if (i == kLongest) {
-      Out += "...";
-      break;
-    }
-    const auto c = static_cast<unsigned char>(Text[i]);
-    if (c < 0x20 || c == 0x7f) {
-      Out += "\\x";
-      Out += kHex[c >> 4];
-      Out += kHex[c & 15];
-    } else {
-      Out += static_cast<char>(c);
-    }
-  }
-  return Out + "'";
-}
+enum class Quoting {
+  InQuotes,  // 'text': a name the user gave
+  Bare,      // text: an error text from the system, which reads as prose
+};
+
+std::string Quote(std::string_view Text, Quoting How = Quoting::InQuotes);
+
+// The system's text for an errno value, through Quote.
+std::string SystemError(int Errno);

@@ -1,15 +1,12 @@
 #include "host/recorder.h"
 
 #include "host/buffers/buffer_files.h"
-#include "host/exit_signals.h"
 #include "host/numbered_files.h"
 #include "host/png_writer.h"
 #include "pc/keys.h"
 
 bool RecordFrame(const Frame& F, int Key, void* Context) {
   auto& R = *static_cast<Recorder*>(Context);
-  // Stopped by a signal: the views already written are whole; no more.
-  if (PendingExitSignal() != 0) return true;
   if (!R.FramesDir.empty() &&
       !WriteFramePng(SeriesName(R.FramesDir, kFrameFiles, R.Views, R.FrameDigits), F, R.Error))
     return false;
@@ -20,8 +17,11 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
       !WriteBufferImageFiles(R.BufferImagesDir, R.Views, R.FrameDigits, R.Aspect, R.Error))
     return false;
   if (R.Gif.IsOpen() && !R.Gif.Add(F, R.Error)) return false;
-  // The screenshot is the view on screen when Esc is read.
-  if (Key == kKeyEsc && !R.ScreenshotFile.empty() && !WriteFramePng(R.ScreenshotFile, F, R.Error))
+  // The screenshot is the view on screen when Esc is read; Ctrl-C, SIGTERM
+  // and SIGHUP read as Esc too. Its name may be a link, followed as a plain
+  // open would.
+  if (Key == kKeyEsc && !R.ScreenshotFile.empty() &&
+      !WriteFramePng(R.ScreenshotFile, F, R.Error, LinkRule::AsOpenFollows))
     return false;
   R.Report.Step(++R.Views);
   return true;

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +15,9 @@
 #include "host/numbered_files.h"
 #include "host/options.h"
 #include "host/output_file.h"
+#include "host/quote.h"
 #include "host/recorder.h"
+#include "host/std_streams.h"
 #include "host/terminal/terminal_backend.h"
 #include "pc/console.h"
 #include "pc/keys.h"
@@ -72,15 +73,46 @@ std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
   return nullptr;
 }
 
+// The digits of the frame numbers: headless, where the number of views is
+// known, as wide as the last one needs.
+int FrameDigits(const Options& O) {
+  return O.Backend == BackendChoice::Headless ? NumberWidth(HeadlessViews(O.Keys)) : 4;
+}
+
 // What can be checked before anything is shown or made: the files can be
-// written, the folders hold no files of another run.
+// written (names not too long, folders there and writable, an existing file
+// one the user may write), the folders hold no files of another run and,
+// when they are there already, take new files.
 bool CheckOutputs(const Options& O, std::string& Error) {
   for (const std::string* File : {&O.ScreenshotFile, &O.GifFile})
     if (!File->empty() && !CheckWritableFile(*File, Error)) return false;
-  return (O.FramesDir.empty() ||
-          FolderHoldsNoneOf(O.FramesDir, kFrameFiles, "frames directory", Error)) &&
-         (O.BuffersDir.empty() || CheckBufferFolder(O.BuffersDir, false, Error)) &&
-         (O.BufferImagesDir.empty() || CheckBufferFolder(O.BufferImagesDir, true, Error));
+  // Each folder against the longest of the names it gets.
+  struct Longest {
+    const std::string* Dir;
+    const char* Kind;
+    FileSeries Series;
+  };
+  for (const Longest& L : {Longest{&O.FramesDir, "frames", kFrameFiles},
+                           Longest{&O.BuffersDir, "buffers", kDepthFiles},
+                           Longest{&O.BufferImagesDir, "buffer images", kDepthImageFiles}})
+    if (!L.Dir->empty() &&
+        !CheckPathLengths(SeriesName(*L.Dir, L.Series, 0, FrameDigits(O)),
+                          "into " + std::string(L.Kind) + " directory " + Quote(*L.Dir), Error))
+      return false;
+  if (!(O.FramesDir.empty() ||
+        FolderHoldsNoneOf(O.FramesDir, kFrameFiles, "frames directory", Error)) ||
+      !(O.BuffersDir.empty() || CheckBufferFolder(O.BuffersDir, false, Error)) ||
+      !(O.BufferImagesDir.empty() || CheckBufferFolder(O.BufferImagesDir, true, Error)))
+    return false;
+  for (const auto& [Dir, Kind] : {std::pair{&O.FramesDir, "frames"},
+                                  {&O.BuffersDir, "buffers"},
+                                  {&O.BufferImagesDir, "buffer images"}}) {
+    std::error_code Missing;
+    if (!Dir->empty() && std::filesystem::exists(*Dir, Missing) &&
+        !PrepareDirectory(*Dir, Kind, Error))
+      return false;
+  }
+  return true;
 }
 
 // The recorder for the options: headless, where the number of views is
@@ -95,7 +127,7 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
   if (!O.GifFile.empty() && !R.Gif.Open(O.GifFile, O.GifDelayMs, Error)) return false;
   if (O.Backend == BackendChoice::Headless) {
     const std::uint64_t Views = HeadlessViews(O.Keys);
-    R.FrameDigits = NumberWidth(Views);
+    R.FrameDigits = FrameDigits(O);
     const bool Writes = !O.FramesDir.empty() || !O.GifFile.empty() || !O.BuffersDir.empty() ||
                         !O.BufferImagesDir.empty();
     if (Writes && isatty(STDERR_FILENO)) R.Report.Start(STDERR_FILENO, Views);
@@ -103,10 +135,17 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
   return true;
 }
 
-// After Ctrl-C, SIGTERM or SIGHUP the next key is Esc, ahead of the list.
+struct KeysAhead {
+  KeyCursor Keys;
+  const Backend* Shown;
+};
+
+// After Ctrl-C, SIGTERM or SIGHUP, or once the back end has lost its
+// terminal or window, the next key is Esc, ahead of the list.
 int KeysFromCursor(void* Context) {
-  if (PendingExitSignal() != 0) return kKeyEsc;
-  return static_cast<KeyCursor*>(Context)->Next();
+  auto& K = *static_cast<KeysAhead*>(Context);
+  if (PendingExitSignal() != 0 || !K.Shown->Failure().empty()) return kKeyEsc;
+  return K.Keys.Next();
 }
 
 }  // namespace
@@ -116,15 +155,10 @@ int RunShadowcube(int argc, const char* const* argv) {
   std::string Error;
   if (!ParseOptions(argc, argv, O, Error)) return Fail(Error, kBadSetup);
   if (O.Help || O.Version) {
-    if (O.Help)
-      std::fputs(kUsage, stdout);
-    else
-      std::printf("shadowcube %s\n", SHADOWCUBE_VERSION);
     // A full disk or a closed pipe must not pass for success.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-      return Fail(std::string("cannot write to standard output: ") + std::strerror(errno),
-                  kWriteFailed);
-    return kOk;
+    const std::string Text =
+        O.Help ? std::string(kUsage) : std::string("shadowcube ") + SHADOWCUBE_VERSION + "\n";
+    return PrintToStandardOutput(Text) ? kOk : kWriteFailed;
   }
   InstallExitSignals();
   if (!CheckOutputs(O, Error)) return Fail(Error, kBadSetup);
@@ -141,7 +175,7 @@ int RunShadowcube(int argc, const char* const* argv) {
                                   {&O.BufferImagesDir, "buffer images"}})
     if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error)) return Fail(Error, kBadSetup);
 
-  KeyCursor Keys(std::move(O.Keys));
+  KeysAhead Keys{KeyCursor(std::move(O.Keys)), Shown.get()};
   SetConsoleBackend(Shown.get());
   SetKeySource(KeysFromCursor, &Keys);
   SetFrameObserver(RecordFrame, Views.get());
@@ -149,9 +183,13 @@ int RunShadowcube(int argc, const char* const* argv) {
   RunProgram();
 
   ResetConsole();
-  Shown.reset();
-  if (!FinishRecording(*Views)) return Fail(Views->Error, kWriteFailed);
+  const std::string Lost = Shown->Failure();
+  Shown.reset();  // the terminal is given back before anything is said
+  int Status = kOk;
+  if (!Lost.empty()) Status = Fail(Lost, kWriteFailed);
+  if (!FinishRecording(*Views)) Status = Fail(Views->Error, kWriteFailed);
+  if (StandardOutputFailed()) Status = kWriteFailed;  // said when it happened
   // Ended by a signal: the status a shell gives it (main raises it again).
   if (const int Signal = PendingExitSignal(); Signal != 0) return 128 + Signal;
-  return kOk;
+  return Status;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pc/screen_size.h"
 
@@ -20,4 +21,7 @@ class Backend {
   // Blocks until a key is available and returns its code, 0..255. Keys
   // without a character come as 0 and then their scan code, on two calls.
   virtual int NextKey() = 0;
+  // Why the back end could not go on (its terminal or window is gone), or
+  // empty. Once it has failed it hands out Esc.
+  virtual std::string Failure() const { return {}; }
 };

@@ -6,6 +6,7 @@
 // that signal. In every case the PNGs already written stay whole and no
 // temporary file is left behind.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -47,7 +49,13 @@ struct Outcome {
   // On a terminal: the settings after the end equal those before, and the
   // last thing written gives the normal screen and the cursor back.
   bool TerminalGivenBack = true;
+  // From the signal sent (or the hang-up) to the end, when there was one.
+  double SecondsAfterSignal = 0;
 };
+
+// What WhileRunning may ask for besides a signal: the terminal hangs up
+// (its other end is closed).
+constexpr int kHangUp = -1;
 
 // Where the program shows its views in a run.
 enum class Shown { Headless, Terminal, Window };
@@ -108,6 +116,8 @@ class ExitTest : public ::testing::Test {
         dup2(Out, 1);
       }
       if (!ErrOnTerminal) dup2(Err, 2);
+      if (OutputFd >= 0) dup2(OutputFd, 1);
+      for (const int Fd : Closed) close(Fd);
       if (Mode == Shown::Window) {
         setenv("DISPLAY", Display.c_str(), 1);
 #ifdef __SANITIZE_ADDRESS__
@@ -120,10 +130,16 @@ class ExitTest : public ::testing::Test {
       if (chdir(Dir.c_str()) != 0) _exit(120);
       // The default actions, whatever the test runner left; a file past the
       // size limit then fails with EFBIG instead of raising SIGXFSZ.
-      for (const int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, SIG_DFL);
+      for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
+      if (IgnoreHangUp) signal(SIGHUP, SIG_IGN);
       signal(SIGXFSZ, SIG_IGN);
       const rlimit Limit{FileSizeLimit, FileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &Limit);
+      // An unprivileged user: no supplementary groups, then its group and
+      // its user, for good.
+      if (AsUser != 0 && (setgroups(0, nullptr) != 0 || setgid(AsUser) != 0 ||
+                          setuid(AsUser) != 0 || setuid(0) == 0))
+        _exit(122);
       std::vector<char*> Argv;
       std::string Program = SHADOWCUBE_PROGRAM;
       Argv.push_back(Program.data());
@@ -133,11 +149,16 @@ class ExitTest : public ::testing::Test {
       execv(Program.c_str(), Argv.data());
       _exit(121);
     }
+    if (OutputFd >= 0) close(OutputFd);
+    OutputFd = -1;
+    Running = Child;
     int Raw = 0;
     bool Sent = false;
+    std::chrono::steady_clock::time_point SentAt;
     std::string Tail;  // the last of what went to the terminal
     Screen.clear();
     const auto Drain = [&] {
+      if (Master < 0 || !Reading) return;
       char Buffer[65536];
       for (ssize_t n; (n = read(Master, Buffer, sizeof Buffer)) > 0;) {
         if (ErrOnTerminal) Screen.append(Buffer, static_cast<std::size_t>(n));
@@ -157,11 +178,21 @@ class ExitTest : public ::testing::Test {
       }
       if (!Sent && WhileRunning) {
         if (const int Signal = WhileRunning(); Signal != 0) {
-          kill(Child, Signal);
+          if (Signal == kHangUp) {
+            close(Master);
+            Master = -1;
+          } else {
+            kill(Child, Signal);
+          }
           Sent = true;
+          SentAt = std::chrono::steady_clock::now();
         }
       }
-      if (Master >= 0) {
+      if (Master >= 0 && !ToType.empty()) {
+        const ssize_t n = write(Master, ToType.data(), ToType.size());
+        if (n > 0) ToType.erase(0, static_cast<std::size_t>(n));
+      }
+      if (Master >= 0 && Reading) {
         pollfd Out{Master, POLLIN, 0};
         poll(&Out, 1, 1);
         Drain();
@@ -169,12 +200,17 @@ class ExitTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     }
+    Running = -1;
     Outcome O;
+    if (Sent)
+      O.SecondsAfterSignal =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - SentAt).count();
     O.Exited = WIFEXITED(Raw);
     O.Status = O.Exited ? WEXITSTATUS(Raw) : WTERMSIG(Raw);
     O.Err = ReadAll(ErrFile);
     fs::remove(ErrFile);
-    if (Master >= 0) {
+    if (Master >= 0 || Slave >= 0) {
+      Reading = true;
       Drain();
       termios After{};
       tcgetattr(Slave, &After);
@@ -183,9 +219,13 @@ class ExitTest : public ::testing::Test {
                             Tail.size() >= sizeof kLeaveScreen - 1 &&
                             Tail.compare(Tail.size() - (sizeof kLeaveScreen - 1), std::string::npos,
                                          kLeaveScreen) == 0;
-      close(Master);
+      if (Master >= 0) close(Master);
       close(Slave);
     }
+    ToType.clear();
+    Closed.clear();
+    IgnoreHangUp = false;
+    Reading = true;
     return O;
   }
 
@@ -221,20 +261,36 @@ class ExitTest : public ::testing::Test {
            Err.rfind("shadowcube: ", 0) == 0;
   }
 
+  // True while the running program writes a view into Folder: it holds a
+  // file there open (an unnamed one, or a named temporary).
+  bool WritingInto(const fs::path& Folder) const {
+    std::error_code ec;
+    const std::string Inside = fs::weakly_canonical(Folder, ec).string() + "/";
+    const fs::path Fds = "/proc/" + std::to_string(Running) + "/fd";
+    for (fs::directory_iterator i(Fds, ec), end; !ec && i != end; i.increment(ec)) {
+      std::error_code Gone;
+      if (fs::read_symlink(i->path(), Gone).string().rfind(Inside, 0) == 0) return true;
+    }
+    return false;
+  }
+
   fs::path Dir;
   Shown Mode = Shown::Headless;
   bool ErrOnTerminal = false;
   std::string Screen;
+  // For the next run only: descriptors the program starts without, one to
+  // take as its standard output, a user to run it as, SIGHUP ignored, and
+  // bytes to type into its terminal.
+  std::vector<int> Closed;
+  int OutputFd = -1;
+  uid_t AsUser = 0;
+  bool IgnoreHangUp = false;
+  std::string ToType;
+  // Whether the terminal's output is read; a test may stop reading it.
+  bool Reading = true;
+  pid_t Running = -1;                 // the program, while it runs
   static inline std::string Display;  // the suite's Xvfb, ":N"
 };
-
-// True while a view is being written into Folder: its temporary file is there.
-bool WritingInto(const fs::path& Folder) {
-  std::error_code ec;
-  for (fs::directory_iterator i(Folder, ec), end; !ec && i != end; i.increment(ec))
-    if (i->path().filename().string().rfind(".shadowcube-", 0) == 0) return true;
-  return false;
-}
 
 // Frame N's name, its number Digits wide: a headless run numbers its
 // frames as wide as its last one needs, the others four digits and more.
@@ -279,6 +335,8 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
   // A frames folder that another run has written into.
   fs::create_directory(Dir / "used");
   std::ofstream(Dir / "used" / "frame-0003.png") << "old";
+  std::string LongPath = "new";
+  while (LongPath.size() < 4096) LongPath += "/" + std::string(200, 'p');
   struct Case {
     std::vector<std::string> Args;
     const char* Says;
@@ -308,6 +366,17 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
       {{"--headless", "--gif", "new", "--frames", "used"},
        "frames directory 'used' already holds 1 frame-*.png file; choose a new or empty folder"},
       {{"--terminal", "--screenshot", "new", "--frames", "used"}, "frames directory 'used'"},
+      // Names too long for the file system are refused before the long run
+      // they would end, not after it.
+      {{"--headless", "--keys", "Left*100000", "--screenshot", std::string(300, 'x') + ".png",
+        "--frames", "new"},
+       "is 304 bytes long, longer than its folder takes"},
+      {{"--headless", "--keys", "Left*100000", "--screenshot", "new/" + std::string(300, 'x')},
+       "the name 'xxxx"},
+      {{"--headless", "--keys", "Left*100000", "--frames", "new/" + std::string(256, 'd')},
+       "into frames directory 'new/ddd"},
+      {{"--headless", "--keys", "Left*100000", "--frames", LongPath},
+       "longer than the system takes"},
   };
   std::vector<Case> All(std::begin(Cases), std::end(Cases));
   if (Device)
@@ -353,6 +422,288 @@ TEST_F(ExitTest, AScreenshotThroughASymbolicLinkReplacesTheFileItNames) {
   unsigned char Pixels[kScreenPixels], Palette[256][3];
   std::string Error;
   EXPECT_TRUE(ReadFramePng(Dir / "target.png", Pixels, Palette, Error)) << Error;
+}
+
+// The file a link leads to is replaced where it is, and keeps its mode and
+// its owner; a file that was there without a link keeps them too.
+TEST_F(ExitTest, AReplacedFileKeepsItsModeAndOwner) {
+  fs::create_directory(Dir / "elsewhere");
+  std::ofstream(Dir / "elsewhere" / "target.png") << "old";
+  std::ofstream(Dir / "plain.png") << "old";
+  const bool Root = geteuid() == 0;
+  for (const char* Name : {"elsewhere/target.png", "plain.png"}) {
+    ASSERT_EQ(chmod((Dir / Name).c_str(), 0604), 0);
+    if (Root) {
+      ASSERT_EQ(chown((Dir / Name).c_str(), 1, 1), 0);
+    }
+  }
+  fs::create_symlink("elsewhere/target.png", Dir / "link.png");
+  for (const char* Name : {"link.png", "plain.png"}) {
+    SCOPED_TRACE(Name);
+    const Outcome O = Run({"--headless", "--keys", "Left", "--screenshot", Name});
+    EXPECT_EQ(O.Status, 0) << O.Err;
+  }
+  EXPECT_TRUE(fs::is_symlink(Dir / "link.png"));
+  for (const char* Name : {"elsewhere/target.png", "plain.png"}) {
+    SCOPED_TRACE(Name);
+    struct stat St {};
+    ASSERT_EQ(lstat((Dir / Name).c_str(), &St), 0);
+    EXPECT_TRUE(S_ISREG(St.st_mode));
+    EXPECT_EQ(St.st_mode & 07777, 0604u);
+    if (Root) {
+      EXPECT_EQ(St.st_uid, 1u);
+      EXPECT_EQ(St.st_gid, 1u);
+    }
+    unsigned char Pixels[kScreenPixels], Palette[256][3];
+    std::string Error;
+    EXPECT_TRUE(ReadFramePng(Dir / Name, Pixels, Palette, Error)) << Error;
+  }
+  EXPECT_TRUE(WholeFrames(Dir / "elsewhere").size() == 1u);
+}
+
+// The cases about permissions, as a user would meet them: the program runs
+// as nobody (the tests run as root in CI), among files of other users.
+class UnprivilegedExitTest : public ExitTest {
+ protected:
+  static constexpr uid_t kNobody = 65534;
+  static constexpr uid_t kSomeoneElse = 1;  // owns a link in the sticky folder
+  void SetUp() override {
+    if (geteuid() != 0)
+      GTEST_SKIP() << "needs root, to make files of other users and drop to nobody";
+    if (!NobodyCanRun()) GTEST_SKIP() << "nobody cannot run " << SHADOWCUBE_PROGRAM << " here";
+    ExitTest::SetUp();
+    AsUser = kNobody;
+    // Dir is root's and may be entered; Work is nobody's, its current folder.
+    ASSERT_EQ(chmod(Dir.c_str(), 0755), 0);
+    Mine(Dir / "w", true);
+    Work = Dir / "w";
+  }
+  static bool NobodyCanRun() {
+    const pid_t Child = fork();
+    if (Child == 0)
+      _exit(setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 &&
+                    access(SHADOWCUBE_PROGRAM, X_OK) == 0
+                ? 0
+                : 1);
+    int Raw = 0;
+    return Child > 0 && waitpid(Child, &Raw, 0) == Child && WIFEXITED(Raw) && WEXITSTATUS(Raw) == 0;
+  }
+  // A folder or a file with Text, owned by nobody.
+  static void Mine(const fs::path& P, bool Folder = false, const char* Text = "old") {
+    if (Folder)
+      fs::create_directory(P);
+    else
+      std::ofstream(P) << Text;
+    ASSERT_EQ(lchown(P.c_str(), kNobody, kNobody), 0);
+  }
+  Outcome RunIn(const std::vector<std::string>& Args, std::function<int()> WhileRunning = {}) {
+    // Run's child goes into Dir: give it the folder of nobody's instead.
+    const fs::path Saved = Dir;
+    Dir = Work;
+    const Outcome O = Run(Args, std::move(WhileRunning));
+    Dir = Saved;
+    return O;
+  }
+  static std::string ModeAndText(const fs::path& P) {
+    struct stat St {};
+    if (lstat(P.c_str(), &St) != 0) return "missing";
+    return std::to_string(St.st_mode & 07777) + " " + std::to_string(St.st_uid) + " " + ReadAll(P);
+  }
+  fs::path Work;
+};
+
+TEST_F(UnprivilegedExitTest, AFileTheUserMayNotWriteIsRefusedAtStartAndLeftAlone) {
+  // Another user's private file, and a link to it; a file of nobody's own
+  // that is read-only; a folder nobody may not write.
+  std::ofstream(Dir / "secret") << "secret";
+  ASSERT_EQ(chmod((Dir / "secret").c_str(), 0600), 0);
+  Mine(Work / "ro.png");
+  ASSERT_EQ(chmod((Work / "ro.png").c_str(), 0444), 0);
+  fs::create_symlink(Dir / "secret", Work / "link.png");
+  ASSERT_EQ(lchown((Work / "link.png").c_str(), kNobody, kNobody), 0);
+  fs::create_directory(Dir / "closed");
+  const std::string Secret = ModeAndText(Dir / "secret"), ReadOnly = ModeAndText(Work / "ro.png");
+  struct Case {
+    std::string Name;
+    const char* Says;
+  } const Cases[] = {
+      {"ro.png", "cannot write 'ro.png': Permission denied"},
+      {"link.png", "cannot write 'link.png': Permission denied"},
+      {(Dir / "closed" / "x.png").string(), "Permission denied"},
+  };
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.Name);
+    const Outcome O = RunIn({"--headless", "--keys", "Left*100000", "--screenshot", c.Name});
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 2);
+    EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+    EXPECT_NE(O.Err.find(c.Says), std::string::npos) << O.Err;
+  }
+  EXPECT_EQ(ModeAndText(Dir / "secret"), Secret);
+  EXPECT_EQ(ModeAndText(Work / "ro.png"), ReadOnly);
+  EXPECT_TRUE(fs::is_empty(Dir / "closed"));
+}
+
+// A frame takes its own name: a link there is replaced, never followed.
+TEST_F(UnprivilegedExitTest, FramesAreWrittenOntoTheirOwnNamesNeverThroughLinks) {
+  // A folder holding frames is refused at start, so the links are planted
+  // in the middle of the run, at names still to come.
+  std::ofstream(Dir / "secret") << "secret";
+  ASSERT_EQ(chmod((Dir / "secret").c_str(), 0600), 0);
+  const std::string Secret = ModeAndText(Dir / "secret");
+  bool Planted = false;
+  const Outcome O = RunIn({"--headless", "--keys", "Left*1000", "--frames", "shared"}, [&] {
+    if (!Planted && fs::exists(Work / "shared" / FrameName(3))) {
+      for (int N = 1500; N < 1510; ++N)
+        fs::create_symlink(Dir / "secret", Work / "shared" / FrameName(N));
+      Planted = true;
+    }
+    return 0;
+  });
+  ASSERT_TRUE(Planted);
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_EQ(ModeAndText(Dir / "secret"), Secret);
+  for (int N = 1500; N < 1510; ++N) EXPECT_FALSE(fs::is_symlink(Work / "shared" / FrameName(N)));
+  EXPECT_EQ(WholeFrames(Work / "shared").size(), 2001u);
+}
+
+// In a sticky world-writable folder such as /tmp: a link of another user
+// is followed only where the kernel follows it for a plain open, and a file
+// of another user, which only its owner may replace there, is refused at
+// start even when anyone may write it.
+TEST_F(UnprivilegedExitTest, InAStickyFolderOnlyWhatAPlainOpenWouldWriteIsReplaced) {
+  const fs::path Sticky = Dir / "sticky";
+  fs::create_directory(Sticky);
+  ASSERT_EQ(chmod(Sticky.c_str(), 01777), 0);
+  std::ofstream(Sticky / "theirs.png") << "theirs";
+  ASSERT_EQ(chown((Sticky / "theirs.png").c_str(), kSomeoneElse, kSomeoneElse), 0);
+  ASSERT_EQ(chmod((Sticky / "theirs.png").c_str(), 0666), 0);
+  const Outcome O = RunIn({"--headless", "--screenshot", (Sticky / "theirs.png").string()});
+  EXPECT_EQ(O.Status, 2);
+  EXPECT_NE(O.Err.find("belongs to another user in a sticky folder"), std::string::npos) << O.Err;
+  EXPECT_EQ(ReadAll(Sticky / "theirs.png"), "theirs");
+
+  // A link of someone else's to a file nobody may write.
+  Mine(Work / "yours.png");
+  fs::create_symlink(Work / "yours.png", Sticky / "planted.png");
+  ASSERT_EQ(lchown((Sticky / "planted.png").c_str(), kSomeoneElse, kSomeoneElse), 0);
+  const bool Protected = ReadAll("/proc/sys/fs/protected_symlinks").starts_with("1");
+  const Outcome L = RunIn({"--headless", "--screenshot", (Sticky / "planted.png").string()});
+  if (Protected) {
+    EXPECT_EQ(L.Status, 2);
+    EXPECT_NE(L.Err.find("Permission denied"), std::string::npos) << L.Err;
+    EXPECT_EQ(ReadAll(Work / "yours.png"), "old");
+  } else {
+    // This kernel follows such links for any open (fs.protected_symlinks
+    // is 0), and so does the program: the file nobody may write is written.
+    std::cout << "[ NOTE     ] fs.protected_symlinks is 0 here: the refusal of a planted link "
+                 "is not tried\n";
+    EXPECT_EQ(L.Status, 0) << L.Err;
+    EXPECT_TRUE(fs::is_symlink(Sticky / "planted.png"));
+    EXPECT_EQ(WholeFrames(Work).size(), 1u);
+  }
+}
+
+// Killed outright in the middle of writing frames and a GIF, again and
+// again: no temporary is left, and every frame there is whole. A temporary of a
+// process that is gone (from the short step between link and rename, or a
+// file system without unnamed files) is removed at the next start there;
+// those of a live process are left alone.
+TEST_F(ExitTest, KillNineLeavesNoTemporaryBehind) {
+  std::mt19937 Random(9);
+  for (int Attempt = 0; Attempt < 20; ++Attempt) {
+    SCOPED_TRACE("attempt " + std::to_string(Attempt));
+    const std::string Folder = std::string("f").append(std::to_string(Attempt));
+    const int After = 1 + static_cast<int>(Random() % 30);
+    const Outcome O = Run(
+        {"--headless", "--keys", "Left*2000", "--frames", Folder, "--gif", Folder + ".gif"}, [&] {
+          if (!fs::exists(Dir / Folder / FrameName(After))) return 0;
+          return WritingInto(Dir / Folder) || fs::exists(Dir / Folder / FrameName(After + 60))
+                     ? SIGKILL
+                     : 0;
+        });
+    EXPECT_FALSE(O.Exited);
+    EXPECT_EQ(O.Status, SIGKILL);
+    EXPECT_GT(WholeFrames(Dir / Folder).size(), static_cast<std::size_t>(After));
+    // The GIF, not finished, is not there either.
+    for (const auto& E : fs::directory_iterator(Dir))
+      EXPECT_TRUE(fs::is_directory(E.path())) << "left behind: " << E.path();
+  }
+}
+
+TEST_F(ExitTest, TheNextStartRemovesTemporariesOfDeadProcesses) {
+  const pid_t Dead = fork();
+  if (Dead == 0) _exit(0);
+  ASSERT_GT(Dead, 0);
+  ASSERT_EQ(waitpid(Dead, nullptr, 0), Dead);
+  const std::string Gone = ".shadowcube-" + std::to_string(Dead);
+  const std::string Live = ".shadowcube-" + std::to_string(getpid()) + "-0.tmp";
+  for (const char* Folder : {"f", "s"}) {
+    fs::create_directory(Dir / Folder);
+    for (const std::string& Name :
+         {Gone + "-3.tmp", Gone + "-4", Live, std::string(".shadowcube-notes")})
+      std::ofstream(Dir / Folder / Name) << "";
+  }
+  const Outcome O = Run({"--headless", "--frames", "f", "--screenshot", "s/last.png"});
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  for (const char* Folder : {"f", "s"}) {
+    SCOPED_TRACE(Folder);
+    EXPECT_FALSE(fs::exists(Dir / Folder / (Gone + "-3.tmp")));
+    EXPECT_FALSE(fs::exists(Dir / Folder / (Gone + "-4")));
+    EXPECT_TRUE(fs::exists(Dir / Folder / Live));
+    EXPECT_TRUE(fs::exists(Dir / Folder / ".shadowcube-notes"));
+  }
+}
+
+// Started with standard input, output or error closed: the program opens
+// /dev/null there first, so that nothing of its own takes their numbers;
+// a closed standard input is the end of the keys, a closed standard output
+// one that cannot be written to.
+TEST_F(ExitTest, ClosedStandardDescriptorsReadAsDevNull) {
+  Closed = {0, 1, 2};
+  const Outcome All =
+      Run({"--headless", "--keys", "Left", "--frames", "f", "--screenshot", "last.png"});
+  EXPECT_EQ(All.Status, 0);
+  EXPECT_EQ(WholeFrames(Dir / "f").size(), 3u);
+  EXPECT_EQ(ReadAll(Dir / "last.png"), ReadAll(Dir / "f" / FrameName(2)));
+
+  Closed = {1};
+  const Outcome Help = Run({"--help"});
+  EXPECT_EQ(Help.Status, 1);
+  EXPECT_EQ(Help.Err, "shadowcube: cannot write to standard output: Bad file descriptor\n");
+
+  Closed = {2};
+  const Outcome Bad = Run({"--bogus"});
+  EXPECT_TRUE(Bad.Exited);
+  EXPECT_EQ(Bad.Status, 2);
+  EXPECT_EQ(Bad.Err, "");
+
+  // In a terminal with no keyboard: the picture, then the end, as after
+  // the last key, with the terminal given back.
+  Mode = Shown::Terminal;
+  Closed = {0};
+  const Outcome Terminal = Run({"--terminal", "--screenshot", "t.png"});
+  EXPECT_TRUE(Terminal.Exited);
+  EXPECT_EQ(Terminal.Status, 0);
+  EXPECT_EQ(Terminal.Err, "");
+  EXPECT_TRUE(Terminal.TerminalGivenBack);
+  EXPECT_TRUE(fs::exists(Dir / "t.png"));
+}
+
+// A reader that has gone away: the write fails with EPIPE, which is
+// reported, instead of SIGPIPE ending the program.
+TEST_F(ExitTest, AClosedPipeOnStandardOutputIsReportedNotFatal) {
+  for (const char* Flag : {"--help", "--version"}) {
+    SCOPED_TRACE(Flag);
+    int Pipe[2];
+    ASSERT_EQ(pipe(Pipe), 0);
+    close(Pipe[0]);
+    OutputFd = Pipe[1];
+    const Outcome O = Run({Flag});
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 1);
+    EXPECT_EQ(O.Err, "shadowcube: cannot write to standard output: Broken pipe\n");
+  }
 }
 
 // A full disk for real: a small tmpfs in a mount namespace of its own, which
@@ -610,8 +961,10 @@ TEST_P(ExitByBackEnd, AWriteErrorInMidRunGetsOneLineAndStatusOne) {
 }
 
 // Ctrl-C, SIGTERM and SIGHUP, at some moment of a run or while a view is
-// being written: the view is finished, nothing more is written, the
-// terminal is given back, and the process ends by that signal.
+// being written: they read as Esc, ahead of the keys still to come: the
+// view is finished, the view then on screen is the screenshot, nothing
+// more is written, the terminal is given back, and the process ends by
+// that signal.
 TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
   std::mt19937 Random(7);
   for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -635,12 +988,104 @@ TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
       EXPECT_EQ(O.Status, Signal);
       EXPECT_EQ(O.Err, "");
       EXPECT_TRUE(O.TerminalGivenBack);
-      EXPECT_GT(WholeFrames(Dir / "f").size(), static_cast<std::size_t>(After));
-      // No Esc was read, so there is no screenshot; the GIF holds the views
-      // that were shown.
-      EXPECT_FALSE(fs::exists(Dir / "last.png"));
+      const auto Frames = WholeFrames(Dir / "f");
+      EXPECT_GT(Frames.size(), static_cast<std::size_t>(After));
+      EXPECT_LT(Frames.size(), 5001u);
+      // The signal read as Esc: the view then on screen is the screenshot;
+      // the GIF holds the views that were shown.
+      ASSERT_TRUE(fs::exists(Dir / "last.png"));
+      EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
       EXPECT_EQ(GifDiffers(Dir / "run.gif", Dir / "f"), "");
     }
+  }
+}
+
+// Ctrl-C typed into the terminal is SIGINT, as outside raw mode: the view
+// on screen becomes the screenshot, the terminal is given back and the
+// program ends by SIGINT (130 to a shell), at once, even behind a long
+// paste that the keyboard buffer's 15 keys cut short.
+TEST_F(ExitTest, CtrlCInTheTerminalEndsItAsSigintAheadOfTypedKeys) {
+  Mode = Shown::Terminal;
+  for (const std::size_t Pasted : {std::size_t{0}, std::size_t{20000}}) {
+    SCOPED_TRACE(std::to_string(Pasted) + " keys pasted ahead");
+    fs::remove_all(Dir / "f");
+    bool Typed = false;
+    // The first view is written when the first key is read: type once the
+    // program has had the time to show it.
+    const auto Start = std::chrono::steady_clock::now();
+    const Outcome O = Run({"--terminal", "--frames", "f", "--screenshot", "last.png"}, [&] {
+      if (!Typed && std::chrono::steady_clock::now() - Start > std::chrono::milliseconds(300)) {
+        ToType = std::string(Pasted, '+') + "\x03";
+        Typed = true;
+      }
+      return 0;
+    });
+    EXPECT_FALSE(O.Exited);
+    EXPECT_EQ(O.Status, SIGINT);
+    EXPECT_EQ(O.Err, "");
+    EXPECT_TRUE(O.TerminalGivenBack);
+    const auto Frames = WholeFrames(Dir / "f");
+    ASSERT_FALSE(Frames.empty());
+    // Each read of the paste keeps at most 15 of its keys.
+    EXPECT_LT(Frames.size(), Pasted / 10 + 2) << "views drawn";
+    std::cout << "[ MEASURED ] " << Frames.size() << " views for " << Pasted << " keys pasted\n";
+    EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
+  }
+}
+
+// The terminal stops reading (its output is full and stays so): SIGTERM
+// still ends the program within two seconds, with the screenshot written;
+// the rest of the picture is given up.
+TEST_F(ExitTest, ASignalEndsItEvenWhenTheTerminalHasStoppedReading) {
+  Mode = Shown::Terminal;
+  std::chrono::steady_clock::time_point Stopped;
+  const Outcome O =
+      Run({"--terminal", "--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"}, [&] {
+        if (Reading) {
+          if (fs::exists(Dir / "f" / FrameName(3))) {
+            Reading = false;
+            Stopped = std::chrono::steady_clock::now();
+          }
+          return 0;
+        }
+        // Long enough for the terminal's buffer to fill and the program to
+        // wait on it.
+        return std::chrono::steady_clock::now() - Stopped > std::chrono::milliseconds(500) ? SIGTERM
+                                                                                           : 0;
+      });
+  EXPECT_FALSE(O.Exited);
+  EXPECT_EQ(O.Status, SIGTERM);
+  EXPECT_LT(O.SecondsAfterSignal, 2.0);
+  std::cout << "[ MEASURED ] ended " << O.SecondsAfterSignal << " s after SIGTERM\n";
+  const auto Frames = WholeFrames(Dir / "f");
+  ASSERT_FALSE(Frames.empty());
+  EXPECT_LT(Frames.size(), 5000u);
+  EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
+}
+
+// The terminal hangs up while SIGHUP is ignored (nohup): the terminal is
+// gone, which ends the program with status 1 and one line, the views
+// written so far and the screenshot whole.
+TEST_F(ExitTest, ATerminalThatIsGoneEndsItWithStatusOne) {
+  Mode = Shown::Terminal;
+  for (const bool Busy : {false, true}) {
+    SCOPED_TRACE(Busy ? "while drawing" : "while waiting for a key");
+    fs::remove_all(Dir / "f");
+    IgnoreHangUp = true;
+    const Outcome O =
+        Run({"--terminal", "--keys", Busy ? "Left*5000" : "Left*3", "--frames", "f", "--screenshot",
+             "last.png"},
+            [&] { return fs::exists(Dir / "f" / FrameName(Busy ? 20 : 5)) ? kHangUp : 0; });
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 1);
+    EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+    EXPECT_TRUE(O.Err.find("hung up") != std::string::npos ||
+                O.Err.find("cannot write to the terminal") != std::string::npos)
+        << O.Err;
+    const auto Frames = WholeFrames(Dir / "f");
+    ASSERT_FALSE(Frames.empty());
+    EXPECT_LT(Frames.size(), 5000u);
+    EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
   }
 }
 

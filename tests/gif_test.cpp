@@ -165,8 +165,9 @@ TEST_F(GifWriterTest, TheFileAppearsOnlyWhenFinished) {
     GifWriter W;
     ASSERT_TRUE(W.Open(Path, 100, Error)) << Error;
     ASSERT_TRUE(W.Add(A.AsFrame(), Error)) << Error;
+    // Nothing shows in the folder until then: the file has no name yet.
     EXPECT_FALSE(fs::exists(Path));
-    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 0);
     if (Finish)
       EXPECT_TRUE(W.Finish(Error)) << Error;
     else

@@ -11,7 +11,8 @@
 
 namespace {
 
-TEST(Quote, EscapesControlCharactersAndCutsLongText) {
+TEST(Quote, EscapesControlsAndBadBytesPassesUtf8AndCutsBetweenCharacters) {
+  const std::string E = "\xc3\xa9";  // e acute, two bytes
   struct Case {
     std::string In, Out;
   } const Cases[] = {
@@ -20,10 +21,36 @@ TEST(Quote, EscapesControlCharactersAndCutsLongText) {
       {"a\nb", "'a\\x0ab'"},
       {std::string("a\0b", 3), "'a\\x00b'"},
       {"\x1b[2J\x7f", "'\\x1b[2J\\x7f'"},
-      {"caf\xc3\xa9", "'caf\xc3\xa9'"},  // UTF-8 passes as it is
+      // C1 controls, as UTF-8 (CSI is U+009B) and as bare bytes.
+      {"\xc2\x9b"
+       "2J \xc2\x80\xc2\x9f",
+       "'\\xc2\\x9b2J \\xc2\\x80\\xc2\\x9f'"},
+      {"\x9b"
+       "2J",
+       "'\\x9b2J'"},
+      {"\xc2\xa0", "'\xc2\xa0'"},  // U+00A0, the first after them, passes
+      // UTF-8 passes as it is, up to four bytes a character.
+      {"caf" + E + " \xe2\x82\xac \xf0\x9f\x99\x82",
+       "'caf" + E + " \xe2\x82\xac \xf0\x9f\x99\x82'"},
+      // What is not UTF-8 is escaped byte by byte: a cut character, a
+      // stray continuation, an overlong form, a surrogate, past U+10FFFF.
+      {"a\xc3", "'a\\xc3'"},
+      {"\xe2\x82z", "'\\xe2\\x82z'"},
+      {"\x80\xbf", "'\\x80\\xbf'"},
+      {"\xc0\xaf \xe0\x80\xaf", "'\\xc0\\xaf \\xe0\\x80\\xaf'"},
+      {"\xed\xa0\x80", "'\\xed\\xa0\\x80'"},
+      {"\xf4\x90\x80\x80 \xff", "'\\xf4\\x90\\x80\\x80 \\xff'"},
+      // The quote mark and the backslash cannot pass for the end or an escape.
+      {"it's \\x41", "'it\\'s \\\\x41'"},
+      // Cut after 120 characters, never inside one.
       {std::string(130, 'x'), "'" + std::string(120, 'x') + "...'"},
+      {std::string(119, 'x') + E + E, "'" + std::string(119, 'x') + E + "...'"},
+      {std::string(120, 'x') + E, "'" + std::string(120, 'x') + "...'"},
   };
-  for (const Case& c : Cases) EXPECT_EQ(Quote(c.In), c.Out);
+  for (const Case& c : Cases) EXPECT_EQ(Quote(c.In), c.Out) << c.In;
+  // An error text of the system reads as prose: no quotes around it.
+  EXPECT_EQ(Quote("No such file\x1b[m", Quoting::Bare), "No such file\\x1b[m");
+  EXPECT_EQ(Quote("don't", Quoting::Bare), "don't");
 }
 
 bool OneLine(const std::string& Message) {

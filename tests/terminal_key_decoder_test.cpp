@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int kWait = -1;  // in an input: the short wait runs out here
+constexpr int kWait = -1;       // in an input: the short wait runs out here
+constexpr int kInterrupt = -2;  // in an output: a Ctrl-C came
 
 struct KeyCase {
   const char* Name;
@@ -35,6 +36,7 @@ std::vector<int> Decode(const std::vector<int>& In) {
       D.Expire();
     else
       D.Feed(static_cast<std::uint8_t>(b));
+    if (D.TakeInterrupt()) Out.push_back(kInterrupt);
     for (int c; (c = D.Take()) >= 0;) Out.push_back(c);
   }
   return Out;
@@ -45,7 +47,7 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeyCodes) {
   const KeyCase Cases[] = {
       {"characters are their own codes", Bytes("aH+-Q~ "), {97, 72, 43, 45, 81, 126, 32}},
       {"Enter as CR or LF", Bytes("\r\n"), {13, 13}},
-      {"Ctrl-C ends as Esc does", {3}, {27}},
+      {"Ctrl-C is an interrupt, not a key", {3}, {kInterrupt}},
       {"other control bytes and DEL pass", {1, 8, 9, 26, 127}, {1, 8, 9, 26, 127}},
       {"bytes above 127 pass", {0xC3, 0xA9, 0xFF}, {0xC3, 0xA9, 0xFF}},
       {"a lone Esc once the wait runs out", {27, kWait}, {27}},
@@ -77,7 +79,7 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeyCodes) {
        {126, 97}},
       {"Esc [ cut off is dropped too", Join({Bytes("\x1b["), W, Bytes("A")}), {65}},
       {"Esc O cut off is dropped too", Join({Bytes("\x1bO"), W}), {}},
-      {"a control byte ends a sequence and counts", Bytes("\x1b[5\r\x1bO\x03"), {13, 27}},
+      {"a control byte ends a sequence and counts", Bytes("\x1b[5\r\x1bO\x03"), {13, kInterrupt}},
       {"an Esc inside a sequence starts a new one", Bytes("\x1b[1;\x1b[B"), {0, 80}},
       {"Esc, then a late [A, is three keys", Join({{27}, W, Bytes("[A")}), {27, 91, 65}},
       {"the wait does nothing between keys",
@@ -98,6 +100,27 @@ TEST(KeyDecoder, KeepsF2AndF3ApartInEveryForm) {
   EXPECT_EQ(Own, (std::vector<int>{60, 61, 60, 61, 60, 61, 60, 61}));
   EXPECT_EQ(D.Take(), 'x');
   EXPECT_EQ(D.Take(), -1);
+}
+
+// Typed ahead without being read: 15 keystrokes are kept, as in the PC's
+// keyboard buffer, and the rest dropped; a key of two codes is one of them.
+// A Ctrl-C is seen however full the buffer is.
+TEST(KeyDecoder, KeepsFifteenKeystrokesTypedAhead) {
+  KeyDecoder D;
+  for (int i = 0; i < 10; ++i) D.Feed('+');
+  for (const char c : std::string("\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A\x1b[A")) D.Feed(c);
+  for (int i = 0; i < 100; ++i) D.Feed('-');
+  D.Feed(3);
+  EXPECT_TRUE(D.TakeInterrupt());
+  EXPECT_FALSE(D.TakeInterrupt());
+  std::vector<int> Got;
+  for (int c; (c = D.Take()) >= 0;) Got.push_back(c);
+  std::vector<int> Want(10, '+');
+  for (int i = 0; i < 5; ++i) Want.insert(Want.end(), {0, 72});
+  EXPECT_EQ(Got, Want);
+  // Read, they make room again.
+  D.Feed('a');
+  EXPECT_EQ(D.Take(), 'a');
 }
 
 TEST(KeyDecoder, WaitsOnlyInsideASequence) {

@@ -364,7 +364,7 @@ TEST_P(EveryWayOut, GivesTheTerminalBack) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut,
                          ::testing::Values(WayOut{"Esc", "Escape", 0, 0},
-                                           WayOut{"CtrlC", "C-c", 0, 0},
+                                           WayOut{"CtrlC", "C-c", 0, 128 + SIGINT},
                                            WayOut{"Sigterm", nullptr, SIGTERM, 128 + SIGTERM},
                                            WayOut{"Sighup", nullptr, SIGHUP, 128 + SIGHUP},
                                            WayOut{"Sigint", nullptr, SIGINT, 128 + SIGINT}),
@@ -573,6 +573,43 @@ TEST_F(TerminalInTmux, WithoutColoursItRefusesAndNamesHeadless) {
     EXPECT_NE(Err.find("--colors"), std::string::npos) << Err;
     EXPECT_EQ(P.Var("#{alternate_on}"), "0") << C.Env;
   }
+}
+
+// Started in the background (`&`), the program changes nothing while the
+// shell has the terminal: it stops, as terminal programs do, until `fg`
+// brings it to the foreground, where it shows the picture as ever.
+TEST_F(TerminalInTmux, StartedInTheBackgroundItWaitsForTheForeground) {
+  TmuxPane P(330, 110);
+  ASSERT_TRUE(P.Started());
+  const KeptFrame First = HeadlessView(P.Dir(), "");
+  const std::string D = P.Dir().string();
+  P.Type("stty -g > " + D + "/stty.before; clear");
+  ASSERT_TRUE(WaitFor([&] { return P.Text() == std::vector<std::string>{"$"}; }));
+  P.Type(kTrueColour + SHADOWCUBE_BIN + " --terminal 2>" + D + "/err &");
+  // The shell tells of the stopped job (at its next prompt); the screen
+  // and settings are the shell's all the while.
+  std::this_thread::sleep_for(300ms);
+  P.Type("jobs");
+  EXPECT_TRUE(WaitFor([&] {
+    for (const std::string& L : P.Text())
+      if (L.find("Stopped") != std::string::npos) return true;
+    return false;
+  })) << ::testing::PrintToString(P.Text());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(P.Var("#{alternate_on}"), "0");
+  P.Type("stty -g > " + D + "/stty.background");
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(P.Dir() / "stty.background"); }));
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(P.Dir() / "stty.background") != ""; }));
+  EXPECT_EQ(ReadFile(P.Dir() / "stty.background"), ReadFile(P.Dir() / "stty.before"));
+  P.Type("clear; fg");
+  EXPECT_TRUE(WaitFor([&] { return P.Var("#{alternate_on}") == "1"; })) << "no alternate screen";
+  EXPECT_EQ(WaitForFrame(P, First), "");
+  P.Keys({"Escape"});
+  EXPECT_TRUE(WaitFor([&] { return P.Var("#{alternate_on}") == "0"; }));
+  P.Type("stty -g > " + D + "/stty.after");
+  EXPECT_TRUE(WaitFor([&] { return ReadFile(P.Dir() / "stty.after") != ""; }));
+  EXPECT_EQ(ReadFile(P.Dir() / "stty.after"), ReadFile(P.Dir() / "stty.before"));
+  EXPECT_EQ(ReadFile(P.Dir() / "err"), "");
 }
 
 TEST(TerminalOption, NeedsATerminalOnStandardOutput) {

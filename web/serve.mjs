@@ -19,6 +19,56 @@ const TYPES = {
   ".png": "image/png",
 };
 
+// The longest request target taken; the page's own are a few dozen bytes.
+const LONGEST_TARGET = 1024;
+
+function plain(status, text) {
+  return { status, headers: { "Content-Type": "text/plain; charset=utf-8" }, body: text + "\n" };
+}
+
+// The answer to one request: the file, or 400 for a request that names no
+// file of the folder (bad percent-encoding, a NUL, "..", a backslash, an
+// absurd length), 404 for one that is not there, 405 for a method other
+// than GET and HEAD.
+async function answerFor(folder, request) {
+  if (request.method !== "GET" && request.method !== "HEAD") {
+    const answer = plain(405, "method not allowed");
+    answer.headers.Allow = "GET, HEAD";
+    return answer;
+  }
+  const target = request.url ?? "";
+  if (target.length > LONGEST_TARGET || !target.startsWith("/")) return plain(400, "bad request");
+  const rawPath = target.split(/[?#]/, 1)[0];
+  let name;
+  try {
+    name = decodeURIComponent(rawPath);
+  } catch {
+    return plain(400, "bad request");
+  }
+  const parts = name.split("/");
+  if (name.includes("\0") || name.includes("\\") || parts.some((p) => p === ".." || p === ".")) {
+    return plain(400, "bad request");
+  }
+  if (name.endsWith("/")) name += "index.html";
+  const file = path.resolve(folder, "." + name);
+  // Nothing outside the folder is served.
+  if (!file.startsWith(folder + path.sep)) return plain(400, "bad request");
+  let body;
+  try {
+    body = await readFile(file);
+  } catch {
+    return plain(404, "not found");
+  }
+  return {
+    status: 200,
+    headers: {
+      "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
+      "Cache-Control": "no-store",
+    },
+    body,
+  };
+}
+
 // Starts serving Root on 127.0.0.1:Port; resolves to the server once it
 // listens (server.address().port is the port in use).
 export async function serveFolder(root, port = 0) {
@@ -27,25 +77,21 @@ export async function serveFolder(root, port = 0) {
   if (!info || !info.isDirectory()) throw new Error(`no such folder: ${folder}`);
 
   const server = createServer(async (request, response) => {
-    const url = new URL(request.url, "http://127.0.0.1");
-    let name = decodeURIComponent(url.pathname);
-    if (name.endsWith("/")) name += "index.html";
-    const file = path.resolve(folder, "." + name);
-    // Nothing outside the folder is served.
-    if (file !== folder && !file.startsWith(folder + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
     try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
-        "Cache-Control": "no-store",
-      });
-      response.end(request.method === "HEAD" ? undefined : body);
+      const answer = await answerFor(folder, request);
+      response.writeHead(answer.status, answer.headers);
+      response.end(request.method === "HEAD" ? undefined : answer.body);
     } catch {
-      response.writeHead(404, { "Content-Type": "text/plain" }).end("not found\n");
+      // Whatever went wrong with this request, the server goes on.
+      if (!response.headersSent) response.writeHead(500, { "Content-Type": "text/plain" });
+      response.end();
     }
+  });
+  // A request that is not HTTP at all gets 400 from Node, and only its
+  // connection is closed.
+  server.on("clientError", (error, socket) => {
+    if (socket.writable) socket.end("HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n");
+    else socket.destroy();
   });
   await new Promise((resolve, reject) => {
     server.once("error", reject);

@@ -62,18 +62,20 @@ void KeyDecoder::Scan(int Code) {
     Own_.push_back(static_cast<std::uint8_t>(Code));
     return;
   }
-  Codes_.push_back(kExtendedKey);
-  Codes_.push_back(static_cast<std::uint8_t>(Code));
+  const std::uint8_t Codes[2] = {kExtendedKey, static_cast<std::uint8_t>(Code)};
+  Codes_.Push(Codes, 2);
 }
+
+void KeyDecoder::Key(int Code) { Codes_.Push(static_cast<std::uint8_t>(Code)); }
 
 void KeyDecoder::Ground(std::uint8_t Byte) {
   switch (Byte) {
     case kEscByte: State_ = State::Escape; break;
-    // Raw mode turns off the terminal's own Ctrl-C; it ends the program as
-    // Esc does, by the program's normal way out.
-    case kCtrlC: Codes_.push_back(kKeyEsc); break;
-    case kLineFeed: Codes_.push_back(kKeyEnter); break;
-    default: Codes_.push_back(Byte); break;
+    // Raw mode turns off the terminal's own Ctrl-C: it is told apart, to
+    // be acted on at once as the terminal's SIGINT would be.
+    case kCtrlC: Interrupt_ = true; break;
+    case kLineFeed: Key(kKeyEnter); break;
+    default: Key(Byte); break;
   }
 }
 
@@ -92,7 +94,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
       } else {
         // Esc followed by anything else is an Esc of its own (Alt+key sends
         // this too); the byte then counts as itself.
-        Codes_.push_back(kKeyEsc);
+        Key(kKeyEsc);
         State_ = State::Ground;
         Ground(Byte);
       }
@@ -152,15 +154,14 @@ void KeyDecoder::FinishCsi(std::uint8_t Final) {
 void KeyDecoder::FinishSs3(std::uint8_t Final) { Scan(LetterKey(Final)); }
 
 void KeyDecoder::Expire() {
-  if (State_ == State::Escape) Codes_.push_back(kKeyEsc);
+  if (State_ == State::Escape) Key(kKeyEsc);
   State_ = State::Ground;
 }
 
-int KeyDecoder::Take() {
-  if (Codes_.empty()) return -1;
-  const int Code = Codes_.front();
-  Codes_.pop_front();
-  return Code;
+bool KeyDecoder::TakeInterrupt() {
+  const bool Was = Interrupt_;
+  Interrupt_ = false;
+  return Was;
 }
 
 int KeyDecoder::TakeOwn() {

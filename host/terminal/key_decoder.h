@@ -1,14 +1,18 @@
 // Turns the bytes a terminal sends into the key codes of the PC console: a
 // key without a character (arrows, Page Up, Page Down, Home, F1, ...) comes
 // as 0 and then its scan code, Enter as 13, a lone Esc as 27, other bytes as
-// themselves. F2 and F3 are the terminal back end's own keys (they switch
-// what is shown): they are kept apart and never reach the program. It only
+// themselves; Ctrl-C is no key but an interrupt. F2 and F3 are the
+// terminal back end's own keys (they switch what is shown): they are kept
+// apart and never reach the program. The keys wait in the PC's keyboard
+// buffer, 15 keystrokes, and those beyond are dropped. It only
 // decodes; the terminal handling around it decides how long to wait before
 // a pending Esc counts as a key of its own.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+
+#include "pc/keyboard_buffer.h"
 
 class KeyDecoder {
  public:
@@ -21,9 +25,11 @@ class KeyDecoder {
   // wait only a short time for its next byte.
   bool Waiting() const { return State_ != State::Ground; }
   // The next decoded key code (0..255), or -1 when none is ready.
-  int Take();
+  int Take() { return Codes_.Take(); }
   // The scan code of the next F2 or F3 pressed (kScanF2, kScanF3), or -1.
   int TakeOwn();
+  // True once after a Ctrl-C came (it is not among the keys).
+  bool TakeInterrupt();
 
  private:
   enum class State { Ground, Escape, Csi, Ss3, LinuxFunction };
@@ -31,6 +37,7 @@ class KeyDecoder {
   void FinishCsi(std::uint8_t Final);
   void FinishSs3(std::uint8_t Final);
   void Scan(int Code);
+  void Key(int Code);
 
   State State_ = State::Ground;
   // The first number of a CSI sequence and whether any other parameter
@@ -39,6 +46,7 @@ class KeyDecoder {
   bool InFirstNumber_ = true;
   bool Private_ = false;
   bool Started_ = false;
-  std::deque<std::uint8_t> Codes_;
+  bool Interrupt_ = false;
+  KeyboardBuffer Codes_;
   std::deque<std::uint8_t> Own_;
 };

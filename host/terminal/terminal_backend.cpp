@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "host/keyboard_interrupt.h"
 #include "host/terminal/terminal_replies.h"
 #include "host/terminal/tty.h"
 #include "host/view_words.h"
@@ -22,7 +22,9 @@ constexpr int kSequenceWaitMs = 100;
 // a link that does not pass the answer back.
 constexpr int kAnswerWaitMs = 500;
 
-constexpr int kLostTerminal = 1;
+// What is read of the keys typed during one view, at most: beyond the
+// keyboard buffer it is dropped anyway, so this only bounds the time.
+constexpr int kMostReads = 64;
 
 // The keys in a few words, for the line under the picture.
 constexpr const char* kTerminalHelp = "arrows, PgUp/PgDn, + - move; Enter resets; Esc quits";
@@ -53,26 +55,28 @@ TerminalBackend::TerminalBackend(const TerminalSettings& Settings)
 
 TerminalBackend::~TerminalBackend() { TtyClose(); }
 
-void TerminalBackend::Fail(const std::string& Message) {
-  TtyClose();
-  std::fprintf(stderr, "shadowcube: %s\n", Message.c_str());
-  std::exit(kLostTerminal);
+void TerminalBackend::Lose(const std::string& Message) {
+  if (Lost_.empty()) Lost_ = Message;
 }
 
 void TerminalBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
-  if (!Started_) Start();
+  if (!Lost_.empty()) return;
+  if (!Started_ && !Start()) return;
   Draw();
 }
 
-void TerminalBackend::Start() {
-  TtyEnter();
+bool TerminalBackend::Start() {
+  // Waits in the background until the shell gives us the terminal; an
+  // ending signal meanwhile ends the program with the terminal untouched.
+  if (!TtyEnter()) return false;
   TtyTakeResize();
   Started_ = true;
   SuspendKey_ = TtySuspendKey();
   Measure();
   if (Settings_.Graphics != TerminalGraphics::Blocks) AskTerminal();
+  return true;
 }
 
 void TerminalBackend::Measure() {
@@ -100,7 +104,7 @@ void TerminalBackend::AskTerminal() {
   std::string Question = NeedSize ? kAskPixelSize : "";
   Question += kAskAttributes;  // answered last: the end of the wait
   std::string Error;
-  if (!TtyWrite(Question, Error)) Fail(Error);
+  if (!TtyWrite(Question, Error)) return Lose(Error);
   std::string Answer, Rest;
   TerminalReplies Replies;
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
@@ -112,12 +116,13 @@ void TerminalBackend::AskTerminal() {
     // NextKey take care of them.
     if (Left <= 0 || TtyWait(static_cast<int>(Left)) != TtyEvent::Input) break;
     std::uint8_t Buffer[256];
-    const std::size_t n = TtyRead(Buffer, sizeof Buffer);
+    const long n = TtyRead(Buffer, sizeof Buffer);
+    if (n < 0) continue;
     if (n == 0) {
-      InputEnded_ = true;
+      Lose("the terminal hung up");
       break;
     }
-    Answer.append(reinterpret_cast<const char*>(Buffer), n);
+    Answer.append(reinterpret_cast<const char*>(Buffer), static_cast<std::size_t>(n));
     Replies = TerminalReplies{};
     Rest.clear();
     TakeReplies(Answer, Replies, Rest);
@@ -203,7 +208,7 @@ PictureFit TerminalBackend::DrawSixel(const Frame& F, const SixelFit& Fit) {
   Out_.append(Move, static_cast<std::size_t>(N));
   ScaleIndices(F, Fit, Indices_);
   std::string Error;
-  if (!Encoder_.Encode(Indices_, Fit.Width, Fit.Height, F.Palette, Out_, Error)) Fail(Error);
+  if (!Encoder_.Encode(Indices_, Fit.Width, Fit.Height, F.Palette, Out_, Error)) Lose(Error);
   SixelShown_ = true;
   ShownFit_ = Fit;
   std::memcpy(ShownPixels_, F.Pixels, sizeof ShownPixels_);
@@ -214,7 +219,8 @@ PictureFit TerminalBackend::DrawSixel(const Frame& F, const SixelFit& Fit) {
 
 void TerminalBackend::Send() {
   std::string Error;
-  if (!Out_.empty() && !TtyWrite(Out_, Error)) Fail(Error);
+  if (!Lost_.empty()) return;
+  if (!Out_.empty() && !TtyWrite(Out_, Error)) Lose(Error);
 }
 
 void TerminalBackend::Feed(const std::uint8_t* Bytes, std::size_t Size) {
@@ -224,6 +230,32 @@ void TerminalBackend::Feed(const std::uint8_t* Bytes, std::size_t Size) {
     else
       Keys_.Feed(Bytes[i]);
   }
+  if (Keys_.TakeInterrupt() && !RaiseKeyboardInterrupt()) CtrlC_ = true;
+}
+
+void TerminalBackend::ReadOnce() {
+  std::uint8_t Buffer[4096];
+  const long n = TtyRead(Buffer, sizeof Buffer);
+  if (n < 0) return;
+  if (n == 0) {
+    // The end of a pipe or a file ends the program as Esc does; a terminal
+    // that hangs up is gone.
+    if (TtyInputIsTerminal())
+      Lose("the terminal hung up");
+    else
+      InputEnded_ = true;
+    Keys_.Expire();
+    return;
+  }
+  Feed(Buffer, static_cast<std::size_t>(n));
+}
+
+// What was typed while the view was drawn, as the PC's keyboard took it
+// meanwhile: into the buffer, what does not fit dropped, Ctrl-C at once.
+void TerminalBackend::ReadTypedAhead() {
+  for (int Reads = 0; Reads < kMostReads && Lost_.empty() && !InputEnded_ && TtyInputReady();
+       ++Reads)
+    ReadOnce();
 }
 
 // F2 and F3: the program waits for a key, so its buffers are those of the
@@ -234,7 +266,9 @@ void TerminalBackend::OwnKey(int Scan) {
 }
 
 int TerminalBackend::NextKey() {
+  ReadTypedAhead();
   for (;;) {
+    if (TtyInterrupted() || CtrlC_ || !Lost_.empty()) return kKeyEsc;
     for (int Scan; (Scan = Keys_.TakeOwn()) >= 0;) OwnKey(Scan);
     if (const int Code = Keys_.Take(); Code >= 0) return Code;
     if (InputEnded_) return kKeyEsc;
@@ -250,16 +284,7 @@ int TerminalBackend::NextKey() {
         }
         break;
       case TtyEvent::Timeout: Keys_.Expire(); break;
-      case TtyEvent::Input: {
-        std::uint8_t Buffer[256];
-        const std::size_t n = TtyRead(Buffer, sizeof Buffer);
-        // The end of the input (a hang-up, a closed pipe) ends the program
-        // as Esc does.
-        if (n == 0) InputEnded_ = true;
-        Feed(Buffer, n);
-        if (n == 0) Keys_.Expire();
-        break;
-      }
+      case TtyEvent::Input: ReadOnce(); break;
     }
   }
 }

@@ -10,7 +10,9 @@
 // give the terminal back and stop the program; fg takes it again and draws
 // everything (tty.h). F2 and F3 show the depth and the light buffer in
 // place of the picture, named on the line under it; the same key again
-// shows the picture.
+// shows the picture. Keys: 15 typed ahead at most, as on the PC; Ctrl-C
+// raises SIGINT at once. A terminal that is gone (it hung up, it cannot be
+// written to) ends the program as Esc does, and Failure() says why.
 #pragma once
 
 #include <cstdint>
@@ -41,12 +43,14 @@ class TerminalBackend final : public Backend {
 
   void Show(const Frame& F) override;
   int NextKey() override;
+  std::string Failure() const override { return Lost_; }
 
  private:
   explicit TerminalBackend(const TerminalSettings& Settings);
   // The first frame: takes the screen and, unless told, asks the terminal
-  // whether it shows sixel images and how large it is in pixels.
-  void Start();
+  // whether it shows sixel images and how large it is in pixels. False
+  // when an ending signal came while it waited for the foreground.
+  bool Start();
   void AskTerminal();
   // Reads the terminal's size again (at the start, after a resize or a stop).
   void Measure();
@@ -62,9 +66,13 @@ class TerminalBackend final : public Backend {
   void OwnKey(int Scan);
   PictureFit DrawSixel(const Frame& F, const SixelFit& Fit);
   void Send();
-  // Bytes read from the terminal: keys for the decoder, Ctrl-Z a stop.
+  // Bytes read from the terminal: keys for the decoder, Ctrl-Z a stop,
+  // Ctrl-C SIGINT.
   void Feed(const std::uint8_t* Bytes, std::size_t Size);
-  [[noreturn]] void Fail(const std::string& Message);
+  void ReadOnce();
+  void ReadTypedAhead();
+  // The terminal is gone: no more drawing, Esc from now on.
+  void Lose(const std::string& Message);
 
   TerminalSettings Settings_;
   std::uint8_t Pixels_[kScreenPixels] = {};
@@ -73,6 +81,8 @@ class TerminalBackend final : public Backend {
   BufferView Buffer_{};  // the buffer shown, when one is
   bool Started_ = false;
   bool InputEnded_ = false;
+  bool CtrlC_ = false;  // typed while SIGINT is ignored: read as Esc
+  std::string Lost_;
   int Cols_ = 0, Rows_ = 0;
   KeyDecoder Keys_;
   int SuspendKey_ = -1;

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "host/quote.h"
 
 namespace {
 
@@ -17,6 +20,16 @@ constexpr int kIn = STDIN_FILENO, kOut = STDOUT_FILENO;
 
 constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";         // alternate screen, no cursor
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";  // colours, cursor, normal screen
+
+// Once an ending signal has come, the picture may take this much longer to
+// go out before the rest of it is given up (a terminal that has stopped
+// reading), and then the terminal's own reset this much: the program ends
+// within two seconds whatever the terminal does.
+constexpr int kGiveUpFrameMs = 1000;
+constexpr int kGiveUpResetMs = 250;
+// How often a program waiting in the background looks whether it has been
+// brought to the foreground, where it cannot simply be stopped.
+constexpr int kForegroundLookMs = 200;
 
 // Signals that end the program: the terminal is restored, then the default
 // action (the end of the process by that signal) takes place.
@@ -34,6 +47,14 @@ constexpr std::size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignal
 struct TtyState {
   bool Open = false;
   bool InputIsTty = false;
+  // The terminal opened again for output of our own, without blocking, so
+  // that a terminal that stops reading cannot hold the program (the flag
+  // on standard output itself would be the shell's too); standard output
+  // where that cannot be done.
+  int Out = kOut;
+  // When the pictures still going out are given up: a second after the
+  // first ending signal was seen, for all of them together.
+  long GiveUpAt = -1;
   termios Saved{};
   termios Raw{};
   bool Taken = false;      // TtyEnter was called: the picture is up, or will be after a stop
@@ -54,14 +75,43 @@ volatile std::sig_atomic_t Interrupted = 0;   // an ending signal went to the pr
 volatile std::sig_atomic_t DeferredStop = 0;  // SIGTSTP came during the write
 volatile std::sig_atomic_t Continued = 0;     // SIGCONT: take the terminal again
 
-void WriteRaw(const char* Bytes, std::size_t Size) {
+long NowMs() {
+  timespec T{};
+  ::clock_gettime(CLOCK_MONOTONIC, &T);
+  return static_cast<long>(T.tv_sec) * 1000 + T.tv_nsec / 1000000;
+}
+
+// Writes Bytes, waiting for the terminal when it is full, until Deadline
+// (NowMs, or -1 for none): 1 when all went out, 0 when the time ran out,
+// -1 with errno on an error. Safe in a signal handler.
+int WriteUntil(const char* Bytes, std::size_t Size, long Deadline) {
   while (Size > 0) {
-    const ssize_t n = ::write(kOut, Bytes, Size);
+    const ssize_t n = ::write(State.Out, Bytes, Size);
+    if (n > 0) {
+      Bytes += n;
+      Size -= static_cast<std::size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    Bytes += n;
-    Size -= static_cast<std::size_t>(n);
+    if (n < 0 && errno != EAGAIN) return -1;
+    if (n == 0) {
+      errno = EIO;
+      return -1;
+    }
+    const long Left = Deadline < 0 ? -1 : Deadline - NowMs();
+    if (Deadline >= 0 && Left <= 0) return 0;
+    pollfd Fd{State.Out, POLLOUT, 0};
+    ::poll(&Fd, 1, static_cast<int>(Left));
   }
+  return 1;
+}
+
+// The terminal's own sequences: given a short time only, so that a
+// terminal that has stopped reading cannot hold the program's way out.
+void WriteRaw(const char* Bytes, std::size_t Size) {
+  const int Saved = errno;
+  WriteUntil(Bytes, Size, NowMs() + kGiveUpResetMs);
+  errno = Saved;
 }
 
 // Safe in a signal handler: write and tcsetattr only. SIGTTOU is held off
@@ -203,7 +253,7 @@ bool Install(std::size_t Slot, int Sig, void (*Handler)(int), int Flags, bool Ke
   sigemptyset(&A.sa_mask);
   A.sa_flags = Flags;
   if (::sigaction(Sig, &A, &State.Previous[Slot]) != 0) {
-    Error = std::string("cannot install a signal handler: ") + std::strerror(errno);
+    Error = "cannot install a signal handler: " + SystemError(errno);
     return false;
   }
   State.Signals[Slot] = Sig;
@@ -224,6 +274,24 @@ void CloseWake() {
   }
 }
 
+void OpenOwnOutput() {
+  State.Out = ::open(("/proc/self/fd/" + std::to_string(kOut)).c_str(),
+                     O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (State.Out < 0) {
+    const char* Name = ::ttyname(kOut);
+    if (Name) State.Out = ::open(Name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  if (State.Out < 0 || !::isatty(State.Out)) {
+    if (State.Out >= 0) ::close(State.Out);
+    State.Out = kOut;
+  }
+}
+
+void CloseOwnOutput() {
+  if (State.Out != kOut) ::close(State.Out);
+  State.Out = kOut;
+}
+
 }  // namespace
 
 bool TtyOpen(std::string& Error) {
@@ -237,11 +305,11 @@ bool TtyOpen(std::string& Error) {
   }
   State.InputIsTty = ::isatty(kIn) != 0;
   if (State.InputIsTty && ::tcgetattr(kIn, &State.Saved) != 0) {
-    Error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    Error = "cannot read the terminal's settings: " + SystemError(errno);
     return false;
   }
   if (::pipe2(State.Wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    Error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    Error = "cannot make a pipe: " + SystemError(errno);
     return false;
   }
   std::size_t Slot = 0;
@@ -261,12 +329,14 @@ bool TtyOpen(std::string& Error) {
     CloseWake();
     return false;
   }
+  OpenOwnOutput();
   if (!State.AtExitSet) State.AtExitSet = std::atexit(AtExit) == 0;
   Resized = 0;
   Interrupted = 0;
   DeferredSignal = 0;
   DeferredStop = 0;
   Continued = 0;
+  State.GiveUpAt = -1;
   State.Open = true;
   return true;
 }
@@ -274,10 +344,14 @@ bool TtyOpen(std::string& Error) {
 namespace {
 
 // Raw keys, the alternate screen and the hidden cursor, from the settings
-// in State.Saved.
+// in State.Saved. Every signal is held off meanwhile but SIGTTOU: should
+// the shell take the terminal back just now, tcsetattr stops the job
+// before it changes anything, as it does for any program in the
+// background.
 void EnterBlocked() {
   sigset_t All, Old;
   sigfillset(&All);
+  sigdelset(&All, SIGTTOU);
   ::sigprocmask(SIG_BLOCK, &All, &Old);
   if (State.InputIsTty) {
     State.Raw = State.Saved;
@@ -287,32 +361,57 @@ void EnterBlocked() {
     ::tcsetattr(kIn, TCSANOW, &State.Raw);
   }
   Entered = 1;
-  WriteRaw(kEnterScreen, sizeof kEnterScreen - 1);
+  WriteUntil(kEnterScreen, sizeof kEnterScreen - 1, -1);
   ::sigprocmask(SIG_SETMASK, &Old, nullptr);
 }
 
-// Continued in the background (bg): the terminal belongs to another job,
-// so stop again as a background job that wants it does, until fg. Once
-// only: where the stop is dropped (no shell looks after the group) the
-// program goes on.
-void WaitForForeground() {
-  const pid_t Owner = ::tcgetpgrp(kOut);
-  if (Owner < 0 || Owner == ::getpgrp()) return;
-  struct sigaction Default {
-  }, Old{};
-  Default.sa_handler = SIG_DFL;
-  sigemptyset(&Default.sa_mask);
-  ::sigaction(SIGTTOU, &Default, &Old);
-  ::raise(SIGTTOU);
-  ::sigaction(SIGTTOU, &Old, nullptr);
+// The program's process group has the terminal: the shell has given it
+// to us. A terminal that is not ours to ask about counts as given.
+bool InForeground() {
+  for (const int Fd : {kIn, kOut}) {
+    if (Fd == kIn && !State.InputIsTty) continue;
+    const pid_t Group = ::tcgetpgrp(Fd);
+    if (Group >= 0 && Group != ::getpgrp()) return false;
+  }
+  return true;
+}
+
+// Started in the background (`&`) or continued there (bg): the terminal
+// belongs to another job, so wait, changing nothing, until the shell gives
+// it to us. Stopped meanwhile as terminal programs are (SIGTTOU's default
+// action stops the whole job, and fg continues it); where that signal is
+// ignored or the job has no shell to continue it, the wait looks again now
+// and then. False when an ending signal came first.
+bool WaitForForeground() {
+  while (!InForeground()) {
+    if (Interrupted) return false;
+    struct sigaction Default {
+    }, Old{};
+    Default.sa_handler = SIG_DFL;
+    sigemptyset(&Default.sa_mask);
+    ::sigaction(SIGTTOU, &Default, &Old);
+    ::kill(0, SIGTTOU);
+    ::sigaction(SIGTTOU, &Old, nullptr);
+    if (InForeground()) break;
+    pollfd Fd{State.Wake[0], POLLIN, 0};
+    if (::poll(&Fd, 1, kForegroundLookMs) > 0) {
+      char Drain[64];
+      while (::read(State.Wake[0], Drain, sizeof Drain) > 0) {
+      }
+    }
+  }
+  return !Interrupted;
 }
 
 }  // namespace
 
-void TtyEnter() {
-  if (!State.Open || Entered) return;
+bool TtyEnter() {
+  if (!State.Open) return false;
+  if (Entered) return true;
+  if (!WaitForForeground()) return false;
   State.Taken = true;
   EnterBlocked();
+  return true;
 }
 
 int TtySuspendKey() {
@@ -339,7 +438,7 @@ bool TtyTakeContinued() {
 
 void TtyResume() {
   if (!State.Open || !State.Taken) return;
-  WaitForForeground();
+  if (!WaitForForeground()) return;
   // The settings may have been changed while the program was stopped
   // (stty at the prompt): those are what it gives back at the end.
   if (!Entered && State.InputIsTty) ::tcgetattr(kIn, &State.Saved);
@@ -352,6 +451,7 @@ void TtyClose() {
   RestoreBlocked();
   Uninstall();
   CloseWake();
+  CloseOwnOutput();
   State.Open = false;
   State.Taken = false;
 }
@@ -372,16 +472,31 @@ bool TtyWrite(const std::string& Bytes, std::string& Error) {
   const char* p = Bytes.data();
   std::size_t Left = Bytes.size();
   bool Ok = true;
+  long& GiveUpAt = State.GiveUpAt;
   while (Left > 0) {
-    const ssize_t n = ::write(kOut, p, Left);
+    const ssize_t n = ::write(State.Out, p, Left);
+    if (n > 0) {
+      p += n;
+      Left -= static_cast<std::size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Error = std::string("cannot write to the terminal: ") + std::strerror(n < 0 ? errno : EIO);
+    if (n == 0 || errno != EAGAIN) {
+      Error = "cannot write to the terminal: " + SystemError(n < 0 ? errno : EIO);
       Ok = false;
       break;
     }
-    p += n;
-    Left -= static_cast<std::size_t>(n);
+    // The terminal is full: wait for it, or for a signal to end.
+    if ((Interrupted || DeferredSignal) && GiveUpAt < 0) GiveUpAt = NowMs() + kGiveUpFrameMs;
+    const long Wait = GiveUpAt < 0 ? -1 : GiveUpAt - NowMs();
+    if (GiveUpAt >= 0 && Wait <= 0) break;  // the rest of this picture is given up
+    pollfd Fds[2] = {{State.Out, POLLOUT, 0}, {State.Wake[0], POLLIN, 0}};
+    if (::poll(Fds, 2, static_cast<int>(Wait)) > 0 && Fds[1].revents != 0) {
+      // A resize or a stop woke us: the wait for a key sees to it.
+      char Drain[64];
+      while (::read(State.Wake[0], Drain, sizeof Drain) > 0) {
+      }
+    }
   }
   Writing = 0;
   if (const int Sig = DeferredSignal) {
@@ -421,10 +536,18 @@ bool TtyTakeResize() {
   return true;
 }
 
-std::size_t TtyRead(std::uint8_t* Buffer, std::size_t Size) {
+bool TtyInterrupted() { return Interrupted != 0; }
+
+bool TtyInputReady() {
+  pollfd Fd{kIn, POLLIN, 0};
+  return ::poll(&Fd, 1, 0) > 0 && Fd.revents != 0;
+}
+
+long TtyRead(std::uint8_t* Buffer, std::size_t Size) {
   for (;;) {
     const ssize_t n = ::read(kIn, Buffer, Size);
     if (n < 0 && errno == EINTR) continue;
-    return n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
+    return n > 0 ? static_cast<long>(n) : 0;
   }
 }

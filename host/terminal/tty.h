@@ -5,9 +5,10 @@
 // from anywhere, SIGTERM, SIGHUP, SIGINT, SIGQUIT and a crash. A resize
 // (SIGWINCH) wakes the wait for a key. SIGTSTP (Ctrl-Z, or sent from
 // outside) gives the terminal back as it was and stops the program; SIGCONT
-// (fg) wakes the wait, and the program takes the terminal again. Where the program has its own
-// handler for SIGTERM, SIGHUP and SIGINT (exit_signals.h), those go to it
-// and wake the wait, and the program ends in order.
+// (fg) wakes the wait, and the program takes the terminal again, only in
+// the foreground. Where the program has its own handler for SIGTERM, SIGHUP
+// and SIGINT (exit_signals.h), those go to it and wake the wait, and the
+// program ends in order.
 //
 // There is one terminal per process, so this is a set of free functions
 // around one hidden state that the signal handlers share.
@@ -20,8 +21,13 @@
 // Checks that standard output is a terminal, saves the settings of the
 // input and installs the signal handlers. Changes nothing on screen.
 bool TtyOpen(std::string& Error);
-// Raw keys, the alternate screen and the hidden cursor. Once only.
-void TtyEnter();
+// Raw keys, the alternate screen and the hidden cursor. Once only, and only
+// in the foreground: started in the background, the program first waits,
+// changing nothing, until the shell gives it the terminal (stopped by
+// SIGTTOU as terminal programs are, or looking now and then where that
+// signal is ignored). False, with nothing changed, when SIGINT, SIGTERM or
+// SIGHUP came meanwhile.
+bool TtyEnter();
 
 // The byte the terminal's settings name for Ctrl-Z (stty susp), or -1 when
 // there is none (keys from a pipe, no signal keys, SIGTSTP ignored). Raw
@@ -33,7 +39,9 @@ void TtySuspend();
 // True once after each SIGCONT: the program must call TtyResume and then
 // draw everything again.
 bool TtyTakeContinued();
-// Takes the terminal again after a stop, with the settings it has now.
+// Takes the terminal again after a stop, with the settings it has now;
+// continued in the background (bg), it first waits for the foreground as
+// TtyEnter does.
 void TtyResume();
 // Gives the terminal back as it was and removes the handlers.
 void TtyClose();
@@ -45,9 +53,12 @@ void TtySize(int& Cols, int& Rows, int* PixelWidth = nullptr, int* PixelHeight =
 // Whether keys come from the terminal too, so that it can be asked things.
 bool TtyInputIsTerminal();
 
-// Writes all of Bytes to the terminal in one go. A terminating signal that
-// arrives meanwhile waits until the last byte is out, so the terminal is
-// never left in the middle of a sequence; the program then ends by it.
+// Writes all of Bytes to the terminal in one go, waiting while it is full.
+// A terminating signal that arrives meanwhile waits until the last byte is
+// out, so the terminal is not left in the middle of a sequence, but for a
+// second at most: a terminal that has stopped reading has the rest of the
+// picture given up (and its reset is then best effort). False with a
+// message when the terminal cannot be written to any more.
 bool TtyWrite(const std::string& Bytes, std::string& Error);
 
 enum class TtyEvent { Input, Timeout, Resized, Continued, Interrupted };
@@ -58,6 +69,10 @@ enum class TtyEvent { Input, Timeout, Resized, Continued, Interrupted };
 TtyEvent TtyWait(int TimeoutMs);
 // True once after each resize.
 bool TtyTakeResize();
-// Reads what input there is: the byte count, or 0 at the end of the input
-// (the terminal hung up or the pipe closed).
-std::size_t TtyRead(std::uint8_t* Buffer, std::size_t Size);
+// True from the moment SIGINT, SIGTERM or SIGHUP went to the program.
+bool TtyInterrupted();
+// There is input to read now, or its end.
+bool TtyInputReady();
+// Reads what input there is: the byte count; 0 at the end of the input
+// (the terminal hung up, the pipe closed); -1 when there is none just now.
+long TtyRead(std::uint8_t* Buffer, std::size_t Size);

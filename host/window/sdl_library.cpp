@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "host/quote.h"
+
 namespace {
 
 struct Loaded {
@@ -15,7 +17,7 @@ Loaded Load() {
   void* Handle = dlopen(kSdlLibraryName, RTLD_NOW | RTLD_LOCAL);
   if (!Handle) {
     const char* Why = dlerror();
-    L.Error = std::string("cannot load SDL2 (") + (Why ? Why : kSdlLibraryName) + ")";
+    L.Error = "cannot load SDL2 (" + Quote(Why ? Why : kSdlLibraryName, Quoting::Bare) + ")";
     return L;
   }
   // Every function or none: a library without one of them is not used.

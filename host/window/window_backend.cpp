@@ -7,16 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 
 #include "host/buffers/shown.h"
 #include "host/exit_signals.h"
 #include "host/gif_writer.h"
+#include "host/keyboard_interrupt.h"
 #include "host/numbered_files.h"
 #include "host/options.h"
 #include "host/png_writer.h"
+#include "host/quote.h"
 #include "host/rgba.h"
+#include "host/std_streams.h"
 #include "host/view_words.h"
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
@@ -24,15 +26,13 @@
 #include "host/window/sdl_library.h"
 #include "host/window/title.h"
 #include "host/window/window_manager.h"
+#include "pc/keyboard_buffer.h"
 #include "pc/keys.h"
 #include "pc/vga.h"
 
 namespace {
 
-// Codes typed ahead of the program are kept up to this many; keys beyond
-// are dropped, as the PC's 15-key buffer did, so that a held key does not
-// run on for long after it is let go.
-constexpr std::size_t kTypeAhead = 32;
+constexpr std::uint8_t kCtrlC = 3;
 // How long the wait for a key sleeps before it looks for Ctrl-C, SIGTERM
 // or SIGHUP: SDL's wait cannot be woken by a signal.
 constexpr int kSignalLookMs = 100;
@@ -53,6 +53,7 @@ class WindowBackend final : public Backend {
   bool Open(const Options& O, std::string& Error);
   void Show(const Frame& F) override;
   int NextKey() override;
+  std::string Failure() const override { return Lost_; }
 
  private:
   bool MakeTextures();
@@ -97,7 +98,10 @@ class WindowBackend final : public Backend {
   WindowTitle Title_;
   std::string TitleShown_ = "shadowcube";
 
-  std::deque<std::uint8_t> Pending_;
+  // Keys typed ahead of the program, as many as the PC kept, so that a
+  // held key does not run on for long after it is let go.
+  KeyboardBuffer Pending_;
+  std::string Lost_;
   PointerSteps Pointer_;
   bool Dragging_ = false;
   int PointerX_ = 0, PointerY_ = 0;  // where the drag's last motion ended
@@ -153,20 +157,20 @@ bool WindowBackend::Open(const Options& O, std::string& Error) {
   Sdl_->SetHint(SDL_HINT_VIDEODRIVER, X && Wayland ? "x11,wayland" : X ? "x11" : "wayland");
   if (Sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (HasEnv("SDL_VIDEODRIVER"))
-      Error = std::string("cannot open a window: ") + Sdl_->GetError();
+      Error = "cannot open a window: " + Quote(Sdl_->GetError(), Quoting::Bare);
     else if (X)
-      Error = std::string("cannot open a window: cannot connect to display '") +
-              std::getenv("DISPLAY") + "'";
+      Error = "cannot open a window: cannot connect to display " + Quote(std::getenv("DISPLAY"));
     else
-      Error = std::string("cannot open a window: cannot connect to Wayland display '") +
-              std::getenv("WAYLAND_DISPLAY") + "'";
+      Error = "cannot open a window: cannot connect to Wayland display " +
+              Quote(std::getenv("WAYLAND_DISPLAY"));
     Error += kHeadlessHint;
     return false;
   }
   VideoUp_ = true;
   const std::string Driver = Sdl_->GetCurrentVideoDriver() ? Sdl_->GetCurrentVideoDriver() : "";
   if (Driver == "offscreen" || Driver == "dummy") {
-    Error = "cannot open a window: no display (SDL video driver '" + Driver + "' shows nothing)";
+    Error =
+        "cannot open a window: no display (SDL video driver " + Quote(Driver) + " shows nothing)";
     Error += kHeadlessHint;
     return false;
   }
@@ -180,7 +184,7 @@ bool WindowBackend::Open(const Options& O, std::string& Error) {
                                Placed ? First.Y : SDL_WINDOWPOS_CENTERED, First.W, First.H,
                                SDL_WINDOW_RESIZABLE);
   if (!Window_) {
-    Error = std::string("cannot open a window: ") + Sdl_->GetError() + kHeadlessHint;
+    Error = "cannot open a window: " + Quote(Sdl_->GetError(), Quoting::Bare) + kHeadlessHint;
     return false;
   }
   Sdl_->SetWindowMinimumSize(Window_, kScreenWidth / 4, kScreenHeight / 4);
@@ -189,7 +193,7 @@ bool WindowBackend::Open(const Options& O, std::string& Error) {
   Renderer_ = Sdl_->CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Renderer_) Renderer_ = Sdl_->CreateRenderer(Window_, -1, 0);
   if (!Renderer_) {
-    Error = std::string("cannot draw in the window: ") + Sdl_->GetError() + kHeadlessHint;
+    Error = "cannot draw in the window: " + Quote(Sdl_->GetError(), Quoting::Bare) + kHeadlessHint;
     return false;
   }
   SDL_RendererInfo Info{};
@@ -198,7 +202,7 @@ bool WindowBackend::Open(const Options& O, std::string& Error) {
   MaxTextureH_ = Info.max_texture_height > 0 ? Info.max_texture_height : 16384;
   HaveTargets_ = Sdl_->RenderTargetSupported(Renderer_) == SDL_TRUE;
   if (!MakeTextures()) {
-    Error = std::string("cannot draw in the window: ") + Sdl_->GetError() + kHeadlessHint;
+    Error = "cannot draw in the window: " + Quote(Sdl_->GetError(), Quoting::Bare) + kHeadlessHint;
     return false;
   }
   Sdl_->StartTextInput();
@@ -304,21 +308,22 @@ void WindowBackend::Draw() {
 int WindowBackend::NextKey() {
   SDL_Event E;
   for (;;) {
+    // What was typed meanwhile goes into the keyboard buffer; a Ctrl-C
+    // among it, or a signal, ends the program ahead of the keys before it.
     while (Sdl_->PollEvent(&E)) Handle(E);
+    if (PendingExitSignal() != 0) return kKeyEsc;
     if (Dirty_) Draw();
     if (Title_.Expire(WindowTitle::Clock::now())) ShowTitle();
-    if (!Pending_.empty()) {
-      const int Code = Pending_.front();
-      Pending_.pop_front();
+    if (const int Code = Pending_.Take(); Code >= 0) {
       FeedPointerSteps();
       return Code;
     }
-    if (Closed_ || PendingExitSignal() != 0) return kKeyEsc;
+    if (Closed_) return kKeyEsc;
     // Sleeps until the desktop has something for us, or a signal came.
     Sdl_->ClearError();
     if (!Sdl_->WaitEventTimeout(&E, kSignalLookMs)) {
       if (*Sdl_->GetError() == '\0') continue;  // the time is up, nothing else
-      std::fprintf(stderr, "shadowcube: lost the window: %s\n", Sdl_->GetError());
+      Lost_ = "lost the window: " + Quote(Sdl_->GetError(), Quoting::Bare);
       Close();
       continue;
     }
@@ -432,9 +437,12 @@ int WindowBackend::PictureWidth() const {
 
 // Keys go in whole or not at all; false when the queue has no room.
 bool WindowBackend::Push(const std::uint8_t* Codes, int Count) {
-  if (Pending_.size() + static_cast<std::size_t>(Count) > kTypeAhead) return false;
-  Pending_.insert(Pending_.end(), Codes, Codes + Count);
-  return true;
+  // Ctrl-C is SIGINT, as in a terminal (or Esc where SIGINT is ignored).
+  if (Count == 1 && Codes[0] == kCtrlC) {
+    if (!RaiseKeyboardInterrupt()) Close();
+    return true;
+  }
+  return Pending_.Push(Codes, Count);
 }
 
 // Pointer steps wait for room in the queue rather than being dropped.
@@ -451,7 +459,8 @@ void WindowBackend::FeedPointerSteps() {
 void WindowBackend::Close() {
   if (Closed_) return;
   Closed_ = true;
-  Pending_.assign(1, kKeyEsc);
+  Pending_.Clear();
+  Pending_.Push(kKeyEsc);
   Pointer_.Clear();
 }
 
@@ -463,7 +472,8 @@ void WindowBackend::ToggleFullscreen() {
     return;
   }
   if (Sdl_->SetWindowFullscreen(Window_, Fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", Sdl_->GetError());
+    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n",
+                 Quote(Sdl_->GetError(), Quoting::Bare).c_str());
   Dirty_ = true;
 }
 
@@ -480,7 +490,8 @@ void WindowBackend::ToggleOwnFullscreen() {
   SDL_Rect Screen{0, 0, 0, 0};
   const int Display = Sdl_->GetWindowDisplayIndex(Window_);
   if (Display < 0 || Sdl_->GetDisplayBounds(Display, &Screen) != 0) {
-    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n", Sdl_->GetError());
+    std::fprintf(stderr, "shadowcube: cannot switch fullscreen: %s\n",
+                 Quote(Sdl_->GetError(), Quoting::Bare).c_str());
     return;
   }
   Sdl_->GetWindowPosition(Window_, &Windowed_.x, &Windowed_.y);
@@ -492,12 +503,13 @@ void WindowBackend::ToggleOwnFullscreen() {
 }
 
 // The path of a file just written, on standard output: absolute, so that
-// it can be found whatever folder the reader is in.
+// it can be found whatever folder the reader is in. A failed write is said
+// on standard error and ends the program with status 1 later; the window
+// goes on.
 void PrintPath(const char* Before, const std::string& Name) {
   std::error_code ec;
   const auto Path = std::filesystem::absolute(Name, ec);
-  std::printf("%s%s\n", Before, ec ? Name.c_str() : Path.lexically_normal().c_str());
-  std::fflush(stdout);
+  PrintToStandardOutput(Before + (ec ? Name : Path.lexically_normal().string()) + "\n");
 }
 
 void WindowBackend::SaveScreenshot() {
@@ -528,7 +540,7 @@ void WindowBackend::ToggleRecording() {
   std::string Error;
   if (Name.empty()) {
     Error = "no free recording name: shadowcube-0000.gif to -9999.gif all exist";
-  } else if (Recording_.Open(Name, GifDelayMs_, Error) &&
+  } else if (Recording_.Open(Name, GifDelayMs_, Error, LinkRule::Never) &&
              Recording_.Add(Frame{Pixels_, Palette_}, Error)) {
     PrintPath("recording ", Name);
     Title_.Set(TitlePart::Recording, "recording " + Name);

@@ -712,8 +712,57 @@ def choice_test(session, program, work):
         raise Failure("the program did not end within %d s of SIGINT" % PATIENCE)
     check(status == -signal.SIGINT, "SIGINT ended the program with status %d" % status)
 
+    # Ctrl-C in the window is SIGINT, as in a terminal: the view shown is
+    # written as the screenshot and the program ends by SIGINT.
+    shot = os.path.join(work, "ctrl-c.png")
+    proc = subprocess.Popen([program, "--window", "--scale", "1", "--keys", "Left",
+                             "--screenshot", shot], env=session.window_env, cwd=work)
+    try:
+        wid = session.window_of(proc)
+        session.focus_and_type(wid, "ctrl+c")
+        status = proc.wait(15)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    check(status == -signal.SIGINT, "Ctrl-C in the window ended it with status %d" % status)
+    check(os.path.exists(shot), "Ctrl-C in the window wrote no screenshot")
+    os.remove(shot)
+
+    # Nobody reads standard output: F12's path cannot be printed, which is
+    # said once, and the program goes on; Esc still writes the screenshot,
+    # and the status says that something could not be written.
+    shot = os.path.join(work, "piped.png")
+    proc = subprocess.Popen([program, "--window", "--scale", "1", "--screenshot", shot],
+                            env=session.window_env, cwd=work,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    proc.stdout.close()
+    try:
+        wid = session.window_of(proc)
+        session.focus_and_type(wid, "F12")
+        wait_until("F12's picture", lambda: os.path.exists(os.path.join(work, "shadowcube-0000.png")))
+        session.focus_and_type(wid, "Escape")
+        status = proc.wait(15)
+        err = proc.stderr.read().decode()
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    check(status == 1 and err == "shadowcube: cannot write to standard output: Broken pipe\n",
+          "F12 into a closed pipe: status %d, stderr %r" % (status, err))
+    check(os.path.exists(shot), "after F12 into a closed pipe no screenshot was written")
+    os.remove(shot)
+    os.remove(os.path.join(work, "shadowcube-0000.png"))
+
     no_display = {k: v for k, v in session.window_env.items() if k != "DISPLAY"}
     bad_display = dict(session.window_env, DISPLAY=":%d" % 60000)
+    # A display name that would drive the terminal reaches it quoted.
+    done = subprocess.run([program, "--window"], capture_output=True, cwd=work,
+                          env=dict(session.window_env, DISPLAY="\x1b[2J\x9b:60000"))
+    err = done.stderr.decode(errors="replace")
+    check(done.returncode == 2 and "display '\\x1b[2J\\xc2\\x9b:60000'" in err
+          and "\x1b" not in err, "a display name with escapes: status %d, stderr %r"
+          % (done.returncode, err))
     for env, args, wanted in ((no_display, ["--window"], "cannot open a window: no display"),
                               (bad_display, ["--window"], "cannot open a window"),
                               (no_display, [], "no display back end")):

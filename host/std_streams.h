@@ -1,0 +1,19 @@
+// The standard descriptors and standard output.
+#pragma once
+
+#include <string_view>
+
+// Run first thing in main: opens /dev/null on each of descriptors 0, 1 and
+// 2 that is closed, so that no file the program opens later takes one of
+// their numbers (an error message written into a picture, a pipe of ours
+// read as the keys); a closed standard input then reads as an empty one,
+// the end of the keys. Ignores SIGPIPE: a write to a closed pipe fails with
+// EPIPE like any other failed write, and is reported.
+void PrepareStandardStreams();
+
+// Writes Text to standard output and flushes it. On failure (also when
+// standard output was closed at start) tells so once on standard error,
+// when that works, and returns false; StandardOutputFailed() is true from
+// then on.
+bool PrintToStandardOutput(std::string_view Text);
+bool StandardOutputFailed();

@@ -489,6 +489,15 @@ def frames_in(folder):
     return sorted(n for n in os.listdir(folder) if n.startswith("frame-"))
 
 
+def expect_same_views(headless, windowed, views, what):
+    """The window run wrote the headless run's views, file for file."""
+    shown = frames_in(windowed)
+    check(shown == views, "the window run wrote %d views, headless %d" % (len(shown), len(views)))
+    for name in views:
+        with open(os.path.join(headless, name), "rb") as a, open(os.path.join(windowed, name), "rb") as b:
+            check(a.read() == b.read(), "view %s differs between %s" % (name, what))
+
+
 def program_test(session, program, work):
     headless = os.path.join(work, "headless")
     windowed = os.path.join(work, "window")
@@ -524,11 +533,7 @@ def program_test(session, program, work):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
-    shown = frames_in(windowed)
-    check(shown == views, "the window run wrote %d views, headless %d" % (len(shown), len(views)))
-    for name in views:
-        with open(os.path.join(headless, name), "rb") as a, open(os.path.join(windowed, name), "rb") as b:
-            check(a.read() == b.read(), "view %s differs between window and headless" % name)
+    expect_same_views(headless, windowed, views, "window and headless")
 
 
 def buffers_test(session, program, work):
@@ -643,11 +648,7 @@ def pointer_test(session, program, work):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
-    shown = frames_in(windowed)
-    check(shown == views, "the window run wrote %d views, headless %d" % (len(shown), len(views)))
-    for name in views:
-        with open(os.path.join(headless, name), "rb") as a, open(os.path.join(windowed, name), "rb") as b:
-            check(a.read() == b.read(), "view %s differs between the pointer and the keys" % name)
+    expect_same_views(headless, windowed, views, "the pointer and the keys")
 
 
 def bare_test(session, program, probe, work):

@@ -47,6 +47,33 @@ void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
 void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame);
 
+// The depth tests of a summed run against its cells Z[0 .. n), in drawing
+// order: a pixel nearer than its cell (Z[k] < Code[k]) is drawn, Visible[k]
+// 1, and the cell takes its code; one 2000 or more behind (Z[k] >=
+// HiddenAt[k]) is not, Visible 0. Those in between are decided by their
+// neighbours: they get Visible 0 and are listed in NeighbourDecided,
+// ascending, for the caller; the count is returned. CellsBefore[k] takes
+// what cell k held before the run. No cell past the run is touched.
+using DepthTestRunFn = int (*)(std::uint16_t* Z, int n, const std::uint16_t* Code,
+                               const std::uint16_t* HiddenAt, std::uint8_t* Visible,
+                               std::uint16_t* CellsBefore, int* NeighbourDecided);
+int DepthTestRunPortable(std::uint16_t* Z, int n, const std::uint16_t* Code,
+                         const std::uint16_t* HiddenAt, std::uint8_t* Visible,
+                         std::uint16_t* CellsBefore, int* NeighbourDecided);
+int DepthTestRunSse2(std::uint16_t* Z, int n, const std::uint16_t* Code,
+                     const std::uint16_t* HiddenAt, std::uint8_t* Visible,
+                     std::uint16_t* CellsBefore, int* NeighbourDecided);
+
+// A picture of 8-bit indices in 32-bit colour: Out[k] = Lookup[In[k]] for
+// k < n (the frame through its palette, a buffer's grey levels). Nothing
+// past Out[n - 1] is written.
+using IndexedToPixelsFn = void (*)(const std::uint8_t* In, int n, const std::uint32_t* Lookup,
+                                   std::uint32_t* Out);
+void IndexedToPixelsPortable(const std::uint8_t* In, int n, const std::uint32_t* Lookup,
+                             std::uint32_t* Out);
+void IndexedToPixelsSse2(const std::uint8_t* In, int n, const std::uint32_t* Lookup,
+                         std::uint32_t* Out);
+
 using ClosedFormRunFn = bool (*)(const ClosedFormRun& R, const RunTarget& Target,
                                  int& NeighbourDecidedCount);
 
@@ -54,6 +81,8 @@ struct BatchKernels {
   DepthCodesFn DepthCodes;            // the summed runs' depth codes
   OfferLightCodesFn OfferLightCodes;  // the light runs' cells
   ShadeFn ShadePixels;                // a batch shaded exactly
+  DepthTestRunFn DepthTestRun;        // the summed runs' depth tests
+  IndexedToPixelsFn IndexedToPixels;  // the frame in 32-bit colour, for the back ends
   // The runs of one colour in closed form and the checked shading, or both
   // null: every run summed and every batch shaded exactly.
   ClosedFormRunFn ClosedFormRun;

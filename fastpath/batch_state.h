@@ -52,7 +52,7 @@ struct BatchState {
   double FirstColor;
   // The polygon's runs, set up before any of them is drawn.
   ScreenRun SetUpRuns[kScreenHeight * (kMaxSides / 2 + 1)];
-  // For a run in closed form: its pixels that lie less than 2000 behind
+  // For the run being tested: its pixels that lie less than 2000 behind
   // their cells without being nearer, which their neighbours decide after
   // the run, and what its cells held before it.
   int NeighbourDecided[kScreenWidth];
@@ -66,5 +66,12 @@ inline int Length(const ScreenRun& R) { return R.Xend - R.First + 1; }
 // Takes a run into the batch's input ranges, from the values at its ends,
 // widened by how far its values may lie from their sums (0 when summed).
 void Widen(double H0, double H1, double X0, double X1, int Y, double HBound, double XstBound);
+
+// The pixels of the run R whose depth test left them to their neighbours,
+// Batch.NeighbourDecided[0 .. Count), decided in drawing order: each sees
+// the cell to its left as the run left it and the one to its right as it
+// was before the run (Batch.CellsBefore). Code and Visible are the run's.
+void DecideByNeighbours(const ScreenRun& R, const std::uint16_t* Code, std::uint8_t* Visible,
+                        int Count);
 
 }  // namespace batch_detail

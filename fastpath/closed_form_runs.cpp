@@ -25,18 +25,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   // The closed form's last values, as it works them out, and how far its
   // values may lie from the sums.
   Widen(R.H, C.H1, R.Xst, C.X1, R.Y, C.HBound, C.XstBound);
-  // The pixels in between are decided by their neighbours, in drawing
-  // order: each sees the cell to its left as the run left it and the one to
-  // its right as it was before the run.
-  const std::uint16_t* Code = Batch.Pixels.Code + Start;
-  const std::uint16_t* CellsBefore = Batch.CellsBefore;
-  for (int j = 0; j < NeighbourDecidedCount; ++j) {
-    const int k = Batch.NeighbourDecided[j], X = R.First + k;
-    const std::uint16_t Right = k + 1 < n ? CellsBefore[k + 1]
-                                : X < 319 ? ZBuffer[Base + k + 1]
-                                          : 0;
-    Visible[k] = NeighbourFarther(ZBuffer, X, R.Y, Base + k, Code[k], Right) ? 1 : 0;
-  }
+  DecideByNeighbours(R, Batch.Pixels.Code + Start, Visible, NeighbourDecidedCount);
   return true;
 }
 

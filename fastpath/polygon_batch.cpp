@@ -13,6 +13,7 @@
 #include "fastpath/summed_runs.h"
 #include "pc/vga.h"
 #include "raster/edge_table.h"
+#include "raster/zbuffer.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
 #include "shade/intensity.h"
@@ -36,6 +37,18 @@ void Widen(double H0, double H1, double X0, double X1, int Y, double HBound, dou
   B.RowMost = More(B.RowMost, std::fabs(-(Y - 100.0)));
   B.HBound = More(B.HBound, HBound);
   B.XstBound = More(B.XstBound, XstBound);
+}
+
+void DecideByNeighbours(const ScreenRun& R, const std::uint16_t* Code, std::uint8_t* Visible,
+                        int Count) {
+  const int n = Length(R), Base = R.Y * 320 + R.First;
+  for (int j = 0; j < Count; ++j) {
+    const int k = Batch.NeighbourDecided[j], X = R.First + k;
+    const std::uint16_t Right = k + 1 < n ? Batch.CellsBefore[k + 1]
+                                : X < 319 ? ZBuffer[Base + k + 1]
+                                          : 0;
+    Visible[k] = NeighbourFarther(ZBuffer, X, R.Y, Base + k, Code[k], Right) ? 1 : 0;
+  }
 }
 
 }  // namespace batch_detail

@@ -31,23 +31,38 @@ bool HasAvx2() {
 #endif
 }
 
-constexpr BatchKernels kPortable{DepthCodesPortable, OfferLightCodesPortable, ShadePixelsPortable,
-                                 nullptr, nullptr};
+// Each path's kernels; a path the build has no code for stands on the
+// portable ones, and is not available.
+constexpr BatchKernels kPortable{DepthCodesPortable,
+                                 OfferLightCodesPortable,
+                                 ShadePixelsPortable,
+                                 DepthTestRunPortable,
+                                 IndexedToPixelsPortable,
+                                 nullptr,
+                                 nullptr};
 #if defined(SHADOWCUBE_HAVE_SSE2)
-constexpr BatchKernels kSse2{DepthCodesSse2, OfferLightCodesSse2, ShadePixelsSse2, nullptr,
+constexpr BatchKernels kSse2{DepthCodesSse2,   OfferLightCodesSse2, ShadePixelsSse2,
+                             DepthTestRunSse2, IndexedToPixelsSse2, nullptr,
                              nullptr};
 #else
 constexpr const BatchKernels& kSse2 = kPortable;
 #endif
 #if defined(SHADOWCUBE_HAVE_AVX2)
-constexpr BatchKernels kAvx2{DepthCodesAvx2, OfferLightCodesAvx2, ShadePixelsAvx2, nullptr,
+constexpr BatchKernels kAvx2{DepthCodesAvx2,   OfferLightCodesAvx2, ShadePixelsAvx2,
+                             DepthTestRunSse2, IndexedToPixelsSse2, nullptr,
                              nullptr};
-constexpr BatchKernels kAvx2Checked{DepthCodesAvx2, OfferLightCodesAvx2, ShadePixelsAvx2,
-                                    ClosedFormRunAvx2, CheckedPassAvx2};
+constexpr BatchKernels kAvx2Checked{DepthCodesAvx2,   OfferLightCodesAvx2, ShadePixelsAvx2,
+                                    DepthTestRunSse2, IndexedToPixelsSse2, ClosedFormRunAvx2,
+                                    CheckedPassAvx2};
 #else
 constexpr const BatchKernels& kAvx2 = kPortable;
 constexpr const BatchKernels& kAvx2Checked = kPortable;
 #endif
+// The portable form of every kernel: what the kernel checker holds each
+// path's entries to.
+constexpr BatchKernels kReference{
+    DepthCodesPortable,      OfferLightCodesPortable, ShadePixelsPortable, DepthTestRunPortable,
+    IndexedToPixelsPortable, ClosedFormRunPortable,   CheckedPassPortable};
 
 template <const BatchKernels& K>
 void DrawPolygonOn(const Vertex* P, int Size, const PlaneNormal& N, int CntL) {
@@ -62,6 +77,7 @@ void FillLightPolygonOn() {
 struct PathEntry {
   const char* Name;
   bool Available;
+  const BatchKernels* Kernels;
   PolygonDrawer DrawPolygon;
   LightPolygonFiller FillLightPolygon;
 };
@@ -78,11 +94,12 @@ const PathTable& Paths() {
   static const PathTable Table = [] {
     const bool Sse2 = HasSse2(), Avx2 = HasAvx2();
     return PathTable{
-        {{"Plain", true, DrawPolygonPlain, FillLightPolygonPlain},
-         {"Portable", true, DrawPolygonOn<kPortable>, FillLightPolygonOn<kPortable>},
-         {"Sse2", Sse2, DrawPolygonOn<kSse2>, FillLightPolygonOn<kSse2>},
-         {"Avx2", Avx2, DrawPolygonOn<kAvx2>, FillLightPolygonOn<kAvx2>},
-         {"Avx2Checked", Avx2, DrawPolygonOn<kAvx2Checked>, FillLightPolygonOn<kAvx2Checked>}},
+        {{"Plain", true, nullptr, DrawPolygonPlain, FillLightPolygonPlain},
+         {"Portable", true, &kPortable, DrawPolygonOn<kPortable>, FillLightPolygonOn<kPortable>},
+         {"Sse2", Sse2, &kSse2, DrawPolygonOn<kSse2>, FillLightPolygonOn<kSse2>},
+         {"Avx2", Avx2, &kAvx2, DrawPolygonOn<kAvx2>, FillLightPolygonOn<kAvx2>},
+         {"Avx2Checked", Avx2, &kAvx2Checked, DrawPolygonOn<kAvx2Checked>,
+          FillLightPolygonOn<kAvx2Checked>}},
         Avx2   ? RenderPath::Avx2Checked
         : Sse2 ? RenderPath::Sse2
                : RenderPath::Portable};
@@ -109,6 +126,12 @@ void SetRenderPath(RenderPath P) {
 RenderPath CurrentRenderPath() { return Current; }
 
 const char* RenderPathName(RenderPath P) { return Known(P) ? Entry(P).Name : "?"; }
+
+const BatchKernels* KernelsOf(RenderPath P) {
+  return RenderPathAvailable(P) ? Entry(P).Kernels : nullptr;
+}
+
+const BatchKernels& ReferenceKernels() { return kReference; }
 
 void PolygonPassOnRenderPath() { PolygonPassWith(Entry(Current).DrawPolygon); }
 

@@ -12,6 +12,8 @@
 
 enum class RenderPath { Plain, Portable, Sse2, Avx2, Avx2Checked };
 
+struct BatchKernels;  // fastpath/batch_kernels.h
+
 bool RenderPathAvailable(RenderPath P);
 // Avx2Checked where the processor and the system support AVX2, else Sse2 on
 // x86-64, else Portable.
@@ -21,6 +23,13 @@ RenderPath BestRenderPath();
 void SetRenderPath(RenderPath P);
 RenderPath CurrentRenderPath();
 const char* RenderPathName(RenderPath P);
+// The kernels a batched path runs: nullptr for Plain and for a path this
+// machine does not run.
+const BatchKernels* KernelsOf(RenderPath P);
+// The portable form of every kernel, closed-form runs and checked shading
+// included: the reference that each path's kernels are checked against
+// (check/kernel_check.h).
+const BatchKernels& ReferenceKernels();
 
 // The polygon pass on the current path: PolygonPass itself on Plain.
 void PolygonPassOnRenderPath();

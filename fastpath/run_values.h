@@ -7,7 +7,8 @@
 // where the closed form lies within that bound of a half, where its rounding
 // could change.
 //
-// Data and declarations only: ClosedFormRunAvx2 is compiled for AVX2 alone.
+// Data and declarations only: ClosedFormRunAvx2 is compiled for AVX2 alone;
+// ClosedFormRunPortable is its plain form, for the kernel checker.
 #pragma once
 
 #include <cstdint>
@@ -58,3 +59,5 @@ struct RunTarget {
 // False when some code lies within its bound of a half: then nothing of the
 // run is to be used, and Z is as it was.
 bool ClosedFormRunAvx2(const ClosedFormRun& R, const RunTarget& Target, int& NeighbourDecidedCount);
+bool ClosedFormRunPortable(const ClosedFormRun& R, const RunTarget& Target,
+                           int& NeighbourDecidedCount);

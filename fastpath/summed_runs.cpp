@@ -3,10 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "raster/zbuffer.h"
 
 namespace batch_detail {
@@ -52,62 +48,18 @@ void StepQueue() {
 
 // The depth tests and writes of one run, with the results of testing the
 // pixels one after the other in drawing order. A pixel nearer than its cell
-// (Stored < Code) is drawn and writes its code; one 2000 or more behind
-// (Stored >= HiddenAt) is not; only a pixel in between, drawn or not by its
-// neighbours, depends on the pixels before it, through the cell to its
-// left, and it writes nothing. So the first two kinds are settled eight at
-// a time and the few in between afterwards, each seeing its left cell as
-// written and its right cell as it was.
+// is drawn and writes its code; one 2000 or more behind is not; only a
+// pixel in between, drawn or not by its neighbours, depends on the pixels
+// before it, through the cell to its left, and it writes nothing. So the
+// path's kernel settles the first two kinds, and the few in between follow.
 void DepthTestRun(const Pending& P) {
   PixelBatch& B = Batch.Pixels;
   const ScreenRun& R = P.Run;
-  const int n = Length(R);
-  const int Base = R.Y * 320 + R.First;
-  std::uint16_t* Z = ZBuffer + Base;
-  const std::uint16_t* Code = B.Code + P.Start;
-  const std::uint16_t* HiddenAt = B.HiddenAt + P.Start;
   std::uint8_t* Visible = B.Visible + P.Start;
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i Sign = _mm_set1_epi16(static_cast<short>(0x8000));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i Old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Z + i));
-    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Code + i));
-    const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(HiddenAt + i));
-    // Unsigned 16-bit a < b as signed compares with the top bit flipped.
-    const __m128i s = _mm_xor_si128(Old, Sign);
-    const __m128i Near = _mm_cmplt_epi16(s, _mm_xor_si128(t, Sign));
-    const __m128i Nearer = _mm_cmplt_epi16(s, _mm_xor_si128(u, Sign));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Z + i),
-                     _mm_or_si128(_mm_and_si128(Nearer, u), _mm_andnot_si128(Nearer, Old)));
-    const __m128i Drawn = _mm_and_si128(Nearer, _mm_set1_epi16(1));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(Visible + i), _mm_packus_epi16(Drawn, Drawn));
-    const int NeighbourMask = _mm_movemask_epi8(_mm_andnot_si128(Nearer, Near));
-    if (NeighbourMask == 0) continue;
-    alignas(16) std::uint16_t CellsBefore[9];
-    _mm_store_si128(reinterpret_cast<__m128i*>(CellsBefore), Old);
-    // The cell right of the group: not yet tested, or beyond the run.
-    CellsBefore[8] = R.First + i + 8 <= 319 ? Z[i + 8] : 0;
-    for (int k = 0; k < 8; ++k)
-      if (NeighbourMask & (1 << (2 * k)))
-        Visible[i + k] = NeighbourFarther(ZBuffer, R.First + i + k, R.Y, Base + i + k, Code[i + k],
-                                          CellsBefore[k + 1]);
-  }
-#endif
-  for (; i < n; ++i) {
-    const std::uint16_t Stored = Z[i];
-    bool Drawn = false;
-    if (Stored < HiddenAt[i]) {
-      if (Stored < Code[i]) {
-        Z[i] = Code[i];  // WriteZBuffer
-        Drawn = true;
-      } else {
-        Drawn = NeighbourFarther(ZBuffer, R.First + i, R.Y, Base + i, Code[i],
-                                 R.First + i < 319 ? Z[i + 1] : 0);
-      }
-    }
-    Visible[i] = Drawn ? 1 : 0;
-  }
+  const int Between = Batch.Kernels->DepthTestRun(ZBuffer + R.Y * 320 + R.First, Length(R),
+                                                  B.Code + P.Start, B.HiddenAt + P.Start, Visible,
+                                                  Batch.CellsBefore, Batch.NeighbourDecided);
+  if (Between > 0) DecideByNeighbours(R, B.Code + P.Start, Visible, Between);
 }
 
 // The float values the checked shading reads, for a summed run.

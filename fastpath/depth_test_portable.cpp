@@ -11,8 +11,10 @@ int DepthTestRunPortable(std::uint16_t* Z, int n, const std::uint16_t* Code,
     const std::uint16_t Stored = Z[i];
     CellsBefore[i] = Stored;
     const bool Nearer = Stored < Code[i];
-    if (Nearer) Z[i] = Code[i];  // WriteZBuffer
-    else if (Stored < HiddenAt[i]) NeighbourDecided[Count++] = i;
+    if (Nearer)
+      Z[i] = Code[i];  // WriteZBuffer
+    else if (Stored < HiddenAt[i])
+      NeighbourDecided[Count++] = i;
     Visible[i] = Nearer ? 1 : 0;
   }
   return Count;

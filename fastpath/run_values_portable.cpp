@@ -63,8 +63,10 @@ bool ClosedFormRunPortable(const ClosedFormRun& R, const RunTarget& Target,
     const std::uint16_t Old = Target.Z[k];
     Target.CellsBefore[k] = Old;
     const bool Nearer = Old < Code;
-    if (Nearer) Target.Z[k] = Code;
-    else if (Old < HiddenAt) Target.NeighbourDecided[Count++] = k;
+    if (Nearer)
+      Target.Z[k] = Code;
+    else if (Old < HiddenAt)
+      Target.NeighbourDecided[Count++] = k;
     B.Visible[j] = Nearer ? 1 : 0;
   }
   NeighbourDecidedCount = Count;

@@ -13,6 +13,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "fastpath/batch_kernels.h"
 #include "fastpath/checked_shading.h"
 #include "fastpath/dim_table.h"
 #include "fastpath/pixel_batch.h"
@@ -25,8 +26,6 @@
 #include "scene/transform.h"
 #include "shade/intensity.h"
 #include "shade/light_buffer.h"
-
-#if defined(__x86_64__)
 
 namespace {
 
@@ -203,7 +202,8 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
       S.DlSquaredAtLeast = L.DlSquared * Scale * Scale;
       std::fill(Frame.begin(), Frame.end(), 0);
       std::vector<bool> Settled(kBatchCapacity, true);
-      if (ShadeChecked(CheckedPassAvx2, S, Batch, Scratch, Frame.data())) {
+      if (ShadeChecked(KernelsOf(RenderPath::Avx2Checked)->CheckedPass, S, Batch, Scratch,
+                       Frame.data())) {
         for (int u = 0; u < Scratch.Unsures; ++u) {
           const int k = Scratch.Unsure[u];
           ASSERT_TRUE(Batch.Visible[k]) << "hidden pixel " << k << " left to the exact path";
@@ -283,7 +283,9 @@ TEST_P(CheckedShading, TakesBatchesThatReachTheFarLimit) {
     Batch.HLeast = C.Least;
     Batch.ValuesFinite = C.Finite;
     std::vector<std::uint8_t> Frame(kBatchCapacity);
-    EXPECT_EQ(ShadeChecked(CheckedPassAvx2, S, Batch, Scratch, Frame.data()), C.Covered)
+    EXPECT_EQ(ShadeChecked(KernelsOf(RenderPath::Avx2Checked)->CheckedPass, S, Batch, Scratch,
+                           Frame.data()),
+              C.Covered)
         << "least code " << C.Least << (C.Finite ? "" : ", values not all finite");
   }
 }
@@ -293,5 +295,3 @@ INSTANTIATE_TEST_SUITE_P(Views, CheckedShading,
                          testing::Values("", "UUUUUUUUUU", "PPPPPPPPP", "LLLLPPPPPPPPPPPPP"));
 
 }  // namespace
-
-#endif

@@ -12,11 +12,10 @@
 #include <random>
 #include <vector>
 
+#include "fastpath/batch_kernels.h"
 #include "fastpath/render_path.h"
 #include "fastpath/run_values.h"
 #include "scene/numeric.h"
-
-#if defined(__x86_64__)
 
 namespace {
 
@@ -53,7 +52,7 @@ bool Fill(const Span& R, Out& O, int ZCells) {
   std::copy(O.Cells, O.Cells + 322, O.Before);
   const RunTarget Target{&O.B, kAt, O.Cells + 1, O.CellsBefore, ZCells, O.NeighbourDecided};
   return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * 320 + 20, R.Count, O.C) &&
-         ClosedFormRunAvx2(O.C, Target, O.NeighbourDecidedCount);
+         KernelsOf(RenderPath::Avx2Checked)->ClosedFormRun(O.C, Target, O.NeighbourDecidedCount);
 }
 
 // The values and codes of every column as ScanPolygon sums them.
@@ -147,5 +146,3 @@ TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
 }
 
 }  // namespace
-
-#endif

@@ -87,11 +87,35 @@ int DrawLength(Draws& D, int Longest) {
 // whole number, at and around the clamps of H and of H + 2000, beyond
 // them, or anywhere in between.
 double DrawDepthCode(Draws& D) {
-  static constexpr double kLimits[] = {
-      0,       -0.0,    -0.5,       -1,           -1999.5,    -2000.5, -2001, 63534.5,
-      63535,   63535.5, 65534.5,    65535,        65535.5,    65536,   70000, 70000.5,
-      1e300,   -1e300,  kInf,       -kInf,        4e-324,     -4e-324, 0x1p31, -0x1p31,
-      32767.5, 0x1p40,  -65536.5,   -70000.5,     std::numeric_limits<double>::quiet_NaN()};
+  static constexpr double kLimits[] = {0,
+                                       -0.0,
+                                       -0.5,
+                                       -1,
+                                       -1999.5,
+                                       -2000.5,
+                                       -2001,
+                                       63534.5,
+                                       63535,
+                                       63535.5,
+                                       65534.5,
+                                       65535,
+                                       65535.5,
+                                       65536,
+                                       70000,
+                                       70000.5,
+                                       1e300,
+                                       -1e300,
+                                       kInf,
+                                       -kInf,
+                                       4e-324,
+                                       -4e-324,
+                                       0x1p31,
+                                       -0x1p31,
+                                       32767.5,
+                                       0x1p40,
+                                       -65536.5,
+                                       -70000.5,
+                                       std::numeric_limits<double>::quiet_NaN()};
   const double Half = D.Below(67537) - 2001 + 0.5;
   switch (D.Below(6)) {
     case 0: return Half;
@@ -128,7 +152,9 @@ bool Within(const double* H, int n, double High) {
   return true;
 }
 
-std::uint16_t Clamp16(long v) { return static_cast<std::uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v); }
+std::uint16_t Clamp16(long v) {
+  return static_cast<std::uint16_t>(v < 0 ? 0 : v > 65535 ? 65535 : v);
+}
 
 // A cell for a pixel with codes Code and HiddenAt: nearer by one, level,
 // farther by one, exactly the depth tolerance away and beside it, at the
@@ -292,13 +318,14 @@ struct DepthTestRunCase {
     return FirstOf(
         {check::DescribeDifference("cells (from the guard before the run)", Got.Z, Want.Z,
                                    kGuard + kLongestRun + kGuard, Name, kPortableName),
-         check::DescribeDifference("Visible", Got.Visible, Want.Visible, kLongestRun + kGuard,
-                                   Name, kPortableName),
+         check::DescribeDifference("Visible", Got.Visible, Want.Visible, kLongestRun + kGuard, Name,
+                                   kPortableName),
          check::DescribeDifference("CellsBefore", Got.CellsBefore, Want.CellsBefore, Got.n, Name,
                                    kPortableName),
-         check::DescribeDifference("count of the pixels in between", Got.Between, Want.Between, Name, kPortableName),
-         check::DescribeDifference("NeighbourDecided", Got.NeighbourDecided,
-                                   Want.NeighbourDecided, Want.Between, Name, kPortableName)});
+         check::DescribeDifference("count of the pixels in between", Got.Between, Want.Between,
+                                   Name, kPortableName),
+         check::DescribeDifference("NeighbourDecided", Got.NeighbourDecided, Want.NeighbourDecided,
+                                   Want.Between, Name, kPortableName)});
   }
 };
 
@@ -441,12 +468,10 @@ void DrawBatch(Draws& D, Batch& T, bool Checked) {
     B.Xst[k] = D.OneIn(50) ? 160 : X + D.Between(-0.5, 0.5);
     B.Offset[k] = static_cast<std::uint16_t>(Y * kScreenWidth + X);
     X += D.OneIn(10) ? 1 + D.Below(4) : 1;
-    B.H[k] = Checked ? D.Between(16000, 60000)
+    B.H[k] = Checked       ? D.Between(16000, 60000)
              : D.OneIn(10) ? (D.OneIn(2) ? DrawDepthCode(D) : -S.KB)
                            : D.Between(0, 65535);
-    B.V[k] = S.SameColor   ? Colour
-             : D.OneIn(4) ? D.Below(256) + 0.5
-                          : D.Between(-300, 33000);
+    B.V[k] = S.SameColor ? Colour : D.OneIn(4) ? D.Below(256) + 0.5 : D.Between(-300, 33000);
     B.Visible[k] = Shown || D.OneIn(5) ? 1 : 0;
     if (Checked && D.OneIn(3)) {
       // A dimmed level a hair from a half.
@@ -456,8 +481,8 @@ void DrawBatch(Draws& D, Batch& T, bool Checked) {
     }
     int Cell;
     double Code;
-    if (Checked && D.OneIn(2) && LightCellOf(B.Xst[k], B.Row[k], B.H[k], Cell, Code) &&
-        Code > 2 && Code < 65533)
+    if (Checked && D.OneIn(2) && LightCellOf(B.Xst[k], B.Row[k], B.H[k], Cell, Code) && Code > 2 &&
+        Code < 65533)
       T.Light[Cell] = static_cast<std::uint16_t>(std::floor(Code) + D.Below(5) - 2);
   }
   const bool None = B.Count == 0;
@@ -499,7 +524,9 @@ struct ShadePixelsCase {
     TurnTheView(D);
     DrawBatch(D, B.T, false);
   }
-  static void Call(const BatchKernels& K, Buffers& B) { K.ShadePixels(B.T.S, B.T.B, B.W, B.T.Frame); }
+  static void Call(const BatchKernels& K, Buffers& B) {
+    K.ShadePixels(B.T.S, B.T.B, B.W, B.T.Frame);
+  }
   static std::string Differ(const Buffers& Got, const Buffers& Want, const char* Name) {
     return check::DescribeDifference("frame byte", Got.T.Frame, Want.T.Frame, kScreenPixels, Name,
                                      kPortableName);
@@ -553,14 +580,13 @@ struct CheckedPassCase {
     return FirstOf(
         {check::DescribeDifference("frame byte", Got.T.Frame, Want.T.Frame, kScreenPixels, Name,
                                    kPortableName),
-         check::DescribeDifference("count of unsure pixels", Got.W.Unsures, Want.W.Unsures,
-                                   Name, kPortableName),
+         check::DescribeDifference("count of unsure pixels", Got.W.Unsures, Want.W.Unsures, Name,
+                                   kPortableName),
          check::DescribeDifference("Unsure", Got.W.Unsure, Want.W.Unsure, Want.W.Unsures, Name,
                                    kPortableName),
-         check::DescribeDifference("least Zl", Got.Least.Zl, Want.Least.Zl, Name,
-                                   kPortableName),
-         check::DescribeDifference("least Dl^2", Got.Least.DlSquared, Want.Least.DlSquared,
-                                   Name, kPortableName)});
+         check::DescribeDifference("least Zl", Got.Least.Zl, Want.Least.Zl, Name, kPortableName),
+         check::DescribeDifference("least Dl^2", Got.Least.DlSquared, Want.Least.DlSquared, Name,
+                                   kPortableName)});
   }
 };
 
@@ -598,17 +624,17 @@ struct ClosedFormRunCase {
   }
   static void Call(const BatchKernels& K, Buffers& B) {
     if (!B.Formed) return;
-    const RunTarget Target{&B.B, B.Start, B.Z + kGuard, B.CellsBefore, B.ZCells,
-                           B.NeighbourDecided};
+    const RunTarget Target{&B.B,          B.Start,  B.Z + kGuard,
+                           B.CellsBefore, B.ZCells, B.NeighbourDecided};
     B.Count = -1;
     B.Sure = K.ClosedFormRun(B.R, Target, B.Count);
   }
   static std::string Differ(const Buffers& Got, const Buffers& Want, const char* Name) {
-    const std::string Cells = check::DescribeDifference(
-        "cells (from the guard before the run)", Got.Z, Want.Z, kGuard + kLongestRun + kGuard,
-        Name, kPortableName);
-    const std::string Sure = check::DescribeDifference("sure", Got.Sure, Want.Sure, Name,
-                                                       kPortableName);
+    const std::string Cells =
+        check::DescribeDifference("cells (from the guard before the run)", Got.Z, Want.Z,
+                                  kGuard + kLongestRun + kGuard, Name, kPortableName);
+    const std::string Sure =
+        check::DescribeDifference("sure", Got.Sure, Want.Sure, Name, kPortableName);
     if (!Want.Sure || !Sure.empty()) return FirstOf({Sure, Cells});
     const int j = Want.Start, n = Want.R.Count;
     const PixelBatch &G = Got.B, &W = Want.B;
@@ -627,10 +653,10 @@ struct ClosedFormRunCase {
          check::DescribeDifference("Code before the run", G.Code, W.Code, j, Name, kPortableName),
          check::DescribeDifference("CellsBefore", Got.CellsBefore, Want.CellsBefore, n, Name,
                                    kPortableName),
-         check::DescribeDifference("count of the pixels in between", Got.Count, Want.Count,
-                                   Name, kPortableName),
-         check::DescribeDifference("NeighbourDecided", Got.NeighbourDecided,
-                                   Want.NeighbourDecided, Want.Count, Name, kPortableName)});
+         check::DescribeDifference("count of the pixels in between", Got.Count, Want.Count, Name,
+                                   kPortableName),
+         check::DescribeDifference("NeighbourDecided", Got.NeighbourDecided, Want.NeighbourDecided,
+                                   Want.Count, Name, kPortableName)});
   }
 };
 

@@ -44,7 +44,7 @@ class Draws {
   explicit Draws(std::uint64_t Seed) : State_(Seed) {}
   Draws(const std::uint8_t* Data, std::size_t Size);
   std::uint64_t Next();
-  int Below(int n);                    // 0 .. n - 1, n > 0
+  int Below(int n);                      // 0 .. n - 1, n > 0
   double Between(double Lo, double Hi);  // [Lo, Hi)
   bool OneIn(int n) { return Below(n) == 0; }
 

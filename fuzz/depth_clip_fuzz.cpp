@@ -10,11 +10,11 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "check/invariants.h"
 #include "clip/depth_clip.h"
 #include "fastpath/render_path.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/invariants.h"
 #include "raster/edge_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"

@@ -10,9 +10,9 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "check/invariants.h"
+#include "check/reference_check.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/invariants.h"
-#include "fuzz/reference_check.h"
 #include "host/headless.h"
 #include "pc/console.h"
 #include "pc/keys.h"

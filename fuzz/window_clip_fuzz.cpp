@@ -9,10 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "check/invariants.h"
 #include "clip/window_clip.h"
 #include "fuzz/byte_reader.h"
 #include "fuzz/fuzz_check.h"
-#include "fuzz/invariants.h"
 #include "raster/edge_table.h"
 #include "scene/state.h"
 

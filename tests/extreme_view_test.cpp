@@ -12,7 +12,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "fuzz/invariants.h"
+#include "check/invariants.h"
 #include "pc/keys.h"
 #include "pc/vga.h"
 #include "scene/state.h"

@@ -13,6 +13,8 @@
 
 #include "app/program.h"
 #include "app/reset.h"
+#include "check/first_difference.h"
+#include "check/reference_check.h"
 #include "clip/depth_clip.h"
 #include "fastpath/render_path.h"
 #include "pc/vga.h"
@@ -79,15 +81,12 @@ Picture Draw(const Params& P) {
   return Snapshot();
 }
 
-// The first differing cell, for the message.
-template <class T>
-std::string FirstDifference(const std::vector<T>& A, const std::vector<T>& B) {
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (A[i] != B[i])
-      return "cell " + std::to_string(i) + " (x " + std::to_string(i % 320) + ", y " +
-             std::to_string(i / 320) + "): " + std::to_string(A[i]) + " plain, " +
-             std::to_string(B[i]) + " fast";
-  return "none";
+// Where a picture drawn on the path in test differs from the plain path's.
+std::string Difference(const Picture& Plain, const Picture& Fast) {
+  return reference_check::DescribeDifference(
+      reference_check::FirstDifference(Fast.Frame.data(), Fast.Depth.data(), Plain.Frame.data(),
+                                       Plain.Depth.data()),
+      CurrentRenderPath());
 }
 
 class FastPath : public testing::TestWithParam<RenderPath> {
@@ -110,7 +109,8 @@ TEST_P(FastPath, BuildsTheSameLightBuffer) {
   SetRenderPath(GetParam());
   StartUp();
   const std::vector<std::uint16_t> Fast(LBuffer, LBuffer + kLightCells);
-  EXPECT_EQ(Plain, Fast) << FirstDifference(Plain, Fast);
+  EXPECT_EQ(Plain, Fast) << check::DescribeDifference(
+      "light cell", Fast.data(), Plain.data(), kLightCells, RenderPathName(GetParam()), "Plain");
 }
 
 TEST_P(FastPath, DrawsEveryViewAsThePlainPathDoes) {
@@ -124,8 +124,7 @@ TEST_P(FastPath, DrawsEveryViewAsThePlainPathDoes) {
     SetRenderPath(GetParam());
     const Picture Fast = Draw(P);
     const bool Same = Plain.Frame == Fast.Frame && Plain.Depth == Fast.Depth;
-    EXPECT_TRUE(Same) << P.Name << ": frame " << FirstDifference(Plain.Frame, Fast.Frame)
-                      << "; depth " << FirstDifference(Plain.Depth, Fast.Depth);
+    EXPECT_TRUE(Same) << P.Name << ": " << Difference(Plain, Fast);
     if (!Same && ++Failures == 5) break;
   }
 }
@@ -156,8 +155,9 @@ TEST_P(FastPath, DrawsPolygonsOfManyColoursAsThePlainPathDoes) {
     NewPg[49].P[0].X = Count;
     const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame)
-        << "round " << Round << ": " << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
-    ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth) << "round " << Round;
+        << "round " << Round << ": " << Difference(Pictures[0], Pictures[1]);
+    ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth)
+        << "round " << Round << ": " << Difference(Pictures[0], Pictures[1]);
   }
 }
 
@@ -185,9 +185,8 @@ TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
     EXPECT_GT(std::count(Pictures[0].Depth.begin(), Pictures[0].Depth.end(), KA / Z - KB - 0.5),
               500)
         << "depth " << Z;
-    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame)
-        << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
-    ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth);
+    ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame) << Difference(Pictures[0], Pictures[1]);
+    ASSERT_EQ(Pictures[0].Depth, Pictures[1].Depth) << Difference(Pictures[0], Pictures[1]);
   }
 }
 

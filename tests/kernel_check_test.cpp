@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "app/program.h"
@@ -26,13 +27,15 @@ struct Case {
   RenderPath Path;
   Kernel K;
 };
+void PrintTo(const Case& C, std::ostream* Out) {
+  *Out << RenderPathName(C.Path) << " " << kernel_check::KernelName(C.K);
+}
 
 class KernelCheck : public testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
     const BatchKernels* Table = KernelsOf(GetParam().Path);
     if (!Table) GTEST_SKIP() << "not supported by this machine";
-    if (!kernel_check::HasKernel(*Table, GetParam().K)) GTEST_SKIP() << "not a kernel of this path";
     ResetAllState();
     StartUp();
   }
@@ -44,15 +47,16 @@ TEST_P(KernelCheck, GivesThePortableFormsOutputs) {
   // The shading kernels take whole batches: fewer of them.
   const bool Batches = K == Kernel::ShadePixels || K == Kernel::CheckedPass;
   kernel_check::Draws D(Seed());
-  EXPECT_EQ(kernel_check::Check(Path, K, D, Batches ? 150 : 3000,
-                                "seed " + std::to_string(Seed())),
+  EXPECT_EQ(kernel_check::Check(Path, K, D, Batches ? 150 : 3000, "seed " + std::to_string(Seed())),
             "");
 }
 
 std::vector<Case> EveryKernelOfEveryPath() {
   std::vector<Case> Out;
+  // A path this machine does not run shows as skipped, with every kernel.
   for (const RenderPath P : kernel_check::kBatchedPaths)
-    for (const Kernel K : kernel_check::kKernels) Out.push_back({P, K});
+    for (const Kernel K : kernel_check::kKernels)
+      if (!KernelsOf(P) || kernel_check::HasKernel(*KernelsOf(P), K)) Out.push_back({P, K});
   return Out;
 }
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "check/reference_check.h"
 #include "fastpath/render_path.h"
-#include "fuzz/reference_check.h"
 #include "pc/screen_size.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"

@@ -26,8 +26,8 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "fuzz/invariants.h"
-#include "fuzz/reference_check.h"
+#include "check/invariants.h"
+#include "check/reference_check.h"
 #include "host/headless.h"
 #include "pc/console.h"
 #include "pc/keys.h"

@@ -19,7 +19,10 @@ Difference FirstDifference(const std::uint8_t* Frame, const std::uint16_t* Depth
                            const std::uint8_t* PlainFrame, const std::uint16_t* PlainDepth) {
   const int InFrame = check::FirstDifference(Frame, PlainFrame, kScreenPixels);
   const int InDepth = check::FirstDifference(Depth, PlainDepth, kScreenPixels);
-  const int c = InFrame < 0 ? InDepth : InDepth < 0 ? InFrame : InFrame < InDepth ? InFrame : InDepth;
+  const int c = InFrame < 0         ? InDepth
+                : InDepth < 0       ? InFrame
+                : InFrame < InDepth ? InFrame
+                                    : InDepth;
   if (c < 0) return {};
   return {c, {Frame[c], PlainFrame[c]}, {Depth[c], PlainDepth[c]}};
 }
@@ -77,8 +80,7 @@ std::string ExecutableFolder() {
   return Slash == std::string::npos ? "" : Exe.substr(0, Slash + 1);
 }
 
-std::string KeysForMessage(const std::uint8_t* Codes, std::size_t Count,
-                                  const std::string& Stem) {
+std::string KeysForMessage(const std::uint8_t* Codes, std::size_t Count, const std::string& Stem) {
   const std::string List = FormatKeyList(Codes, Count);
   if (List.size() <= kLongestInlineKeys) return "'" + List + "'";
   const std::string File = ExecutableFolder() + Stem + ".keys";
@@ -89,8 +91,8 @@ std::string KeysForMessage(const std::uint8_t* Codes, std::size_t Count,
   return "in " + File + " (--keys \"$(cat " + File + ")\")";
 }
 
-std::string ShortKeyList(const std::uint8_t* Codes, std::size_t Count,
-                                const ViewParams& Start, const ViewParams& Target) {
+std::string ShortKeyList(const std::uint8_t* Codes, std::size_t Count, const ViewParams& Start,
+                         const ViewParams& Target) {
   const auto Set = [](const ViewParams& P) {
     Ro = P.Ro, Tetta = P.Tetta, Phi = P.Phi, Fokus = P.Fokus;
   };
@@ -131,13 +133,13 @@ std::string ShortKeyList(const std::uint8_t* Codes, std::size_t Count,
 }
 
 std::string MismatchMessage(const std::string& Run, long View, const PlainRedraw& R,
-                                   const std::uint8_t* Codes, std::size_t Count,
-                                   const ViewParams& Start, const std::string& Stem) {
-  std::string Line = Run + ", view " + std::to_string(View) + ": " +
-                     DescribeDifference(R.Found(), R.Path());
+                            const std::uint8_t* Codes, std::size_t Count, const ViewParams& Start,
+                            const std::string& Stem) {
+  std::string Line =
+      Run + ", view " + std::to_string(View) + ": " + DescribeDifference(R.Found(), R.Path());
   const ViewParams& P = R.Params();
-  Line += "; Ro " + check::ValueText(P.Ro) + ", Tetta " + check::ValueText(P.Tetta) + ", Phi " + check::ValueText(P.Phi) +
-          ", Fokus " + check::ValueText(P.Fokus) + "; ";
+  Line += "; Ro " + check::ValueText(P.Ro) + ", Tetta " + check::ValueText(P.Tetta) + ", Phi " +
+          check::ValueText(P.Phi) + ", Fokus " + check::ValueText(P.Fokus) + "; ";
   const std::string Short = ShortKeyList(Codes, Count, Start, P);
   const std::string Read = "the " + std::to_string(Count) + " codes read before it: ";
   if (Short.empty() || Short.size() >= FormatKeyList(Codes, Count).size())

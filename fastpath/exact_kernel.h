@@ -103,7 +103,9 @@ template <class P>
 bool DimByTable(const ShadeInputs& S, ShadeScratch& W, int Groups) {
   using V = typename P::V;
   constexpr int kMaxWindow = 4;
-  V Lo = P::Load(W.Sum + W.Active[0]), Hi = Lo;
+  // From the infinities, not from the first group: a NaN in one of its
+  // lanes would stay there and make the bounds NaN.
+  V Lo = P::Set(1e308 * 10), Hi = P::Set(-1e308 * 10);
   for (int a = 0; a < Groups; ++a) {
     const V s = P::Load(W.Sum + W.Active[a]);
     Lo = P::Min(s, Lo);  // a NaN lane leaves the bound as it is

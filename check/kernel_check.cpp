@@ -459,20 +459,29 @@ void DrawBatch(Draws& D, Batch& T, bool Checked) {
   std::memset(T.Frame, 0x5A, sizeof T.Frame);
   B.Count = D.OneIn(6) ? kBatchCapacity : DrawLength(D, kLongestRun);
   const double Colour = S.RGB + S.Level0;
-  int Y = D.Below(kScreenHeight), X = D.Below(kScreenWidth);
+  // The pixels in drawing order, their offsets increasing: along a run one
+  // apart, then a step to the next run.
+  int Offset = D.Below(kScreenPixels / 2);
   bool Shown = true;
   for (int k = 0; k < B.Count; ++k) {
-    if (D.OneIn(40) || X >= kScreenWidth) Y = D.Below(kScreenHeight), X = D.Below(kScreenWidth);
+    if (k > 0) Offset += D.OneIn(40) ? 1 + D.Below(600) : D.OneIn(10) ? 1 + D.Below(4) : 1;
+    if (Offset >= kScreenPixels) {
+      B.Count = k;
+      break;
+    }
     if (D.OneIn(7)) Shown = !Shown;
+    const int Y = Offset / kScreenWidth, X = Offset % kScreenWidth;
     B.Row[k] = -(Y - 100);
     B.Xst[k] = D.OneIn(50) ? 160 : X + D.Between(-0.5, 0.5);
-    B.Offset[k] = static_cast<std::uint16_t>(Y * kScreenWidth + X);
-    X += D.OneIn(10) ? 1 + D.Below(4) : 1;
-    B.H[k] = Checked       ? D.Between(16000, 60000)
-             : D.OneIn(10) ? (D.OneIn(2) ? DrawDepthCode(D) : -S.KB)
-                           : D.Between(0, 65535);
-    B.V[k] = S.SameColor ? Colour : D.OneIn(4) ? D.Below(256) + 0.5 : D.Between(-300, 33000);
+    B.Offset[k] = static_cast<std::uint16_t>(Offset);
     B.Visible[k] = Shown || D.OneIn(5) ? 1 : 0;
+    // A visible pixel lies less than 2000 behind its cell, which holds 0
+    // or more: H > -1999.5. A hidden one may hold anything.
+    const double Odd = D.OneIn(2) ? DrawDepthCode(D) : -S.KB;
+    B.H[k] = Checked                                           ? D.Between(16000, 60000)
+             : D.OneIn(10) && (!B.Visible[k] || Odd > -1999.5) ? Odd
+                                                               : D.Between(-1999, 65535);
+    B.V[k] = S.SameColor ? Colour : D.OneIn(4) ? D.Below(256) + 0.5 : D.Between(-300, 33000);
     if (Checked && D.OneIn(3)) {
       // A dimmed level a hair from a half.
       const double Level = std::floor(D.Between(1, S.Level0)) + 0.5 + D.Between(-1e-5, 1e-5);
@@ -484,6 +493,13 @@ void DrawBatch(Draws& D, Batch& T, bool Checked) {
     if (Checked && D.OneIn(2) && LightCellOf(B.Xst[k], B.Row[k], B.H[k], Cell, Code) && Code > 2 &&
         Code < 65533)
       T.Light[Cell] = static_cast<std::uint16_t>(std::floor(Code) + D.Below(5) - 2);
+  }
+  if (!Checked && B.Count >= 2 && D.OneIn(4)) {
+    // A hidden pixel at infinite depth in the screen's middle column (its
+    // Xe 0 times infinity, NaN) in the first group of lanes, beside a
+    // visible one: its NaN must not reach the others' shading.
+    B.Visible[0] = 1, B.Visible[1] = 0;
+    B.H[1] = -S.KB, B.Xst[1] = 160;
   }
   const bool None = B.Count == 0;
   for (int k = B.Count; k < B.Count + kLanes && k < PixelBatch::kSize; ++k) {

@@ -37,7 +37,9 @@ void OfferLightCodesAvx2(const double* H, int n, bool Unclamped, std::uint16_t* 
 // Shades the visible pixels of B exactly and writes each one's palette
 // index (its low 8 bits, as SetPlot does) to Frame[Offset]. Entries Count ..
 // Count + kBatchLanes - 1 must hold harmless values with Visible 0: wider
-// paths compute them and drop the results.
+// paths compute them and drop the results. As the drawer fills a batch,
+// the offsets increase along it, and a visible pixel's H lies above
+// -1999.5 (it passed the depth test against a cell of 0 or more).
 using ShadeFn = void (*)(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                          std::uint8_t* Frame);
 void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,

@@ -361,11 +361,13 @@ struct IndexedToPixelsCase {
 
 // ---- The shading kernels: a batch of pixels of a random view ----
 
-// A random view: the keys from the start of a few turns and zooms.
+// A random view: a few turns from the start, and a focal length that the
+// keys reach (5, 15, 25, ...), whatever the view before.
 void TurnTheView(Draws& D) {
-  static constexpr int kKeys[] = {kScanLeft,   kScanRight,    kScanUp,  kScanDown,
-                                  kScanPageUp, kScanPageDown, kKeyPlus, kKeyMinus};
+  static constexpr int kKeys[] = {kScanLeft, kScanRight,  kScanUp,
+                                  kScanDown, kScanPageUp, kScanPageDown};
   InitE();
+  Fokus = 5 + 10 * D.Below(60);
   for (int k = D.Below(24); k > 0; --k) ApplyKey(Pick(D, kKeys));
   FormWtoE();
 }

@@ -195,8 +195,13 @@ TEST(PointerSteps, StepsFillTheKeyboardBufferAndWaitForRoom) {
   P.PassTo(Keys);
   EXPECT_EQ(Keys.Size(), KeyboardBuffer::kCapacity);
   EXPECT_EQ(Keys.Take(), kKeyEnter);
+  EXPECT_FALSE(Keys.MidKeystroke());
   std::vector<int> Read;
-  for (int Code; (Code = Keys.Take()) >= 0; P.PassTo(Keys)) Read.push_back(Code);
+  for (int Code; (Code = Keys.Take()) >= 0; P.PassTo(Keys)) {
+    // The scan code after a 0 comes next, before any other keystroke.
+    EXPECT_EQ(Keys.MidKeystroke(), Code == kExtendedKey);
+    Read.push_back(Code);
+  }
   std::vector<int> Want;
   for (int i = 0; i < 20; ++i) Want.insert(Want.end(), {kExtendedKey, kScanRight});
   Want.push_back(kKeyMinus);

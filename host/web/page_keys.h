@@ -4,7 +4,7 @@
 // buffer), which the program never sees. A key is named as the browser's
 // KeyboardEvent names it: Code the key's place ("ArrowLeft", "KeyH",
 // "Numpad4"), Key what it gives ("ArrowLeft", "h", "H"); the page's buttons
-// name their key by Key alone.
+// name their key by Key alone. A pure function, tested without a browser.
 #pragma once
 
 #include <cstdint>

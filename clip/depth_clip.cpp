@@ -4,6 +4,7 @@
 
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 
 Poligons NewPg[kPolygonSlots];
@@ -41,7 +42,7 @@ using DepthCode = int (*)(double);
 // more corners than a polygon record holds.
 template <DepthCode Code2>
 bool DepthPass(Poligons& Pg, Poligons& Out, int Code, double S) {
-  const int n = static_cast<int>(Pg.P[29].X);
+  const int n = static_cast<int>(CornerCount(Pg));
   int Ind = 0;
   while ((Code2(Pg.P[Ind].Z) & Code) != 0) {
     if (Ind == n - 1) return false;
@@ -66,10 +67,10 @@ bool DepthPass(Poligons& Pg, Poligons& Out, int Code, double S) {
     }
     Ind = Next;
   }
-  Out.P[29].X = NewInd;
+  SetCornerCount(Out, NewInd);
   // The second pass works on the result of the first.
   for (int i = 0; i < NewInd; ++i) Pg.P[i] = Out.P[i];
-  Pg.P[29].X = NewInd;
+  SetCornerCount(Pg, NewInd);
   return true;
 }
 
@@ -77,12 +78,12 @@ template <Transform ToView, DepthCode Code2>
 void FormPolygons(double Near, double Far) {
   int CntNew = 0;
   Poligons Pg;
-  for (int Cnt = 0; Cnt < Poligon[49].P[0].X && Cnt < kMaxPolygons; ++Cnt) {
+  for (int Cnt = 0; Cnt < PolygonCount(Poligon) && Cnt < kMaxPolygons; ++Cnt) {
     const Poligons& Src = Poligon[Cnt];
-    const double Corners = Src.P[29].X;
+    const double Corners = CornerCount(Src);
     if (!(Corners >= 3 && Corners <= kMaxCorners)) continue;  // not a polygon we can hold
     for (int i = 0; i < Corners; ++i) Pg.P[i] = ToView(Src.P[i]);
-    Pg.P[29].X = Corners;
+    SetCornerCount(Pg, Corners);
 
     const Vertex V1 = Pg.P[0], V2 = Pg.P[1], V3 = Pg.P[2];
     if (!(Determ(V1.X, V1.Y, V1.Z, V2.X, V2.Y, V2.Z, V3.X, V3.Y, V3.Z) > 1e-9)) continue;
@@ -90,15 +91,15 @@ void FormPolygons(double Near, double Far) {
 
     Poligons& Out = NewPg[CntNew];
     if (!DepthPass<Code2>(Pg, Out, 1, Near) || !DepthPass<Code2>(Pg, Out, 2, Far)) continue;
-    Out.P[28].X = Cnt;
+    SetSourceIndex(Out, Cnt);
     ++CntNew;
   }
-  NewPg[49].P[0].X = CntNew;
+  SetPolygonCount(NewPg, CntNew);
 }
 
 void FormEdgeList() {
   int CntNew = 0;
-  for (int Cnt = 0; Cnt < Edge[29].P.Color && Cnt < kMaxEdges; ++Cnt) {
+  for (int Cnt = 0; Cnt < EdgeCount(Edge) && Cnt < kMaxEdges; ++Cnt) {
     Vertex P = Reorent(Edge[Cnt].P), Q = Reorent(Edge[Cnt].Q);
     bool Dropped = false;
     for (int Code = 1; Code <= 2 && !Dropped; ++Code) {
@@ -117,7 +118,7 @@ void FormEdgeList() {
     NewEdge[CntNew].Q = Q;
     ++CntNew;
   }
-  NewEdge[29].P.Color = static_cast<std::int16_t>(CntNew);
+  SetEdgeCount(NewEdge, CntNew);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 
 #include "scene/records.h"
 
-// The current view's polygons and edges. NewPg[49].P[0].X holds the polygon
-// count, NewPg[k].P[28].X the source polygon's index, NewPg[k].P[29].X its
-// corner count, NewEdge[29].P.Color the edge count.
+// The current view's polygons and edges, with their counts and each
+// polygon's corner count and source index inside (table_counts.h).
 extern Poligons NewPg[kPolygonSlots];
 extern Edges NewEdge[kEdgeSlots];
 

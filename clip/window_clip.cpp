@@ -4,6 +4,7 @@
 
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ Pixel Cross(const Bounds& W, Pixel P1, Pixel P2, int Quadrant) {
 bool Clip(const Bounds& W, Pixel (&Vertex1)[kListSlots], int Size) {
   if (Size < 1 || Size > kMaxListCorners) return false;
   Pixel Vertex2[kListSlots];
-  Vertex1[29].Color = static_cast<std::int16_t>(Size);
+  SetListCornerCount(Vertex1, Size);
   Pixel* Ver = Vertex1;
   Pixel* NewVer = Vertex2;
   int Mask = 1;
@@ -123,7 +124,7 @@ bool Clip(const Bounds& W, Pixel (&Vertex1)[kListSlots], int Size) {
     Ver = NewVer;
     NewVer = Tmp;
   }
-  Ver[29].Color = static_cast<std::int16_t>(Size);  // Ver is Vertex1 again
+  SetListCornerCount(Ver, Size);  // Ver is Vertex1 again
   return true;
 }
 

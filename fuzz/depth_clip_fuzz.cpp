@@ -18,6 +18,7 @@
 #include "raster/edge_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/light_buffer.h"
 
@@ -57,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // 0 to 28 corners: fewer than three is no polygon and must be left out.
     const int n = static_cast<int>(R.Byte() % 29);
     for (int i = 0; i < n; ++i) Poligon[k].P[i] = R.Corner();
-    Poligon[k].P[29].X = n;
+    SetCornerCount(Poligon[k], n);
   }
-  Poligon[49].P[0].X = Polygons;
+  SetPolygonCount(Poligon, Polygons);
   for (int k = 0; k < Edges; ++k) {
     Edge[k].P = R.Corner();
     Edge[k].Q = R.Corner();
   }
-  Edge[29].P.Color = static_cast<std::int16_t>(Edges);
+  SetEdgeCount(Edge, Edges);
 
   Identity(WtoE);
   FormNewFigur();

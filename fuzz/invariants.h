@@ -11,6 +11,7 @@
 #include "raster/zbuffer.h"
 #include "scene/records.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 
 namespace invariants {
 
@@ -55,15 +56,15 @@ inline std::string DepthClipFault(double Near, double Far, int Sources, bool Wit
   const auto Sound = [&](const Vertex& V) {
     return V.X - V.X == 0 && V.Y - V.Y == 0 && V.Z >= Near - Slack && V.Z <= Far + Slack;
   };
-  const double Count = NewPg[49].P[0].X;
+  const double Count = PolygonCount(NewPg);
   if (!(Count >= 0 && Count <= kMaxPolygons && Count == static_cast<int>(Count)))
     return "polygon count " + std::to_string(Count) + " is not 0 to 49";
   for (int k = 0; k < static_cast<int>(Count); ++k) {
     const Poligons& Pg = NewPg[k];
-    const double n = Pg.P[29].X;
+    const double n = CornerCount(Pg);
     if (!(n >= 3 && n <= kMaxCorners && n == static_cast<int>(n)))
       return "polygon " + std::to_string(k) + " has " + std::to_string(n) + " corners";
-    const double Src = Pg.P[28].X;
+    const double Src = SourceIndex(Pg);
     if (!(Src >= 0 && Src < Sources && Src == static_cast<int>(Src)))
       return "polygon " + std::to_string(k) + " names source " + std::to_string(Src);
     for (int i = 0; i < static_cast<int>(n); ++i)
@@ -73,7 +74,7 @@ inline std::string DepthClipFault(double Near, double Far, int Sources, bool Wit
                std::to_string(Far);
   }
   if (!WithEdges) return "";
-  const int Edges = NewEdge[29].P.Color;
+  const int Edges = EdgeCount(NewEdge);
   if (Edges < 0 || Edges > kMaxEdges)
     return "edge count " + std::to_string(Edges) + " is not 0 to 29";
   for (int k = 0; k < Edges; ++k)

@@ -15,6 +15,7 @@
 #include "fuzz/invariants.h"
 #include "raster/edge_table.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void CheckTables(const Pixel* List, int Size) {
     Top = std::min<int>(Top, List[i].Y);
     Bottom = std::max<int>(Bottom, List[i].Y);
   }
-  Require(TR[29].Ymin == Top && TR[29].Ymax == Bottom, "TR[29] holds the first and last rows");
+  Require(FirstScanRow(TR) == Top && LastScanRow(TR) == Bottom, "TR holds the first and last rows");
 }
 
 // Convex: the corners are replaced by their convex hull, as a projected
@@ -148,7 +149,7 @@ void PolygonCase(Reader& R, bool Convex) {
   const bool Kept = Light ? ClipPolygonL(List, n) : ClipPolygon(List, n);
   if (AllInside) {
     // Nothing is cut: each of the four passes turns the list by one place.
-    Require(Kept && List[29].Color == n, "a polygon wholly inside is kept whole");
+    Require(Kept && ListCornerCount(List) == n, "a polygon wholly inside is kept whole");
     for (int i = 0; i < n; ++i) {
       const Pixel& W = Original[(i + 4) % n];
       Require(List[i].X == W.X && List[i].Y == W.Y && List[i].H == W.H && List[i].Color == W.Color,
@@ -156,7 +157,7 @@ void PolygonCase(Reader& R, bool Convex) {
     }
   }
   if (!Kept) return;
-  const int Size = List[29].Color;
+  const int Size = ListCornerCount(List);
   Require(Size >= 3 && Size <= kMaxListCorners,
           "a kept polygon reaches FormTR with 3 to 29 corners");
   Extent Out;

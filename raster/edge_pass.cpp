@@ -6,11 +6,12 @@
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/intensity.h"
 
 void EdgePass() {
-  for (int Cnt = 0; Cnt < NewEdge[29].P.Color; ++Cnt) {
+  for (int Cnt = 0; Cnt < EdgeCount(NewEdge); ++Cnt) {
     Pixel P = Perspective(NewEdge[Cnt].P);
     Pixel Q = Perspective(NewEdge[Cnt].Q);
     if (!ClipSegment(P, Q)) continue;

@@ -7,16 +7,17 @@
 #include "scene/numeric.h"
 #include "scene/records.h"
 #include "scene/round_fast.h"
+#include "scene/table_counts.h"
 
-// Sides of the polygon being filled, sorted by first row; TR[29].Ymin and
-// TR[29].Ymax hold the polygon's first and last scan rows.
+// Sides of the polygon being filled, sorted by first row; the last element
+// holds the polygon's first and last scan rows (FirstScanRow, LastScanRow).
 extern Table TR[kTableSlots];
 extern std::int16_t CntTR;
 // Sides active on the current row.
 extern Table TAR[kTableSlots];
 extern std::int16_t CntTAR;
 
-// Builds TR from the corner list (count in PoliGon[29].Color).
+// Builds TR from the corner list (its count by ListCornerCount).
 void FormTR(const Pixel* PoliGon);
 // Orders TAR by Xpr.
 void SortTAR();
@@ -30,12 +31,12 @@ namespace scan_detail {
 template <class RunFn, class AdvanceFn>
 inline void ScanRows(RunFn&& Run, AdvanceFn&& Advance) {
   if (CntTR == 0) return;  // every corner on one row: no pixel
-  int Y = TR[29].Ymin;
+  int Y = FirstScanRow(TR);
   int Cnt = 0;
   CntTAR = 0;
   TAR[CntTAR++] = TR[Cnt++];
   while (Cnt < CntTR && TR[Cnt].Ymin == Y) TAR[CntTAR++] = TR[Cnt++];
-  for (; Y <= TR[29].Ymax; ++Y) {
+  for (; Y <= LastScanRow(TR); ++Y) {
     SortTAR();
     for (int i = 0; i + 1 < CntTAR; i += 2) Run(TAR[i], TAR[i + 1], Y);
     for (int i = 0; i < CntTAR;) {

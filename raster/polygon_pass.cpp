@@ -9,6 +9,7 @@
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/intensity.h"
 
@@ -52,10 +53,10 @@ void DrawPolygonPlain(const Vertex*, int, const PlaneNormal& N, int CntL) {
 
 void PolygonPassWith(PolygonDrawer Draw) {
   Pixel Vertex1[kListSlots];
-  for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
+  for (int CntPg = 0; CntPg < PolygonCount(NewPg); ++CntPg) {
     const Vertex* P = NewPg[CntPg].P;
-    const int CntL = static_cast<int>(P[28].X);
-    const int Size = static_cast<int>(P[29].X);
+    const int CntL = static_cast<int>(SourceIndex(NewPg[CntPg]));
+    const int Size = static_cast<int>(CornerCount(NewPg[CntPg]));
     PlaneNormal N;
     if (!PolygonNormal(P, Size, N)) continue;  // no area: nothing to draw
     for (int i = 0; i < Size; ++i) Vertex1[i] = Perspective(P[i]);

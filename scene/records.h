@@ -24,8 +24,9 @@ struct Pixel {
   std::int16_t Color;
 };
 
-// One polygon. P[28] holds the source polygon's index (in NewPg) and P[29].X
-// the corner count, so a polygon has at most 28 corners.
+// One polygon. Its last two corners hold the source polygon's index (in
+// NewPg) and the corner count (table_counts.h), so a polygon has at most 28
+// corners.
 struct Poligons {
   Vertex P[30];
 };
@@ -48,8 +49,9 @@ struct Table {
   std::int16_t Ymin;
 };
 
-// Capacities. Counts live inside the last element of each array, which is
-// why every table holds one item fewer than it has elements.
+// Capacities. Counts live inside the last element of each array
+// (table_counts.h), which is why every table holds one item fewer than it
+// has elements.
 inline constexpr int kPolygonSlots = 50;    // Poligon, NewPg
 inline constexpr int kMaxPolygons = 49;     // element 49 holds only the count
 inline constexpr int kCornerSlots = 30;     // Poligons::P

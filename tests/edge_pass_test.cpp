@@ -9,6 +9,7 @@
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "support.h"
 
@@ -27,7 +28,7 @@ class EdgePassTest : public Fresh {
   static void Edges(std::initializer_list<::Edges> List) {
     int i = 0;
     for (const auto& e : List) NewEdge[i++] = e;
-    NewEdge[29].P.Color = static_cast<std::int16_t>(i);
+    SetEdgeCount(NewEdge, i);
   }
   static std::vector<std::pair<int, int>> Plotted() {
     std::vector<std::pair<int, int>> out;
@@ -43,7 +44,7 @@ TEST_F(EdgePassTest, TheFiguresEmptyListDrawsNothing) {
   DrawView();
   std::vector<std::uint8_t> frame(FrameBuffer, FrameBuffer + kScreenPixels);
   std::vector<std::uint16_t> depth(ZBuffer, ZBuffer + kScreenPixels);
-  EXPECT_EQ(NewEdge[29].P.Color, 0);
+  EXPECT_EQ(EdgeCount(NewEdge), 0);
   EdgePass();
   EXPECT_EQ(std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kScreenPixels), frame);
   EXPECT_EQ(std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenPixels), depth);
@@ -77,8 +78,8 @@ TEST_F(EdgePassTest, AlongAPolygonsOutlineItDrawsWithoutLoweringAnyCell) {
   NewPg[0].P[1] = {30, 30, 300, 127};
   NewPg[0].P[2] = {30, -30, 300, 127};
   NewPg[0].P[3] = {-30, -30, 300, 127};
-  NewPg[0].P[29].X = 4;
-  NewPg[49].P[0].X = 1;
+  SetCornerCount(NewPg[0], 4);
+  SetPolygonCount(NewPg, 1);
   PolygonPass();
   std::vector<std::uint16_t> before(ZBuffer, ZBuffer + kScreenPixels);
   Edges({{{-30, 30, 300, 255}, {30, 30, 300, 255}}});

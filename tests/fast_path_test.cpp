@@ -19,6 +19,7 @@
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/light_buffer.h"
 #include "views.h"
@@ -150,10 +151,10 @@ TEST_P(FastPath, DrawsPolygonsOfManyColoursAsThePlainPathDoes) {
         NewPg[p].P[i] = {Cx + 40 * std::cos(a), Cy + 40 * std::sin(a), Z + 10 * i,
                          static_cast<std::int16_t>(Base + (p % 3 == 0 ? 40 : Level(Random)))};
       }
-      NewPg[p].P[28].X = p;
-      NewPg[p].P[29].X = Corners;
+      SetSourceIndex(NewPg[p], p);
+      SetCornerCount(NewPg[p], Corners);
     }
-    NewPg[49].P[0].X = Count;
+    SetPolygonCount(NewPg, Count);
     const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame)
         << "round " << Round << ": " << FirstDifference(Pictures[0].Frame, Pictures[1].Frame);
@@ -177,9 +178,9 @@ TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
     // pass expects of the faces it is given.
     const double Corners[4][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
     for (int i = 0; i < 4; ++i) NewPg[0].P[i] = {Corners[i][0], Corners[i][1] + Lift, Z, 100};
-    NewPg[0].P[28].X = 0;
-    NewPg[0].P[29].X = 4;
-    NewPg[49].P[0].X = 1;
+    SetSourceIndex(NewPg[0], 0);
+    SetCornerCount(NewPg[0], 4);
+    SetPolygonCount(NewPg, 1);
     const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     // The square shows, with its code rounded down.
     EXPECT_GT(std::count(Pictures[0].Depth.begin(), Pictures[0].Depth.end(), KA / Z - KB - 0.5),

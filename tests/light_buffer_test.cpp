@@ -10,6 +10,7 @@
 #include "clip/depth_clip.h"
 #include "scene/figure.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "support.h"
 
@@ -23,11 +24,11 @@ class LightBuffer : public Fresh {
     WtoL[0][0] = WtoL[1][1] = WtoL[2][2] = 1;
   }
   void Add(std::initializer_list<Vertex> Corners) {
-    const int k = static_cast<int>(Poligon[49].P[0].X);
+    const int k = static_cast<int>(PolygonCount(Poligon));
     int i = 0;
     for (const Vertex& v : Corners) Poligon[k].P[i++] = v;
-    Poligon[k].P[29].X = i;
-    Poligon[49].P[0].X = k + 1;
+    SetCornerCount(Poligon[k], i);
+    SetPolygonCount(Poligon, k + 1);
   }
   static std::uint16_t Cell(int X, int Y) { return LBuffer[Y * 300 + X]; }
 };
@@ -83,7 +84,8 @@ TEST_F(LightBuffer, FacesTurnedFromTheLightLeaveNoTrace) {
   FormWtoL();
   FormLBuffer();
   std::set<int> sources;
-  for (int k = 0; k < NewPg[49].P[0].X; ++k) sources.insert(static_cast<int>(NewPg[k].P[28].X));
+  for (int k = 0; k < PolygonCount(NewPg); ++k)
+    sources.insert(static_cast<int>(SourceIndex(NewPg[k])));
   // The cube's bottom and the pyramid's base face down, away from the light.
   EXPECT_EQ(sources.count(5), 0u);
   EXPECT_EQ(sources.count(17), 0u);

@@ -9,6 +9,7 @@
 #include "pc/vga.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "support.h"
 
@@ -24,9 +25,9 @@ class PolygonPassTest : public Fresh {
   static void One(std::initializer_list<Vertex> Corners) {
     int i = 0;
     for (const Vertex& v : Corners) NewPg[0].P[i++] = v;
-    NewPg[0].P[29].X = i;
-    NewPg[0].P[28].X = 0;
-    NewPg[49].P[0].X = 1;
+    SetCornerCount(NewPg[0], i);
+    SetSourceIndex(NewPg[0], 0);
+    SetPolygonCount(NewPg, 1);
   }
   static int Drawn() {
     int n = 0;
@@ -80,7 +81,7 @@ TEST_F(PolygonPassTest, TheNearerOfTwoOverlappingPolygonsShows) {
     NewPg[1].P[i].Y *= 0.5;
     NewPg[1].P[i].Color = 255;
   }
-  NewPg[49].P[0].X = 2;
+  SetPolygonCount(NewPg, 2);
   PolygonPass();
   EXPECT_EQ(FrameBuffer[100 * 320 + 160] / 64, 3);  // the blue one, drawn second but nearer
   NewPg[0].P[0].Color = 0;
@@ -125,17 +126,17 @@ TEST_F(PolygonPassTest, TheViewWithDegenerateFirstCornersIsShadedEverywhere) {
   EXPECT_EQ(Ro, 200);
   EXPECT_EQ(Tetta, 1.5707963267948966);
   int degenerate = 0, points = 0;
-  for (int k = 0; k < NewPg[49].P[0].X; ++k) {
+  for (int k = 0; k < PolygonCount(NewPg); ++k) {
     const Vertex* P = NewPg[k].P;
     const double A = Determ(P[0].Y, P[0].Z, 1, P[1].Y, P[1].Z, 1, P[2].Y, P[2].Z, 1);
     const double B = -Determ(P[0].X, P[0].Z, 1, P[1].X, P[1].Z, 1, P[2].X, P[2].Z, 1);
     const double C = Determ(P[0].X, P[0].Y, 1, P[1].X, P[1].Y, 1, P[2].X, P[2].Y, 1);
     if (A * A + B * B + C * C == 0) ++degenerate;
     PlaneNormal N{};
-    if (!PolygonNormal(P, static_cast<int>(P[29].X), N)) {
+    if (!PolygonNormal(P, static_cast<int>(CornerCount(NewPg[k])), N)) {
       // Clipped down to one point: no area, nothing to draw.
       ++points;
-      for (int i = 1; i < P[29].X; ++i) {
+      for (int i = 1; i < CornerCount(NewPg[k]); ++i) {
         EXPECT_EQ(P[i].X, P[0].X);
         EXPECT_EQ(P[i].Y, P[0].Y);
         EXPECT_EQ(P[i].Z, P[0].Z);
@@ -157,14 +158,14 @@ TEST_F(PolygonPassTest, TheViewWithDegenerateFirstCornersIsShadedEverywhere) {
   };
   const int withAll = green();
   int kept = 0;
-  for (int k = 0; k < NewPg[49].P[0].X; ++k) {
+  for (int k = 0; k < PolygonCount(NewPg); ++k) {
     const Vertex* P = NewPg[k].P;
     if (Determ(P[0].X, P[0].Y, 1, P[1].X, P[1].Y, 1, P[2].X, P[2].Y, 1) == 0 &&
         Determ(P[0].Y, P[0].Z, 1, P[1].Y, P[1].Z, 1, P[2].Y, P[2].Z, 1) == 0)
       continue;
     NewPg[kept++] = NewPg[k];
   }
-  NewPg[49].P[0].X = kept;
+  SetPolygonCount(NewPg, kept);
   BlankWindow();
   InitZBuffer();
   PolygonPass();

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "scene/table_counts.h"
 #include "support.h"
 
 namespace {
@@ -67,7 +68,7 @@ TEST_F(WindowClip, CornersOnTheBoundsPassAndTheListTurns) {
   List L;
   Fill(L, {{16, 8, 0, 1}, {303, 8, 0, 2}, {16, 191, 0, 3}});
   ASSERT_TRUE(ClipPolygon(L, 3));
-  ASSERT_EQ(L[29].Color, 3);
+  ASSERT_EQ(ListCornerCount(L), 3);
   const int tri[] = {2, 3, 1};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(L[i].Color, tri[i]);
   Fill(L, {{20, 20, 0, 1}, {40, 20, 0, 2}, {40, 40, 0, 3}, {20, 40, 0, 4}});
@@ -104,7 +105,7 @@ TEST_F(WindowClip, APolygonCoveringTheWindowEndsOnItsCorners) {
   Fill(L, {{0, 0, 0, 0}, {319, 0, 319, 319}, {319, 199, 319, 319}, {0, 199, 0, 0}});
   ASSERT_TRUE(ClipPolygon(L, 4));
   std::set<std::pair<int, int>> corners;
-  for (int i = 0; i < L[29].Color; ++i) {
+  for (int i = 0; i < ListCornerCount(L); ++i) {
     corners.insert({L[i].X, L[i].Y});
     EXPECT_DOUBLE_EQ(L[i].H, L[i].X);
     EXPECT_EQ(L[i].Color, L[i].X);
@@ -120,7 +121,7 @@ TEST_F(WindowClip, FarApartEndsStillCrossBetweenThem) {
   List L;
   Fill(L, {{100, -32768, 0, 0}, {32767, 32767, 0, 0}, {-32768, 32767, 0, 0}});
   ASSERT_TRUE(ClipPolygon(L, 3));
-  for (int i = 0; i < L[29].Color; ++i) EXPECT_EQ(FormCode(L[i].X, L[i].Y), 0);
+  for (int i = 0; i < ListCornerCount(L); ++i) EXPECT_EQ(FormCode(L[i].X, L[i].Y), 0);
 }
 
 TEST_F(WindowClip, AListThatWouldOutgrowThirtySlotsIsRejected) {

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kLightMax = kLightSize - 1;
-
 // The same halves-down rounding as OkrSim, without the 16-bit clamp. The
 // moved coordinate lies between the two ends, so it always fits; a clamped
 // product would throw it far outside when the ends are more than 32767
@@ -26,7 +24,7 @@ struct Bounds {
 };
 
 Bounds Screen() { return {ICXmin, ICXmax, ICYmin, ICYmax}; }
-constexpr Bounds kLight{0, kLightMax, 0, kLightMax};
+constexpr Bounds kLight{0, kLightLast, 0, kLightLast};
 
 int Code(const Bounds& W, int X, int Y) {
   int c = 0;

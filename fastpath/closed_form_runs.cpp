@@ -12,10 +12,10 @@ namespace batch_detail {
 bool AddClosedForm(const ScreenRun& R, int Start) {
   const int n = Length(R);
   ClosedFormRun C;
-  if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, C))
-    return false;
+  const double Row = -(R.Y - static_cast<double>(kScreenCentreY));
+  if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, Row, R.Y * kScreenWidth + R.First, n, C)) return false;
   DrainQueue();  // the runs before it are tested first
-  const int Base = R.Y * 320 + R.First;
+  const int Base = R.Y * kScreenWidth + R.First;
   std::uint8_t* Visible = Batch.Pixels.Visible + Start;
   const RunTarget Target{&Batch.Pixels,        Start,
                          ZBuffer + Base,       Batch.CellsBefore,
@@ -32,9 +32,9 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   const std::uint16_t* CellsBefore = Batch.CellsBefore;
   for (int j = 0; j < NeighbourDecidedCount; ++j) {
     const int k = Batch.NeighbourDecided[j], X = R.First + k;
-    const std::uint16_t Right = k + 1 < n ? CellsBefore[k + 1]
-                                : X < 319 ? ZBuffer[Base + k + 1]
-                                          : 0;
+    const std::uint16_t Right = k + 1 < n               ? CellsBefore[k + 1]
+                                : X < kScreenLastColumn ? ZBuffer[Base + k + 1]
+                                                        : 0;
     Visible[k] = NeighbourFarther(ZBuffer, X, R.Y, Base + k, Code[k], Right) ? 1 : 0;
   }
   return true;

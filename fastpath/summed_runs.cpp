@@ -62,7 +62,7 @@ void DepthTestRun(const Pending& P) {
   PixelBatch& B = Batch.Pixels;
   const ScreenRun& R = P.Run;
   const int n = Length(R);
-  const int Base = R.Y * 320 + R.First;
+  const int Base = R.Y * kScreenWidth + R.First;
   std::uint16_t* Z = ZBuffer + Base;
   const std::uint16_t* Code = B.Code + P.Start;
   const std::uint16_t* HiddenAt = B.HiddenAt + P.Start;
@@ -87,7 +87,7 @@ void DepthTestRun(const Pending& P) {
     alignas(16) std::uint16_t CellsBefore[9];
     _mm_store_si128(reinterpret_cast<__m128i*>(CellsBefore), Old);
     // The cell right of the group: not yet tested, or beyond the run.
-    CellsBefore[8] = R.First + i + 8 <= 319 ? Z[i + 8] : 0;
+    CellsBefore[8] = R.First + i + 8 <= kScreenLastColumn ? Z[i + 8] : 0;
     for (int k = 0; k < 8; ++k)
       if (NeighbourMask & (1 << (2 * k)))
         Visible[i + k] = NeighbourFarther(ZBuffer, R.First + i + k, R.Y, Base + i + k, Code[i + k],
@@ -103,7 +103,7 @@ void DepthTestRun(const Pending& P) {
         Drawn = true;
       } else {
         Drawn = NeighbourFarther(ZBuffer, R.First + i, R.Y, Base + i, Code[i],
-                                 R.First + i < 319 ? Z[i + 1] : 0);
+                                 R.First + i < kScreenLastColumn ? Z[i + 1] : 0);
       }
     }
     Visible[i] = Drawn ? 1 : 0;
@@ -139,8 +139,8 @@ void StepRun(const Pending& P, int i, double H, double V, double Xst) {
 void PlaceRun(const Pending& P) {
   PixelBatch& B = Batch.Pixels;
   const ScreenRun& R = P.Run;
-  const int n = Length(R), Base = R.Y * 320 + R.First;
-  const double Row = -(R.Y - 100);
+  const int n = Length(R), Base = R.Y * kScreenWidth + R.First;
+  const double Row = -(R.Y - kScreenCentreY);
   for (int i = 0; i < n; ++i) {
     B.Row[P.Start + i] = Row;
     B.Offset[P.Start + i] = static_cast<std::uint16_t>(Base + i);
@@ -163,12 +163,14 @@ void DrainQueue() {
   // The steps of a run are repeated additions of one value, so H and Xst
   // run from their first values to their last without turning: those bound
   // every run, for the depth codes' range and the batch's input ranges.
+  constexpr double kHighestUnclamped = 65535 - kDepthTolerance;
   bool Unclamped = true;
   for (int j = 0; j < Batch.Queued; ++j) {
     const int First = Batch.Queue[j].Start, Last = First + Length(Batch.Queue[j].Run) - 1;
     const double H0 = B.H[First], H1 = B.H[Last], X0 = B.Xst[First], X1 = B.Xst[Last];
     // H + 2000 as well as H within 0..65535.
-    Unclamped = Unclamped && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
+    Unclamped =
+        Unclamped && H0 >= 0 && H0 <= kHighestUnclamped && H1 >= 0 && H1 <= kHighestUnclamped;
     if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1)))
       B.ValuesFinite = false;
     else

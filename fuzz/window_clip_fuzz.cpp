@@ -133,7 +133,8 @@ void CheckTables(const Pixel* List, int Size) {
 // folded, with repeated corners) must still stay inside the target.
 template <bool Light>
 void PolygonCase(Reader& R, bool Convex) {
-  const Box Target = Light ? Box{0, 299, 0, 299} : Box{ICXmin, ICXmax, ICYmin, ICYmax};
+  const Box Target =
+      Light ? Box{0, kLightLast, 0, kLightLast} : Box{ICXmin, ICXmax, ICYmin, ICYmax};
   int n = 3 + static_cast<int>(R.Byte() % 27);
   Pixel List[kListSlots];
   Pixel Original[kListSlots];
@@ -177,7 +178,7 @@ void PolygonCase(Reader& R, bool Convex) {
   const auto Visit = [&](int X, int Y, long Index) {
     Require(Target.Holds(X, Y), "every visited pixel inside the target");
     Require(Out.Place.Holds(X, Y), "every visited pixel inside the clipped outline's extent");
-    Require(Index == static_cast<long>(Y) * (Light ? 300 : 320) + X,
+    Require(Index == static_cast<long>(Y) * (Light ? kLightSize : kScreenWidth) + X,
             "the cell index matches the pixel");
     Require(Y >= LastY, "rows visited top to bottom");
     Require(CntTAR >= 0 && CntTAR <= kMaxSides && CntTAR % 2 == 0,

@@ -31,9 +31,9 @@ void EdgePass() {
       const int X = OkrSim(Xsc), Y = OkrSim(Ysc);
       // Unlike the polygons, both axes come from the unrounded position.
       const double Ze = KA / (H + KB);
-      const double Xe = (Xsc - 160) * Ze / Fokus;
-      const double Ye = -(Ysc - 100) * Ze / Fokus;
-      const auto Index = static_cast<std::uint16_t>(Y * 320 + X);
+      const double Xe = (Xsc - kScreenCentreX) * Ze / Fokus;
+      const double Ye = -(Ysc - kScreenCentreY) * Ze / Fokus;
+      const auto Index = static_cast<std::uint16_t>(Y * kScreenWidth + X);
       if (TestZBuffer(X, Y, Index, H)) {
         const int colour = Intensity(Xe, Ye, Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
         SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);

@@ -13,7 +13,7 @@ std::int16_t CntTAR;
 void FormTR(const Pixel* PoliGon) {
   CntTR = 0;
   SetLastScanRow(TR, 0);
-  SetFirstScanRow(TR, 299);  // the light buffer's last row, the taller of the two targets
+  SetFirstScanRow(TR, kLightLast);  // the taller of the two targets' last rows
   int n = ListCornerCount(PoliGon);
   if (n > kMaxSides) n = 0;  // not a list we can hold: no sides, no pixels
   for (int Ind = 0; Ind < n; ++Ind) {

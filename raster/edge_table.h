@@ -96,14 +96,14 @@ inline void ScanPolygonRuns(RunAction&& Act) {
 
 // Screen variant. For each pixel calls
 //   Action(int X, int Y, std::uint16_t Index, double H, double V, double Xst)
-// with Index = Y * 320 + X and H, V, Xst stepped per column from the left
+// with Index = Y * kScreenWidth + X and H, V, Xst stepped per column from the left
 // side's values to the right side's.
 template <class Action>
 inline void ScanPolygon(Action&& Act) {
   ScanPolygonRuns([&](const ScreenRun& R) {
     double Xst = R.Xst, V = R.V, H = R.H;
     for (int X = R.First; X <= R.Xend; ++X) {
-      const auto Index = static_cast<std::uint16_t>(R.Y * 320 + X);
+      const auto Index = static_cast<std::uint16_t>(R.Y * kScreenWidth + X);
       Act(X, R.Y, Index, H, V, Xst);
       V += R.DV;
       H += R.DH;
@@ -140,14 +140,14 @@ inline void ScanPolygonLRuns(RunAction&& Act) {
 
 // Light variant. For each cell calls
 //   Action(int X, int Y, std::int32_t Index, double H)
-// with Index = Y * 300 + X. The depth step is per unit of exact width, not
+// with Index = Y * kLightSize + X. The depth step is per unit of exact width, not
 // per column, so the last column need not land on the right side's code.
 template <class Action>
 inline void ScanPolygonL(Action&& Act) {
   ScanPolygonLRuns([&](const LightRun& R) {
     double H = R.H;
     for (int X = R.Xst; X <= R.Xend; ++X) {
-      const std::int32_t Index = R.Y * 300 + X;
+      const std::int32_t Index = R.Y * kLightSize + X;
       Act(X, R.Y, Index, H);
       H += R.DH;
     }

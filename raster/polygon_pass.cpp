@@ -33,7 +33,7 @@ bool PolygonNormal(const Vertex* P, int Size, PlaneNormal& N) {
 
 EyePoint ReconstructEyePoint(double Xst, int Y, double H) {
   const double Ze = KA / (H + KB);
-  return {(Xst - 160) * Ze / Fokus, -(Y - 100) * Ze / Fokus, Ze};
+  return {(Xst - kScreenCentreX) * Ze / Fokus, -(Y - kScreenCentreY) * Ze / Fokus, Ze};
 }
 
 void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, double Xst,

@@ -63,6 +63,10 @@ inline constexpr int kMaxEdges = 29;        // [29].P.Color holds the count
 inline constexpr int kTableSlots = 30;      // TR, TAR
 inline constexpr int kMaxSides = 29;        // TR[29] holds the scan rows
 
-// The light buffer; the screen's size is that of mode 13h (pc/screen_size.h).
+// The light buffer, a square; the screen's size is that of mode 13h
+// (pc/screen_size.h).
 inline constexpr int kLightSize = 300;
 inline constexpr int kLightCells = kLightSize * kLightSize;
+inline constexpr int kLightLast = kLightSize - 1;  // 299, its last row and column
+// The cell on which the light projection is centred, in both directions.
+inline constexpr int kLightCentre = kLightSize / 2;  // 150

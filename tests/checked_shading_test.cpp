@@ -48,8 +48,8 @@ double LightDepth(const EyePoint& E) { return LightCoordinate(E, 2); }
 Least Measure(const ShadeInputs& S) {
   Least L{HUGE_VAL, HUGE_VAL};
   for (int k = 0; k < Batch.Count; ++k) {
-    const EyePoint E =
-        ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
+    const EyePoint E = ReconstructEyePoint(
+        Batch.Xst[k], kScreenCentreY - static_cast<int>(Batch.Row[k]), Batch.H[k]);
     const double Zl = LightDepth(E);
     const double DX = E.Xe - S.XeLight, DY = E.Ye - S.YeLight, DZ = E.Ze - S.ZeLight;
     L.Zl = std::fmin(L.Zl, Zl);
@@ -73,7 +73,7 @@ struct CellPoint {
   double X, Y;
 };
 CellPoint CellOf(double Xst, double Row, double H) {
-  const EyePoint E = ReconstructEyePoint(Xst, 100 - static_cast<int>(Row), H);
+  const EyePoint E = ReconstructEyePoint(Xst, kScreenCentreY - static_cast<int>(Row), H);
   const double Xl = LightCoordinate(E, 0), Yl = LightCoordinate(E, 1), Zl = LightDepth(E);
   return {FokusL * Xl / Zl + 150, -FokusL * Yl / Zl + 150};
 }
@@ -156,7 +156,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
       if (k < kBatchCapacity) {
         Batch.Xst[k] = Column(Random);
         Batch.H[k] = Depth(Random);
-        Batch.Row[k] = -(Row(Random) - 100);
+        Batch.Row[k] = -(Row(Random) - kScreenCentreY);
         Batch.Offset[k] = static_cast<std::uint16_t>(k);
         Halved[k] = Out[k] = false;
         double Xst = Batch.Xst[k], H = Batch.H[k];
@@ -166,8 +166,8 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
           Halved[k] = true;
           // The other coordinate a cell or more beyond the buffer's 1..298.
           const CellPoint P = CellOf(Xst, Batch.Row[k], H);
-          const double Other = OnX && OnY ? 150 : OnX ? P.Y : P.X;
-          Out[k] = Other < -0.5 || Other > 299.5;
+          const double Other = OnX && OnY ? kLightCentre : OnX ? P.Y : P.X;
+          Out[k] = Other < -0.5 || Other > kLightLast + 0.5;
         }
       } else {
         Batch.Xst[k] = Batch.Xst[j], Batch.H[k] = Batch.H[j], Batch.Row[k] = Batch.Row[j];
@@ -186,8 +186,8 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
     Batch.RowMost = 92;
     Batch.HBound = Batch.XstBound = 0;
     for (int k = 0; k < kBatchCapacity; ++k) {
-      const EyePoint E =
-          ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
+      const EyePoint E = ReconstructEyePoint(
+          Batch.Xst[k], kScreenCentreY - static_cast<int>(Batch.Row[k]), Batch.H[k]);
       Want[k] =
           static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
       const double Zl = LightDepth(E);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "scene/angles.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
 #include "scene/table_counts.h"
@@ -116,7 +117,7 @@ TEST_F(DepthClip, LightVariantUsesTheLightLimitsAndDropsFacesTurnedFromTheLight)
 std::vector<Vertex> TiltedPolygon(int n) {
   std::vector<Vertex> v;
   for (int i = 0; i < n; ++i) {
-    const double a = 2 * 3.141592653589793 * i / n;
+    const double a = kFullTurn * i / n;
     const double x = 100 * std::cos(a), y = 100 * std::sin(a);
     v.push_back({x, y, 298.5 - x, 0});
   }

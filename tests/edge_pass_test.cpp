@@ -60,9 +60,9 @@ TEST_F(EdgePassTest, StepsRoundHalvesDown) {
 TEST_F(EdgePassTest, AnEdgeOfOnePointIsOnePixelWithItsOwnDepth) {
   Edges({{{0, 0, 300, 127}, {0, 0, 300, 127}}});
   EdgePass();
-  EXPECT_EQ(Plotted(), (std::vector<std::pair<int, int>>{{160, 100}}));
-  EXPECT_EQ(ZBuffer[100 * 320 + 160], OkrSimU(KA / 300 - KB));
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160], 64 + 33);
+  EXPECT_EQ(Plotted(), (std::vector<std::pair<int, int>>{{kScreenCentreX, kScreenCentreY}}));
+  EXPECT_EQ(ZBuffer[kCentreCell], OkrSimU(KA / 300 - KB));
+  EXPECT_EQ(FrameBuffer[kCentreCell], 64 + 33);
 }
 
 TEST_F(EdgePassTest, AnEdgeOutsideTheWindowIsRejected) {
@@ -85,13 +85,13 @@ TEST_F(EdgePassTest, AlongAPolygonsOutlineItDrawsWithoutLoweringAnyCell) {
   Edges({{{-30, 30, 300, 255}, {30, 30, 300, 255}}});
   EdgePass();
   int blue = 0;
-  for (int x = 130; x <= 190; ++x) blue += FrameBuffer[70 * 320 + x] / 64 == 3;
+  for (int x = 130; x <= 190; ++x) blue += FrameBuffer[70 * kScreenWidth + x] / 64 == 3;
   EXPECT_EQ(blue, 61);  // drawn: the cells above the outline are empty
   for (int i = 0; i < kScreenPixels; ++i) ASSERT_GE(ZBuffer[i], before[i]) << i;
   // The same edge across the middle of the square has no farther neighbour.
   Edges({{{-20, 0, 300, 255}, {20, 0, 300, 255}}});
   EdgePass();
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160] / 64, 1);
+  EXPECT_EQ(FrameBuffer[kCentreCell] / 64, 1);
 }
 
 }  // namespace

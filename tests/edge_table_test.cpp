@@ -30,7 +30,7 @@ class EdgeTable : public Fresh {
   std::map<int, Span> ScreenRows() {
     std::map<int, Span> rows;
     ScanPolygon([&](int X, int Y, std::uint16_t Index, double, double, double) {
-      EXPECT_EQ(Index, Y * 320 + X);
+      EXPECT_EQ(Index, Y * kScreenWidth + X);
       auto [it, fresh] = rows.try_emplace(Y, Span{X, X});
       if (!fresh) {
         EXPECT_EQ(X, it->second.Last + 1) << "row " << Y;
@@ -143,7 +143,7 @@ TEST_F(EdgeTable, LightRunStepsPerUnitOfExactWidth) {
   const double DH = (101.0 - 100.0) / (10.5000001 - 10.5);
   std::vector<std::pair<int, double>> light;
   ScanPolygonL([&](int X, int Y, std::int32_t Index, double H) {
-    EXPECT_EQ(Index, Y * 300 + X);
+    EXPECT_EQ(Index, Y * kLightSize + X);
     light.push_back({X, H});
   });
   ASSERT_EQ(light.size(), 2u);

@@ -105,7 +105,7 @@ TEST(ExtremeViewEnds, ParametersAndPictures) {
   EXPECT_EQ(PolygonCount(NewPg), 0);
   int Drawn = 0;
   for (int Y = ICYmin; Y <= ICYmax; ++Y)
-    for (int X = ICXmin; X <= ICXmax; ++X) Drawn += FrameBuffer[Y * 320 + X] != 0;
+    for (int X = ICXmin; X <= ICXmax; ++X) Drawn += FrameBuffer[Y * kScreenWidth + X] != 0;
   EXPECT_EQ(Drawn, 0);
 
   // Up as often again: the viewer stops at 10, inside the cube, and the view

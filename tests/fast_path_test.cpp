@@ -18,6 +18,7 @@
 #include "pc/vga.h"
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
+#include "scene/angles.h"
 #include "scene/state.h"
 #include "scene/table_counts.h"
 #include "scene/transform.h"
@@ -42,7 +43,7 @@ std::vector<Params> ManyViews() {
     Out.push_back({Ro, Tetta, Phi, Fokus, V.LightOff, V.Keys});
   }
   std::mt19937 Random(20240611);
-  std::uniform_real_distribution<double> Angle(0, 6.283185307179586), Unit(0, 1);
+  std::uniform_real_distribution<double> Angle(0, kFullTurn), Unit(0, 1);
   for (int k = 0; k < 300; ++k) {
     const double Ro = 10 + 990 * Unit(Random) * Unit(Random);  // more of them near
     Out.push_back({Ro, Angle(Random), Angle(Random), 5 + 500 * Unit(Random) * Unit(Random),
@@ -85,8 +86,8 @@ template <class T>
 std::string FirstDifference(const std::vector<T>& A, const std::vector<T>& B) {
   for (std::size_t i = 0; i < A.size(); ++i)
     if (A[i] != B[i])
-      return "cell " + std::to_string(i) + " (x " + std::to_string(i % 320) + ", y " +
-             std::to_string(i / 320) + "): " + std::to_string(A[i]) + " plain, " +
+      return "cell " + std::to_string(i) + " (x " + std::to_string(i % kScreenWidth) + ", y " +
+             std::to_string(i / kScreenWidth) + "): " + std::to_string(A[i]) + " plain, " +
              std::to_string(B[i]) + " fast";
   return "none";
 }
@@ -147,7 +148,7 @@ TEST_P(FastPath, DrawsPolygonsOfManyColoursAsThePlainPathDoes) {
       const double Cx = Offset(Random), Cy = Offset(Random), Z = Depth(Random);
       const int Corners = 3 + p % 2, Base = Ramp(Random) * 64;
       for (int i = 0; i < Corners; ++i) {
-        const double a = -6.283185307179586 * i / Corners;
+        const double a = -kFullTurn * i / Corners;
         NewPg[p].P[i] = {Cx + 40 * std::cos(a), Cy + 40 * std::sin(a), Z + 10 * i,
                          static_cast<std::int16_t>(Base + (p % 3 == 0 ? 40 : Level(Random)))};
       }

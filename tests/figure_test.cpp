@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "scene/angles.h"
 #include "scene/state.h"
 #include "scene/table_counts.h"
 #include "support.h"

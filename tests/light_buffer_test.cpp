@@ -30,7 +30,7 @@ class LightBuffer : public Fresh {
     SetCornerCount(Poligon[k], i);
     SetPolygonCount(Poligon, k + 1);
   }
-  static std::uint16_t Cell(int X, int Y) { return LBuffer[Y * 300 + X]; }
+  static std::uint16_t Cell(int X, int Y) { return LBuffer[Y * kLightSize + X]; }
 };
 
 TEST_F(LightBuffer, AnEmptyFigureLeavesEveryCellClear) {
@@ -53,7 +53,7 @@ TEST_F(LightBuffer, TheNearerOfTwoSurfacesWinsWhicheverComesFirst) {
     for (const double d : z)
       Add({{-50, -50, d, 0}, {50, -50, d, 0}, {50, 50, d, 0}, {-50, 50, d, 0}});
     FormLBuffer();
-    EXPECT_EQ(Cell(150, 150), OkrSimU(KLA / 400 - KLB)) << order;
+    EXPECT_EQ(Cell(kLightCentre, kLightCentre), OkrSimU(KLA / 400 - KLB)) << order;
   }
 }
 
@@ -61,12 +61,12 @@ TEST_F(LightBuffer, TheLimitsOfTheLightsRangeWriteTheExtremeCodes) {
   Identity();
   Add({{-50, -50, 350, 0}, {50, -50, 350, 0}, {50, 50, 350, 0}, {-50, 50, 350, 0}});
   FormLBuffer();
-  EXPECT_EQ(Cell(150, 150), 65535);
+  EXPECT_EQ(Cell(kLightCentre, kLightCentre), 65535);
   ResetAllState();
   Identity();
   Add({{-50, -50, 900, 0}, {50, -50, 900, 0}, {50, 50, 900, 0}, {-50, 50, 900, 0}});
   FormLBuffer();
-  EXPECT_EQ(Cell(150, 150), 0);
+  EXPECT_EQ(Cell(kLightCentre, kLightCentre), 0);
 }
 
 TEST_F(LightBuffer, WritesRoundHalvesDownAndNeverLowerACell) {
@@ -93,10 +93,10 @@ TEST_F(LightBuffer, FacesTurnedFromTheLightLeaveNoTrace) {
   EXPECT_EQ(sources.count(18), 1u);  // the floor
   // The floor is cut by all four sides of the light square (4 corners become
   // 8) and, drawn with all of the clipped corners, reaches each side.
-  EXPECT_GT(Cell(150, 0), 0);
-  EXPECT_GT(Cell(150, 299), 0);
-  EXPECT_GT(Cell(0, 150), 0);
-  EXPECT_GT(Cell(299, 150), 0);
+  EXPECT_GT(Cell(kLightCentre, 0), 0);
+  EXPECT_GT(Cell(kLightCentre, kLightLast), 0);
+  EXPECT_GT(Cell(0, kLightCentre), 0);
+  EXPECT_GT(Cell(kLightLast, kLightCentre), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "clip/depth_clip.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"
+#include "scene/angles.h"
 #include "scene/state.h"
 #include "scene/table_counts.h"
 #include "scene/transform.h"
@@ -68,8 +69,8 @@ TEST_F(PolygonPassTest, ASquareFacingTheViewerFillsItsProjection) {
   EXPECT_EQ(maxY, 114);
   EXPECT_EQ(Drawn(), 30 * 30);
   // Level 63 at eye distance 300 (plus the offset of the pixel): 33 or less.
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160], 64 + 33);
-  EXPECT_EQ(ZBuffer[100 * 320 + 160], OkrSimU(KA / 300 - KB));
+  EXPECT_EQ(FrameBuffer[kCentreCell], 64 + 33);
+  EXPECT_EQ(ZBuffer[kCentreCell], OkrSimU(KA / 300 - KB));
 }
 
 TEST_F(PolygonPassTest, TheNearerOfTwoOverlappingPolygonsShows) {
@@ -83,22 +84,22 @@ TEST_F(PolygonPassTest, TheNearerOfTwoOverlappingPolygonsShows) {
   }
   SetPolygonCount(NewPg, 2);
   PolygonPass();
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160] / 64, 3);  // the blue one, drawn second but nearer
+  EXPECT_EQ(FrameBuffer[kCentreCell] / 64, 3);  // the blue one, drawn second but nearer
   NewPg[0].P[0].Color = 0;
   std::swap(NewPg[0], NewPg[1]);  // nearer first: the farther one stays hidden
   ResetVga();
   InitZBuffer();
   PolygonPass();
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160] / 64, 3);
+  EXPECT_EQ(FrameBuffer[kCentreCell] / 64, 3);
 }
 
 TEST_F(PolygonPassTest, ReconstructionInvertsTheProjection) {
-  const EyePoint centre = ReconstructEyePoint(160, 100, KA / 300 - KB);
+  const EyePoint centre = ReconstructEyePoint(kScreenCentreX, kScreenCentreY, KA / 300 - KB);
   EXPECT_EQ(centre.Xe, 0);
   EXPECT_EQ(centre.Ye, 0);
   EXPECT_NEAR(centre.Ze, 300, 1e-12);
-  EXPECT_NEAR(ReconstructEyePoint(160, 100, 65535).Ze, 200, 1e-12);
-  EXPECT_NEAR(ReconstructEyePoint(160, 100, 0).Ze, 600, 1e-12);
+  EXPECT_NEAR(ReconstructEyePoint(kScreenCentreX, kScreenCentreY, 65535).Ze, 200, 1e-12);
+  EXPECT_NEAR(ReconstructEyePoint(kScreenCentreX, kScreenCentreY, 0).Ze, 600, 1e-12);
   const EyePoint above = ReconstructEyePoint(170.5, 90, KA / 290 - KB);
   EXPECT_GT(above.Ye, 0);
   EXPECT_NEAR(above.Xe, 10.5 * 290 / 145, 1e-12);
@@ -124,7 +125,7 @@ TEST_F(PolygonPassTest, TheViewWithDegenerateFirstCornersIsShadedEverywhere) {
   Light = 1;
   DrawViewAfter(KeyCodes("Up*10,Left*6"));
   EXPECT_EQ(Ro, 200);
-  EXPECT_EQ(Tetta, 1.5707963267948966);
+  EXPECT_EQ(Tetta, kPi / 2);
   int degenerate = 0, points = 0;
   for (int k = 0; k < PolygonCount(NewPg); ++k) {
     const Vertex* P = NewPg[k].P;

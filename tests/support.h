@@ -11,6 +11,11 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "host/keylist.h"
+#include "pc/screen_size.h"
+
+// The cell of the screen's centre pixel, where the view's axis meets the
+// screen.
+inline constexpr int kCentreCell = kScreenCentreY * kScreenWidth + kScreenCentreX;
 
 class Fresh : public testing::Test {
  protected:

@@ -13,8 +13,7 @@ void FillLightPolygonPlain() {
 }
 
 void FormLBufferWith(LightPolygonFiller Fill) {
-  KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
-  KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
+  FormKLAKLB();
   InitLBuffer();
   FormNewFigurL();
   Pixel Vertex1[kListSlots];

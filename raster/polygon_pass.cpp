@@ -31,10 +31,18 @@ bool PolygonNormal(const Vertex* P, int Size, PlaneNormal& N) {
   return false;
 }
 
-EyePoint ReconstructEyePoint(double Xst, int Y, double H) {
+namespace {
+
+template <class Row>
+EyePoint EyePointAt(double Xst, Row Y, double H) {
   const double Ze = KA / (H + KB);
   return {(Xst - kScreenCentreX) * Ze / Fokus, -(Y - kScreenCentreY) * Ze / Fokus, Ze};
 }
+
+}  // namespace
+
+EyePoint ReconstructEyePoint(double Xst, int Y, double H) { return EyePointAt(Xst, Y, H); }
+EyePoint ReconstructEyePoint(double Xst, double Y, double H) { return EyePointAt(Xst, Y, H); }
 
 void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, double Xst,
                     const PlaneNormal& N, int CntL) {

@@ -100,11 +100,16 @@ Pixel Perspective(Vertex V) {
 }
 
 Pixel PerspectiveL(Vertex V) {
-  return Pixel{OkrSim(FokusL * V.X / V.Z + kLightCentre),
-               OkrSim(-FokusL * V.Y / V.Z + kLightCentre), KLA / V.Z - KLB, V.Color};
+  const CellPosition C = LightCellPosition(V.X, V.Y, V.Z);
+  return Pixel{OkrSim(C.X), OkrSim(C.Y), KLA / V.Z - KLB, V.Color};
 }
 
 void FormKAKB() {
   KA = ICSmin * ICSmax / (ICSmax - ICSmin) * 65535;
   KB = ICSmin / (ICSmax - ICSmin) * 65535;
+}
+
+void FormKLAKLB() {
+  KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
+  KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
 }

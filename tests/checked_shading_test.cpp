@@ -69,13 +69,9 @@ class CheckedShading : public testing::TestWithParam<const char*> {
 };
 
 // The light-buffer cell coordinates of a pixel, as Intensity computes them.
-struct CellPoint {
-  double X, Y;
-};
-CellPoint CellOf(double Xst, double Row, double H) {
+CellPosition CellOf(double Xst, double Row, double H) {
   const EyePoint E = ReconstructEyePoint(Xst, kScreenCentreY - static_cast<int>(Row), H);
-  const double Xl = LightCoordinate(E, 0), Yl = LightCoordinate(E, 1), Zl = LightDepth(E);
-  return {FokusL * Xl / Zl + 150, -FokusL * Yl / Zl + 150};
+  return LightCellPosition(LightCoordinate(E, 0), LightCoordinate(E, 1), LightDepth(E));
 }
 
 // Moves Xst and H by Newton steps until the cell coordinates asked for
@@ -85,12 +81,12 @@ CellPoint CellOf(double Xst, double Row, double H) {
 // the lookup of both candidate cells settles them. False where that fails
 // or leaves the batch's ranges.
 bool PutOnAHalf(double& Xst, double Row, double& H, bool OnX, bool OnY) {
-  const CellPoint Start = CellOf(Xst, Row, H);
+  const CellPosition Start = CellOf(Xst, Row, H);
   const double WantX = std::floor(Start.X) + 0.5, WantY = std::floor(Start.Y) + 0.5;
   for (int Step = 0; Step < 8; ++Step) {
-    const CellPoint P = CellOf(Xst, Row, H);
+    const CellPosition P = CellOf(Xst, Row, H);
     const double dXst = 1e-4, dH = 1e-2;
-    const CellPoint PX = CellOf(Xst + dXst, Row, H), PH = CellOf(Xst, Row, H + dH);
+    const CellPosition PX = CellOf(Xst + dXst, Row, H), PH = CellOf(Xst, Row, H + dH);
     // The Jacobian of (X, Y) in (Xst, H), by forward differences.
     const double a = (PX.X - P.X) / dXst, b = (PH.X - P.X) / dH;
     const double c = (PX.Y - P.Y) / dXst, d = (PH.Y - P.Y) / dH;
@@ -106,7 +102,7 @@ bool PutOnAHalf(double& Xst, double Row, double& H, bool OnX, bool OnY) {
     }
     if (!(Xst >= 16 && Xst < 304 && H >= 16000 && H <= 60000)) return false;
   }
-  const CellPoint End = CellOf(Xst, Row, H);
+  const CellPosition End = CellOf(Xst, Row, H);
   return (!OnX || std::fabs(End.X - WantX) < 1e-9) && (!OnY || std::fabs(End.Y - WantY) < 1e-9);
 }
 
@@ -165,7 +161,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
           Batch.Xst[k] = Xst, Batch.H[k] = H;
           Halved[k] = true;
           // The other coordinate a cell or more beyond the buffer's 1..298.
-          const CellPoint P = CellOf(Xst, Batch.Row[k], H);
+          const CellPosition P = CellOf(Xst, Batch.Row[k], H);
           const double Other = OnX && OnY ? kLightCentre : OnX ? P.Y : P.X;
           Out[k] = Other < -0.5 || Other > kLightLast + 0.5;
         }

@@ -5,6 +5,7 @@
 #include "pc/vga.h"
 #include "scene/depth_code.h"
 #include "scene/state.h"
+#include "scene/transform.h"
 #include "shade/intensity.h"
 #include "shade/light_buffer.h"
 #include "shade/palette.h"
@@ -39,8 +40,7 @@ class Shading : public Fresh {
     Fresh::SetUp();
     std::memset(EtoL, 0, sizeof EtoL);
     EtoL[0][0] = EtoL[1][1] = EtoL[2][2] = 1;
-    KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
-    KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
+    FormKLAKLB();
   }
   static void LightAt(double X, double Y, double Z) {
     XeLight = X;

@@ -18,8 +18,7 @@ class TransformTest : public Fresh {
     FormKAKB();
     InitE();
     FormWtoL();
-    KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
-    KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
+    FormKLAKLB();
     FormWtoE();
   }
 };

@@ -18,7 +18,10 @@ int FormCode2L(double Z);
 // V1, with the colour interpolated.
 Vertex InterS(Vertex V1, Vertex V2, double A, double B, double C, double D);
 
-// Eye space, every view: NewPg and NewEdge.
+// Eye space, every view: NewPg and NewEdge. A figure that fills a table
+// (more polygons or edges than Poligon or Edge holds, a polygon of more
+// corners than a record holds, before or after the clipping) stops the
+// program (scene/table_full.h).
 void FormNewFigur();
 // Light space, once: NewPg only.
 void FormNewFigurL();

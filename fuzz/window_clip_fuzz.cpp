@@ -3,7 +3,8 @@
 // the screen variant and the light variant, and arbitrary segments through
 // the segment clipping. Whatever goes in, every corner that comes out and
 // every pixel visited lies inside the image window (or the light-buffer
-// square) and inside the outline that went in, and no table overflows.
+// square) and inside the outline that went in, and no table overflows (one
+// that would stops the program, and the input is done).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -135,7 +136,7 @@ template <bool Light>
 void PolygonCase(Reader& R, bool Convex) {
   const Box Target =
       Light ? Box{0, kLightLast, 0, kLightLast} : Box{ICXmin, ICXmax, ICYmin, ICYmax};
-  int n = 3 + static_cast<int>(R.Byte() % 27);
+  int n = 3 + static_cast<int>(R.Byte() % (kMaxListCorners - 2));
   Pixel List[kListSlots];
   Pixel Original[kListSlots];
   for (int i = 0; i < n; ++i) Original[i] = ReadCorner(R);
@@ -225,12 +226,16 @@ void SegmentCase(Reader& R) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   Reader R{Data, Size};
-  switch (R.Byte() % 5) {
-    case 0: PolygonCase<false>(R, false); break;
-    case 1: PolygonCase<true>(R, false); break;
-    case 2: SegmentCase(R); break;
-    case 3: PolygonCase<false>(R, true); break;
-    default: PolygonCase<true>(R, true); break;
-  }
+  // An outline the clipping gives more corners than a list holds stops the
+  // program, which is no fault.
+  UnlessATableFills([&] {
+    switch (R.Byte() % 5) {
+      case 0: PolygonCase<false>(R, false); break;
+      case 1: PolygonCase<true>(R, false); break;
+      case 2: SegmentCase(R); break;
+      case 3: PolygonCase<false>(R, true); break;
+      default: PolygonCase<true>(R, true); break;
+    }
+  });
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "scene/table_counts.h"
+#include "scene/table_full.h"
 
 Table TR[kTableSlots];
 std::int16_t CntTR;
@@ -14,8 +15,8 @@ void FormTR(const Pixel* PoliGon) {
   CntTR = 0;
   SetLastScanRow(TR, 0);
   SetFirstScanRow(TR, kLightLast);  // the taller of the two targets' last rows
-  int n = ListCornerCount(PoliGon);
-  if (n > kMaxSides) n = 0;  // not a list we can hold: no sides, no pixels
+  const int n = ListCornerCount(PoliGon);
+  if (n > kMaxSides) TableFull("TR", kMaxSides, "sides");
   for (int Ind = 0; Ind < n; ++Ind) {
     const int Next = Ind == n - 1 ? 0 : Ind + 1;
     if (PoliGon[Ind].Y == PoliGon[Next].Y) continue;  // horizontal: no entry

@@ -17,7 +17,8 @@ extern std::int16_t CntTR;
 extern Table TAR[kTableSlots];
 extern std::int16_t CntTAR;
 
-// Builds TR from the corner list (its count by ListCornerCount).
+// Builds TR from the corner list (its count by ListCornerCount); a list of
+// more corners than TR has sides stops the program (scene/table_full.h).
 void FormTR(const Pixel* PoliGon);
 // Orders TAR by Xpr.
 void SortTAR();

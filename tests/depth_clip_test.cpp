@@ -27,7 +27,7 @@ class DepthClip : public Fresh {
     SetPolygonCount(Poligon, 0);
     SetEdgeCount(Edge, 0);
   }
-  void Add(const std::vector<Vertex>& Corners) {
+  static void Add(const std::vector<Vertex>& Corners) {
     const int k = static_cast<int>(PolygonCount(Poligon));
     for (std::size_t i = 0; i < Corners.size(); ++i) Poligon[k].P[i] = Corners[i];
     SetCornerCount(Poligon[k], static_cast<double>(Corners.size()));
@@ -127,22 +127,55 @@ std::vector<Vertex> TiltedPolygon(int n) {
   return v;
 }
 
-TEST_F(DepthClip, APolygonThatWouldOutgrowItsRecordIsRejected) {
-  Add(TiltedPolygon(28));  // 29 corners after the cut: too many
-  Add(TiltedPolygon(27));  // 28: just fits
+TEST_F(DepthClip, TablesFilledToTheirCapacityAreKeptWhole) {
+  Add(TiltedPolygon(27));  // 28 corners after the cut: just fits
+  for (int k = 1; k < kMaxPolygons; ++k) Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
+  for (int k = 0; k < kMaxEdges; ++k) Edge[k] = {{0, 0, 300, 0}, {1, 1, 300, 0}};
+  SetEdgeCount(Edge, kMaxEdges);
   FormNewFigur();
-  ASSERT_EQ(Kept(), 1);
-  EXPECT_EQ(SourceIndex(NewPg[0]), 1);
-  EXPECT_EQ(CornerCount(NewPg[0]), 28);
+  ASSERT_EQ(Kept(), kMaxPolygons);
+  EXPECT_EQ(CornerCount(NewPg[0]), kMaxCorners);
+  EXPECT_EQ(SourceIndex(NewPg[kMaxPolygons - 1]), kMaxPolygons - 1);
+  EXPECT_EQ(EdgeCount(NewEdge), kMaxEdges);
 }
 
-TEST_F(DepthClip, CountsBeyondTheTablesAreNeverFollowed) {
-  for (int k = 0; k < 49; ++k) Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
-  SetPolygonCount(Poligon, 60);    // claims more polygons than the table holds
-  SetCornerCount(Poligon[3], 29);  // more corners than a record holds: skipped
-  FormNewFigur();
-  EXPECT_EQ(Kept(), 48);
-  EXPECT_EQ(SourceIndex(NewPg[3]), 4);
+// A figure that would fill a table past its capacity stops the program with
+// one line naming the table, before anything is written past it.
+using DepthClipDeathTest = DepthClip;
+
+TEST_F(DepthClipDeathTest, AFigureThatOverflowsATableStopsTheProgram) {
+  const struct {
+    const char* What;
+    void (*Build)();
+    const char* Line;
+  } cases[] = {
+      {"29 corners after the cut", [] { Add(TiltedPolygon(28)); },
+       "NewPg is full: more than 28 corners to a polygon after the clipping"},
+      {"a polygon of 29 corners",
+       [] {
+         Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
+         SetCornerCount(Poligon[0], kMaxCorners + 1);
+       },
+       "Poligon is full: more than 28 corners to a polygon"},
+      {"50 polygons",
+       [] {
+         for (int k = 0; k < kMaxPolygons; ++k)
+           Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
+         SetPolygonCount(Poligon, kMaxPolygons + 1);
+       },
+       "Poligon is full: more than 49 polygons"},
+      {"30 edges",
+       [] {
+         for (int k = 0; k < kMaxEdges; ++k) Edge[k] = {{0, 0, 300, 0}, {1, 1, 300, 0}};
+         SetEdgeCount(Edge, kMaxEdges + 1);
+       },
+       "Edge is full: more than 29 edges"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.Build();
+    EXPECT_EXIT(FormNewFigur(), TableFullExit(), TableFullLine(c.Line)) << c.What;
+  }
 }
 
 TEST_F(DepthClip, EdgesAreClippedAgainstBothLimits) {
@@ -159,13 +192,6 @@ TEST_F(DepthClip, EdgesAreClippedAgainstBothLimits) {
   EXPECT_EQ(NewEdge[0].Q.Color, 50);
   EXPECT_EQ(NewEdge[1].P.X, 5);
   EXPECT_EQ(NewEdge[1].Q.Z, 400);
-}
-
-TEST_F(DepthClip, AnEdgeListLongerThanTheTableKeepsTwentyNine) {
-  for (int k = 0; k < 29; ++k) Edge[k] = {{0, 0, 300, 0}, {1, 1, 300, 0}};
-  SetEdgeCount(Edge, 40);
-  FormNewFigur();
-  EXPECT_EQ(EdgeCount(NewEdge), 29);
 }
 
 TEST_F(DepthClip, AViewWithEverythingBehindTheViewerKeepsNothing) {

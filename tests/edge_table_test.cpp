@@ -168,11 +168,12 @@ TEST_F(EdgeTable, APolygonOnOneRowDrawsNothingAndLeavesTARAlone) {
   EXPECT_EQ(TAR[0].Xpr, 123);
 }
 
-TEST_F(EdgeTable, ListsOverCapacityGiveNoSides) {
+using EdgeTableDeathTest = EdgeTable;
+
+TEST_F(EdgeTableDeathTest, AListOfMoreCornersThanTRHasSidesStopsTheProgram) {
   Build({{10, 10, 0, 0}, {20, 30, 0, 0}, {0, 30, 0, 0}});
-  SetListCornerCount(L, 30);
-  FormTR(L);
-  EXPECT_EQ(CntTR, 0);
+  SetListCornerCount(L, kMaxSides + 1);
+  EXPECT_EXIT(FormTR(L), TableFullExit(), TableFullLine("TR is full: more than 29 sides"));
 }
 
 }  // namespace

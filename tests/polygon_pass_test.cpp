@@ -173,4 +173,24 @@ TEST_F(PolygonPassTest, TheViewWithDegenerateFirstCornersIsShadedEverywhere) {
   EXPECT_LT(green(), withAll);
 }
 
+using PolygonPassDeathTest = PolygonPassTest;
+
+// A polygon of as many corners as a record holds, round the window's centre,
+// whose corners at 0, 90, 180 and 270 degrees alone lie just past the right,
+// bottom, left and top sides: each cut adds a corner, and the window
+// clipping would need 32 where a corner list holds 29.
+TEST_F(PolygonPassDeathTest, APolygonTheWindowClippingWouldTakePastTheCornerListStops) {
+  Fokus = 300;  // one eye unit is one pixel at depth 300
+  for (int i = 0; i < kMaxCorners; ++i) {
+    const double a = kFullTurn * i / kMaxCorners;
+    NewPg[0].P[i] = {146 * std::cos(a), 93 * std::sin(a), 300, 127};
+  }
+  SetCornerCount(NewPg[0], kMaxCorners);
+  SetSourceIndex(NewPg[0], 0);
+  SetPolygonCount(NewPg, 1);
+  EXPECT_EXIT(PolygonPass(), TableFullExit(),
+              TableFullLine("the corner list is full: more than 29 corners to a polygon after "
+                            "the clipping"));
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/reset.h"
 #include "host/keylist.h"
 #include "pc/screen_size.h"
+#include "scene/table_full.h"
 
 // The cell of the screen's centre pixel, where the view's axis meets the
 // screen.
@@ -45,5 +46,10 @@ inline void DrawViewAfter(const std::vector<int>& Codes) {
   }
   DrawView();
 }
+
+// How a table filled past its capacity ends the program (death tests): its
+// status, and standard error holding the one line that names the table.
+inline testing::ExitedWithCode TableFullExit() { return testing::ExitedWithCode(kTableFullStatus); }
+inline std::string TableFullLine(const std::string& Said) { return "^shadowcube: " + Said + "\n$"; }
 
 inline std::string ProgramPath() { return SHADOWCUBE_PROGRAM; }

@@ -124,17 +124,34 @@ TEST_F(WindowClip, FarApartEndsStillCrossBetweenThem) {
   for (int i = 0; i < ListCornerCount(L); ++i) EXPECT_EQ(FormCode(L[i].X, L[i].Y), 0);
 }
 
-TEST_F(WindowClip, AListThatWouldOutgrowThirtySlotsIsRejected) {
-  // 29 corners with one of them beyond the right side: 30 after the cut.
+// Inside Corners corners on a line, then one beyond the right side: the
+// cut adds one.
+std::vector<Pixel> OneCornerBeyondTheRight(int Inside) {
   std::vector<Pixel> c;
-  for (int i = 0; i < 28; ++i)
+  for (int i = 0; i < Inside; ++i)
     c.push_back({static_cast<std::int16_t>(100 + i), static_cast<std::int16_t>(20 + i), 0, 0});
   c.push_back({400, 100, 0, 0});
+  return c;
+}
+
+TEST_F(WindowClip, AListFilledToItsCapacityIsKept) {
   List L;
-  Fill(L, c);
-  EXPECT_FALSE(ClipPolygon(L, 29));
-  Fill(L, c);
-  EXPECT_FALSE(ClipPolygon(L, 30));
+  Fill(L, OneCornerBeyondTheRight(kMaxListCorners - 2));
+  ASSERT_TRUE(ClipPolygon(L, kMaxListCorners - 1));
+  EXPECT_EQ(ListCornerCount(L), kMaxListCorners);
+}
+
+using WindowClipDeathTest = WindowClip;
+
+TEST_F(WindowClipDeathTest, AListThatWouldOutgrowItsThirtySlotsStopsTheProgram) {
+  List L;
+  // 29 corners with one of them beyond the right side: 30 after the cut.
+  Fill(L, OneCornerBeyondTheRight(kMaxListCorners - 1));
+  EXPECT_EXIT(ClipPolygon(L, kMaxListCorners), TableFullExit(),
+              TableFullLine("the corner list is full: more than 29 corners to a polygon after "
+                            "the clipping"));
+  EXPECT_EXIT(ClipPolygonL(L, kMaxListCorners + 1), TableFullExit(),
+              TableFullLine("the corner list is full: more than 29 corners"));
 }
 
 TEST_F(WindowClip, Segments) {

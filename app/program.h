@@ -1,6 +1,8 @@
 // The program's life: start-up, one turn per key, shut-down.
 #pragma once
 
+#include <concepts>
+
 #include "scene/angles.h"
 
 // Start-up in order: the window's cell rectangle, mode 13h, the palette, the
@@ -21,7 +23,24 @@ void BlankWindow();
 // Text mode again.
 void ShutDown();
 
-// The whole run: start-up, then draw, wait for a key, act, blank, until Esc.
+// One turn: the view drawn, then the key that NextKey gives (the program
+// waits for it in getch, with the view on the screen), its action, and the
+// window blanked. Returns the key.
+template <class KeySource>
+requires std::invocable<KeySource&>
+int Turn(KeySource&& NextKey) {
+  DrawView();
+  const int Ch = NextKey();
+  ApplyKey(Ch);
+  BlankWindow();
+  return Ch;
+}
+// A turn whose key is known before the view is drawn.
+inline void Turn(int Ch) {
+  Turn([Ch] { return Ch; });
+}
+
+// The whole run: start-up, then one turn per key read by getch, until Esc.
 void RunProgram();
 
 // The step constants of the keys: the arrows and the pages turn by 10

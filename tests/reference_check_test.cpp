@@ -106,11 +106,7 @@ TEST_F(ReferenceCheck, MessageNamesTheViewTheByteAndTheKeys) {
   const std::vector<int> Codes = KeyCodes("Left*2,Plus,Enter,Minus*2,Right");
   StartUp();
   const ViewParams Start = ViewParams::Now();
-  for (const int Ch : Codes) {
-    DrawView();
-    ApplyKey(Ch);
-    BlankWindow();
-  }
+  for (const int Ch : Codes) Turn(Ch);
   DrawView();
   const int Cell = 70 * kScreenWidth + 200;
   const unsigned Pixel = FrameBuffer[Cell];

@@ -39,11 +39,7 @@ inline std::vector<int> KeyCodes(const std::string& List) {
 // buffer then holds what getch would show after those keys.
 inline void DrawViewAfter(const std::vector<int>& Codes) {
   StartUp();
-  for (const int Ch : Codes) {
-    DrawView();
-    ApplyKey(Ch);
-    BlankWindow();
-  }
+  for (const int Ch : Codes) Turn(Ch);
   DrawView();
 }
 

@@ -165,9 +165,7 @@ void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int Cnt
       for (int X = R.First; X <= R.Xend; ++X) {
         DrawPixelPlain(X, R.Y, static_cast<std::uint16_t>(R.Y * kScreenWidth + X), H, V, Xst, N,
                        CntL);
-        V += R.DV;
-        H += R.DH;
-        Xst += R.DX;
+        StepColumn(V, H, Xst, R.DV, R.DH, R.DX);
       }
       return;
     }

@@ -42,9 +42,7 @@ void StepQueue() {
       OutH[j][i] = H[j];
       OutV[j][i] = V[j];
       OutX[j][i] = Xst[j];
-      V[j] += DV[j];
-      H[j] += DH[j];
-      Xst[j] += DX[j];
+      StepColumn(V[j], H[j], Xst[j], DV[j], DH[j], DX[j]);
     }
   }
   for (int j = 0; j < kQueueRuns; ++j) StepRun(Queue[j], Common, H[j], V[j], Xst[j]);
@@ -130,9 +128,7 @@ void StepRun(const Pending& P, int i, double H, double V, double Xst) {
     B.H[P.Start + i] = H;
     B.V[P.Start + i] = V;
     B.Xst[P.Start + i] = Xst;
-    V += R.DV;
-    H += R.DH;
-    Xst += R.DX;
+    StepColumn(V, H, Xst, R.DV, R.DH, R.DX);
   }
 }
 

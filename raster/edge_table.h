@@ -64,6 +64,15 @@ struct ScreenRun {
   double DX, DV, DH;
 };
 
+// A run's values from one column to the next, as ScanPolygon steps them;
+// the fast paths step their runs through this too, so that their values are
+// ScanPolygon's bit for bit.
+inline void StepColumn(double& V, double& H, double& Xst, double DV, double DH, double DX) {
+  V += DV;
+  H += DH;
+  Xst += DX;
+}
+
 // Screen variant, one call per run: Act(const ScreenRun&).
 template <class RunAction>
 inline void ScanPolygonRuns(RunAction&& Act) {
@@ -106,9 +115,7 @@ inline void ScanPolygon(Action&& Act) {
     for (int X = R.First; X <= R.Xend; ++X) {
       const auto Index = static_cast<std::uint16_t>(R.Y * kScreenWidth + X);
       Act(X, R.Y, Index, H, V, Xst);
-      V += R.DV;
-      H += R.DH;
-      Xst += R.DX;
+      StepColumn(V, H, Xst, R.DV, R.DH, R.DX);
     }
   });
 }

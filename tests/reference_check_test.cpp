@@ -71,7 +71,7 @@ TEST_F(ReferenceCheck, NamesTheFirstWrongByteWithBothValues) {
   const struct {
     int X, Y;
     bool Depth;
-  } cases[] = {{160, 100, false}, {40, 30, true}, {303, 191, false}};
+  } cases[] = {{kScreenCentreX, kScreenCentreY, false}, {40, 30, true}, {303, 191, false}};
   for (const auto& c : cases) {
     ResetAllState();
     DrawViewAfter(KeyCodes("Left*2"));

@@ -23,9 +23,19 @@ TEST_F(WindowClip, OutcodesTable) {
   const struct {
     int X, Y, Code, CodeL;
   } cases[] = {
-      {16, 8, 0, 0},    {303, 191, 0, 1}, {15, 100, 4, 0},  {304, 100, 1, 1}, {100, 7, 8, 0},
-      {100, 192, 2, 0}, {0, 0, 12, 0},    {299, 299, 2, 0}, {300, 300, 2, 3}, {310, 300, 3, 3},
-      {-1, -1, 12, 12}, {400, -5, 9, 9},  {-5, 400, 6, 6},
+      {16, 8, 0, 0},
+      {303, 191, 0, 1},
+      {15, 100, 4, 0},
+      {304, 100, 1, 1},
+      {100, 7, 8, 0},
+      {100, 192, 2, 0},
+      {0, 0, 12, 0},
+      {kLightLast, kLightLast, 2, 0},
+      {kLightSize, kLightSize, 2, 3},
+      {310, 300, 3, 3},
+      {-1, -1, 12, 12},
+      {400, -5, 9, 9},
+      {-5, 400, 6, 6},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormCode(c.X, c.Y), c.Code) << c.X << "," << c.Y;
@@ -59,9 +69,11 @@ TEST_F(WindowClip, InterCeptOnEachSide) {
     EXPECT_DOUBLE_EQ(r.H, c.Out.H) << c.Quadrant;
     EXPECT_EQ(r.Color, c.Out.Color) << c.Quadrant;
   }
-  const Pixel l = InterCeptL({150, 150, 0, 0}, {450, 150, 300, 0}, 0);
-  EXPECT_EQ(l.X, 299);
-  EXPECT_EQ(l.H, 149);
+  // From the light buffer's centre to 300 cells right of it, H from 0 to 300.
+  const Pixel l =
+      InterCeptL({kLightCentre, kLightCentre, 0, 0}, {kLightCentre + 300, kLightCentre, 300, 0}, 0);
+  EXPECT_EQ(l.X, kLightLast);
+  EXPECT_EQ(l.H, kLightLast - kLightCentre);
 }
 
 TEST_F(WindowClip, CornersOnTheBoundsPassAndTheListTurns) {
@@ -74,9 +86,9 @@ TEST_F(WindowClip, CornersOnTheBoundsPassAndTheListTurns) {
   Fill(L, {{20, 20, 0, 1}, {40, 20, 0, 2}, {40, 40, 0, 3}, {20, 40, 0, 4}});
   ASSERT_TRUE(ClipPolygon(L, 4));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(L[i].Color, i + 1);
-  Fill(L, {{0, 0, 0, 1}, {299, 0, 0, 2}, {0, 299, 0, 3}});
+  Fill(L, {{0, 0, 0, 1}, {kLightLast, 0, 0, 2}, {0, kLightLast, 0, 3}});
   ASSERT_TRUE(ClipPolygonL(L, 3));
-  EXPECT_EQ(L[0].X, 299);
+  EXPECT_EQ(L[0].X, kLightLast);
 }
 
 TEST_F(WindowClip, PolygonsWhollyBeyondASideAreRejected) {
@@ -102,7 +114,8 @@ TEST_F(WindowClip, PolygonsWhollyBeyondASideAreRejected) {
 TEST_F(WindowClip, APolygonCoveringTheWindowEndsOnItsCorners) {
   // H and Color grow with x, so the corners carry their column back.
   List L;
-  Fill(L, {{0, 0, 0, 0}, {319, 0, 319, 319}, {319, 199, 319, 319}, {0, 199, 0, 0}});
+  constexpr std::int16_t R = kScreenLastColumn, B = kScreenLastRow;
+  Fill(L, {{0, 0, 0, 0}, {R, 0, R, R}, {R, B, R, R}, {0, B, 0, 0}});
   ASSERT_TRUE(ClipPolygon(L, 4));
   std::set<std::pair<int, int>> corners;
   for (int i = 0; i < ListCornerCount(L); ++i) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/program.h"
 #include "clip/depth_clip.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"
@@ -26,7 +27,7 @@ inline bool OnFrame(int X, int Y) {
   return Row || Col;
 }
 
-// Outside the image window the screen holds the frame (index 96) and index 0
+// Outside the image window the screen holds the frame (kFrameColor) and index 0
 // everywhere else, exactly as start-up left it, and the depth buffer holds
 // 0: nothing of any view may land there.
 inline std::string OutsideWindowFault() {
@@ -34,7 +35,7 @@ inline std::string OutsideWindowFault() {
     for (int X = 0; X < kScreenWidth; ++X) {
       if (InWindow(X, Y)) continue;
       const int Cell = Y * kScreenWidth + X;
-      const int Want = OnFrame(X, Y) ? 96 : 0;
+      const int Want = OnFrame(X, Y) ? kFrameColor : 0;
       if (FrameBuffer[Cell] != Want)
         return "pixel (" + std::to_string(X) + ", " + std::to_string(Y) +
                ") outside the window is " + std::to_string(FrameBuffer[Cell]) + ", not " +

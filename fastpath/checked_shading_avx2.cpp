@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "fastpath/checked_shading.h"
+#include "scene/records.h"
 
 namespace {
 
@@ -118,8 +119,11 @@ CheckedLeast CheckedPassAvx2(const CheckedConstants& K, const PixelBatch& B, Sha
   const F8 OutLo = Set(K.SurelyOutLow), OutHi = Set(K.SurelyOutHigh);
   const F8 ShadowOffset = Set(K.SureShadowOffset), LightOffset = Set(K.SureLightOffset);
   const F8 L0e5 = Set(K.Level0x100000), C1e5 = Set(100000), C5e5 = Set(500000);
-  const F8 Zero = Set(0), One = Set(1), C63 = Set(63), C150 = Set(150), C298 = Set(298),
-           C300 = Set(300), C160 = Set(160), Top = Set(65535);
+  // The light buffer's centre, its size, and the last cell the shadow test
+  // looks up; the screen's centre column.
+  const F8 Zero = Set(0), One = Set(1), C63 = Set(63), C150 = Set(kLightCentre),
+           C298 = Set(kLightLast - 1), C300 = Set(kLightSize), C160 = Set(kScreenCentreX),
+           Top = Set(65535);
   const F8 LevelWithin = Set(K.LevelSureWithin), CellXWithin = Set(K.CellXSureWithin),
            CellYWithin = Set(K.CellYSureWithin), LightTermWithin = Set(K.LightTermSureWithin);
   const F8 UnlitBelow = Set(K.SurelyUnlitBelow), RGB = Set(K.RGB);

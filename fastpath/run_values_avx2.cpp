@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "fastpath/run_values.h"
+#include "scene/depth_code.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ struct Pass {
     Offsets = _mm_add_epi16(Offsets, _mm_set1_epi16(8));
     // Signed 32-bit to unsigned 16-bit saturates at 0 and 65535: OkrSimU's
     // clamps.
-    const __m128i C2000 = _mm_set1_epi32(2000);
+    const __m128i C2000 = _mm_set1_epi32(static_cast<int>(kDepthTolerance));
     const __m128i Code = _mm_packus_epi32(CodesLow, CodesHigh);
     const __m128i HiddenAt =
         _mm_packus_epi32(_mm_add_epi32(CodesLow, C2000), _mm_add_epi32(CodesHigh, C2000));

@@ -69,7 +69,7 @@ void BM_BufferView(benchmark::State& State) {
   DrawView();
   static BufferView View;
   for (auto _ : State) {
-    MakeBufferView(What, PixelAspect::Vga, View);
+    MakeBufferView(What, ConsoleFrame(), PixelAspect::Vga, View);
     benchmark::DoNotOptimize(View.Grey);
     benchmark::ClobberMemory();
   }

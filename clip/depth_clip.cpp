@@ -8,6 +8,7 @@
 
 Poligons NewPg[kPolygonSlots];
 Edges NewEdge[kEdgeSlots];
+DepthReach ViewReach;
 
 int FormCode2(double Z) {
   if (Z < ICSmin) return 1;
@@ -33,6 +34,13 @@ namespace {
 
 using Transform = Vertex (*)(Vertex);
 using DepthCode = int (*)(double);
+
+// One eye-space point of the figure against the view's limits.
+void Count(const Vertex& V, DepthReach& R) {
+  ++R.Points;
+  R.Beyond += V.Z > ICSmax;
+  R.Nearer += V.Z < ICSmin;
+}
 
 // One depth pass over Pg into Out: keeps the side of the plane Z = S that
 // Code masks out. Each pass starts at the first inside corner and appends
@@ -73,15 +81,19 @@ bool DepthPass(Poligons& Pg, Poligons& Out, int Code, double S) {
   return true;
 }
 
+// Reach, when not null, counts the corners as they are transformed.
 template <Transform ToView, DepthCode Code2>
-void FormPolygons(double Near, double Far) {
+void FormPolygons(double Near, double Far, DepthReach* Reach) {
   int CntNew = 0;
   Poligons Pg;
   for (int Cnt = 0; Cnt < Poligon[49].P[0].X && Cnt < kMaxPolygons; ++Cnt) {
     const Poligons& Src = Poligon[Cnt];
     const double Corners = Src.P[29].X;
     if (!(Corners >= 3 && Corners <= kMaxCorners)) continue;  // not a polygon we can hold
-    for (int i = 0; i < Corners; ++i) Pg.P[i] = ToView(Src.P[i]);
+    for (int i = 0; i < Corners; ++i) {
+      Pg.P[i] = ToView(Src.P[i]);
+      if (Reach) Count(Pg.P[i], *Reach);
+    }
     Pg.P[29].X = Corners;
 
     const Vertex V1 = Pg.P[0], V2 = Pg.P[1], V3 = Pg.P[2];
@@ -100,6 +112,8 @@ void FormEdgeList() {
   int CntNew = 0;
   for (int Cnt = 0; Cnt < Edge[29].P.Color && Cnt < kMaxEdges; ++Cnt) {
     Vertex P = Reorent(Edge[Cnt].P), Q = Reorent(Edge[Cnt].Q);
+    Count(P, ViewReach);
+    Count(Q, ViewReach);
     bool Dropped = false;
     for (int Code = 1; Code <= 2 && !Dropped; ++Code) {
       const double S = Code == 1 ? ICSmin : ICSmax;
@@ -123,13 +137,15 @@ void FormEdgeList() {
 }  // namespace
 
 void FormNewFigur() {
-  FormPolygons<Reorent, FormCode2>(ICSmin, ICSmax);
+  ViewReach = DepthReach{};
+  FormPolygons<Reorent, FormCode2>(ICSmin, ICSmax, &ViewReach);
   FormEdgeList();
 }
 
-void FormNewFigurL() { FormPolygons<ReorentL, FormCode2L>(ICSLmin, ICSLmax); }
+void FormNewFigurL() { FormPolygons<ReorentL, FormCode2L>(ICSLmin, ICSLmax, nullptr); }
 
 void ResetClipState() {
   std::memset(NewPg, 0, sizeof NewPg);
   std::memset(NewEdge, 0, sizeof NewEdge);
+  ViewReach = DepthReach{};
 }

@@ -11,10 +11,10 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
       !WriteFramePng(SeriesName(R.FramesDir, kFrameFiles, R.Views, R.FrameDigits), F, R.Error))
     return false;
   // The buffers' files take the frame's number.
-  if (!R.BuffersDir.empty() && !WriteBufferFiles(R.BuffersDir, R.Views, R.FrameDigits, R.Error))
+  if (!R.BuffersDir.empty() && !WriteBufferFiles(R.BuffersDir, R.Views, R.FrameDigits, F, R.Error))
     return false;
   if (!R.BufferImagesDir.empty() &&
-      !WriteBufferImageFiles(R.BufferImagesDir, R.Views, R.FrameDigits, R.Aspect, R.Error))
+      !WriteBufferImageFiles(R.BufferImagesDir, R.Views, R.FrameDigits, F, R.Aspect, R.Error))
     return false;
   if (R.Gif.IsOpen() && !R.Gif.Add(F, R.Error)) return false;
   // The screenshot is the view on screen when Esc is read; Ctrl-C, SIGTERM

@@ -1,9 +1,11 @@
 // The view in words: where the viewer stands, as every back end shows it
 // beside the picture (the window's title, the page's status line, the line
-// under the terminal picture). Read from the program's own viewer state.
+// under the terminal picture). Read from the frame's view in numbers.
 #pragma once
 
 #include <string>
+
+#include "pc/frame.h"
 
 enum class OutOfReach {
   None,
@@ -11,19 +13,10 @@ enum class OutOfReach {
   InsideNear,  // the whole figure lies nearer than the near limit
 };
 
-struct ViewReading {
-  int Azimuth = 0;  // degrees, 0..359
-  int Polar = 0;    // degrees from straight above, 0..359
-  double Distance = 0;
-  double Focal = 0;
-  // Why the picture is empty, when the depth limits cut away all of it.
-  OutOfReach Reach = OutOfReach::None;
-};
-
-// The viewer of the view the program is showing now.
-ViewReading ReadView();
+// Why the picture is empty, when the depth limits cut away all of it.
+OutOfReach ReachOf(const DepthReach& R);
 
 // "azimuth 30°, polar 60°, distance 300, focal length 145", the distance
 // followed by the reason when nothing of the figure can be in the picture
 // ("distance 800 (all beyond the far limit)").
-std::string ViewInWords(const ViewReading& V);
+std::string ViewInWords(const ViewNumbers& V);

@@ -1,22 +1,17 @@
 // The one interface between the emulated console and whatever shows the
-// picture: a back end shows a finished frame and hands out key codes. It
-// knows nothing of the renderer.
+// picture: a back end shows a finished frame (pc/frame.h) and hands out key
+// codes. It knows nothing of the renderer.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "pc/screen_size.h"
-
-struct Frame {
-  const std::uint8_t* Pixels;        // kScreenPixels palette indices, row-major
-  const std::uint8_t (*Palette)[3];  // 256 registers of 6-bit components
-};
+#include "pc/frame.h"
 
 class Backend {
  public:
   virtual ~Backend() = default;
-  // Puts the frame on screen (or wherever this back end shows frames).
+  // Puts the frame on screen (or wherever this back end shows frames). What
+  // F points to stays as it is until the next key is handed out.
   virtual void Show(const Frame& F) = 0;
   // Blocks until a key is available and returns its code, 0..255. Keys
   // without a character come as 0 and then their scan code, on two calls.

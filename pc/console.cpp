@@ -5,6 +5,10 @@
 
 namespace {
 
+// The picture alone, as there is before the program draws.
+constexpr Frame kBareFrame{FrameBuffer, PaletteRegisters};
+
+Frame Shown = kBareFrame;
 Backend* Active = nullptr;
 FrameObserver Observer = nullptr;
 void* ObserverContext = nullptr;
@@ -20,13 +24,17 @@ void SetFrameObserver(FrameObserver O, void* Context) {
   ObserverContext = Context;
 }
 
+void SetConsoleFrame(const Frame& F) { Shown = F; }
+
+const Frame& ConsoleFrame() { return Shown; }
+
 void SetKeySource(KeySource S, void* Context) {
   Source = S;
   SourceContext = Context;
 }
 
 int getch() {
-  const Frame F{FrameBuffer, PaletteRegisters};
+  const Frame F = Shown;
   int Key = Source ? Source(SourceContext) : -1;
   if (Active) Active->Show(F);
   if (Key < 0) Key = Active ? Active->NextKey() : kKeyEsc;
@@ -36,6 +44,7 @@ int getch() {
 }
 
 void ResetConsole() {
+  Shown = kBareFrame;
   Active = nullptr;
   Observer = nullptr;
   ObserverContext = nullptr;

@@ -1,7 +1,8 @@
 // Our stand-in for the DOS console read. getch() is the one point where the
 // program waits, and so the one point where a frame is shown: it hands the
-// frame buffer and the palette to the active back end, then returns the
-// next key code.
+// frame of the view drawn last (the frame buffer, the palette and what the
+// program put beside them) to the active back end, then returns the next
+// key code.
 #pragma once
 
 #include "pc/backend.h"
@@ -15,6 +16,12 @@ using FrameObserver = bool (*)(const Frame& F, int Key, void* Context);
 // ends the program at the next getch() as Esc does.
 void SetConsoleBackend(Backend* B);
 void SetFrameObserver(FrameObserver Observer, void* Context);
+
+// The frame getch() shows. The program sets it with each view it draws;
+// until then, and after ResetConsole, it is the frame buffer and the
+// palette alone.
+void SetConsoleFrame(const Frame& F);
+const Frame& ConsoleFrame();
 
 int getch();
 

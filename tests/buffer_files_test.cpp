@@ -89,7 +89,7 @@ TEST_F(BufferFiles, HoldEveryViewsBuffersAsTheProgramHasThem) {
   const std::vector<std::uint16_t> Light(LBuffer, LBuffer + kLightCells);
   EXPECT_EQ(Samples(Raw / "light.png", 300, 300, 16), Light);
   std::uint8_t Grey[kScreenPixels];
-  LightPicture(LBuffer, WrittenRange(LBuffer, kLightCells), PixelAspect::Vga, Grey);
+  LightPicture(LBuffer, kLightSize, WrittenRange(LBuffer, kLightCells), PixelAspect::Vga, Grey);
   EXPECT_EQ(Samples(Images / "light-image.png", 320, 200, 8), Widened(Grey, kScreenPixels));
 
   for (std::size_t View = 0; View <= Codes.size(); ++View) {

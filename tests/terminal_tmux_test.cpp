@@ -664,7 +664,7 @@ TEST_F(TerminalInTmux, F2AndF3ShowTheBuffersNamedUnderThePicture) {
       if (S.What == Shown::Depth)
         DepthPicture(Cells.data(), Range, Grey.Pixels);
       else
-        LightPicture(Cells.data(), Range, PixelAspect::Vga, Grey.Pixels);
+        LightPicture(Cells.data(), 300, Range, PixelAspect::Vga, Grey.Pixels);
       for (int g = 0; g < 256; ++g)
         Grey.Palette[g][0] = Grey.Palette[g][1] = Grey.Palette[g][2] =
             static_cast<std::uint8_t>(g >> 2);

@@ -11,6 +11,7 @@
 
 #include "host/numbered_files.h"
 #include "host/options.h"
+#include "pc/frame.h"
 
 inline constexpr FileSeries kDepthFiles{"depth-", ".png"};
 inline constexpr FileSeries kDepthImageFiles{"depth-image-", ".png"};
@@ -20,8 +21,9 @@ inline constexpr FileSeries kDepthImageFiles{"depth-image-", ".png"};
 // and light-image*.png for --buffer-images (Images).
 bool CheckBufferFolder(const std::string& Dir, bool Images, std::string& Error);
 
-// Writes view View's files (and, at view 0, the light buffer's) from the
-// buffers as they are now, while the program waits for a key.
-bool WriteBufferFiles(const std::string& Dir, std::uint64_t View, int Digits, std::string& Error);
-bool WriteBufferImageFiles(const std::string& Dir, std::uint64_t View, int Digits,
+// Writes view View's files (and, at view 0, the light buffer's) from its
+// frame's buffers.
+bool WriteBufferFiles(const std::string& Dir, std::uint64_t View, int Digits, const Frame& F,
+                      std::string& Error);
+bool WriteBufferImageFiles(const std::string& Dir, std::uint64_t View, int Digits, const Frame& F,
                            PixelAspect Aspect, std::string& Error);

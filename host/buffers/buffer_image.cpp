@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "host/area_spans.h"
-#include "scene/records.h"
 
 CodeRange WrittenRange(const std::uint16_t* Cells, int Count) {
   CodeRange R{0xFFFF, 0};
@@ -35,28 +34,27 @@ int LightSquareWidth(PixelAspect Aspect) {
   return Aspect == PixelAspect::Vga ? kScreenHeight * 6 / 5 : kScreenHeight;
 }
 
-void LightPicture(const std::uint16_t* Light, CodeRange R, PixelAspect Aspect,
+void LightPicture(const std::uint16_t* Light, int Size, CodeRange R, PixelAspect Aspect,
                   std::uint8_t (&Out)[kScreenPixels]) {
   std::memset(Out, 0, sizeof Out);
   const int Width = LightSquareWidth(Aspect), Left = (kScreenWidth - Width) / 2;
-  std::vector<std::uint8_t> Grey(kLightCells);
-  for (int i = 0; i < kLightCells; ++i) Grey[static_cast<std::size_t>(i)] = GreyOf(Light[i], R);
-  const std::vector<Span> Across = Spans(kLightSize, Width),
-                          Down = Spans(kLightSize, kScreenHeight);
-  // Each output pixel weighs kLightSize x kLightSize units in all.
-  constexpr int kTotal = kLightSize * kLightSize, kHalf = kTotal / 2;
+  const int Cells = Size * Size;
+  std::vector<std::uint8_t> Grey(static_cast<std::size_t>(Cells));
+  for (int i = 0; i < Cells; ++i) Grey[static_cast<std::size_t>(i)] = GreyOf(Light[i], R);
+  const std::vector<Span> Across = Spans(Size, Width), Down = Spans(Size, kScreenHeight);
+  // Each output pixel weighs Size x Size units in all.
+  const int Half = Cells / 2;
   for (int y = 0; y < kScreenHeight; ++y) {
     const Span& Sy = Down[static_cast<std::size_t>(y)];
     for (int x = 0; x < Width; ++x) {
       const Span& Sx = Across[static_cast<std::size_t>(x)];
       int Sum = 0;
       for (std::size_t j = 0; j < Sy.Weight.size(); ++j) {
-        const std::uint8_t* Row =
-            Grey.data() + (Sy.First + static_cast<int>(j)) * kLightSize + Sx.First;
+        const std::uint8_t* Row = Grey.data() + (Sy.First + static_cast<int>(j)) * Size + Sx.First;
         for (std::size_t i = 0; i < Sx.Weight.size(); ++i)
           Sum += Sy.Weight[j] * Sx.Weight[i] * Row[i];
       }
-      Out[y * kScreenWidth + Left + x] = static_cast<std::uint8_t>((Sum + kHalf) / kTotal);
+      Out[y * kScreenWidth + Left + x] = static_cast<std::uint8_t>((Sum + Half) / Cells);
     }
   }
 }

@@ -31,13 +31,14 @@ std::uint8_t GreyOf(std::uint16_t Code, CodeRange R);
 // The 320x200 depth buffer, cell for pixel.
 void DepthPicture(const std::uint16_t* Depth, CodeRange R, std::uint8_t (&Out)[kScreenPixels]);
 
-// How wide the 300x300 light buffer is drawn so that it looks square: 240
+// How wide the square light buffer is drawn so that it looks square: 240
 // pixels on a VGA screen, whose pixels are 1.2 times as tall as wide, 200
 // with square pixels. It is always 200 pixels tall.
 int LightSquareWidth(PixelAspect Aspect);
 
-// The light buffer shrunk into a square in the middle of the 320x200
-// picture, black at both sides. Each pixel is the average of the greys of
-// the cells it covers, each by the part of it covered, rounded to nearest.
-void LightPicture(const std::uint16_t* Light, CodeRange R, PixelAspect Aspect,
+// The light buffer of Size x Size cells shrunk into a square in the middle
+// of the 320x200 picture, black at both sides. Each pixel is the average of
+// the greys of the cells it covers, each by the part of it covered, rounded
+// to nearest.
+void LightPicture(const std::uint16_t* Light, int Size, CodeRange R, PixelAspect Aspect,
                   std::uint8_t (&Out)[kScreenPixels]);

@@ -1,17 +1,19 @@
 #include "host/buffers/shown.h"
 
-#include "raster/zbuffer.h"
-#include "shade/light_buffer.h"
+#include <cstring>
 
 Shown SwitchTo(Shown Now, Shown Asked) { return Now == Asked ? Shown::Picture : Asked; }
 
-void MakeBufferView(Shown What, PixelAspect Aspect, BufferView& Out) {
-  if (What == Shown::Light) {
-    Out.Range = WrittenRange(LBuffer, kLightCells);
-    LightPicture(LBuffer, Out.Range, Aspect, Out.Grey);
+void MakeBufferView(Shown What, const Frame& F, PixelAspect Aspect, BufferView& Out) {
+  if (What == Shown::Light && F.Light) {
+    Out.Range = WrittenRange(F.Light, F.LightSize * F.LightSize);
+    LightPicture(F.Light, F.LightSize, Out.Range, Aspect, Out.Grey);
+  } else if (What == Shown::Depth && F.Depth) {
+    Out.Range = WrittenRange(F.Depth, kScreenPixels);
+    DepthPicture(F.Depth, Out.Range, Out.Grey);
   } else {
-    Out.Range = WrittenRange(ZBuffer, kScreenPixels);
-    DepthPicture(ZBuffer, Out.Range, Out.Grey);
+    Out.Range = CodeRange{};
+    std::memset(Out.Grey, 0, sizeof Out.Grey);
   }
 }
 

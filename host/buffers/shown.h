@@ -9,6 +9,7 @@
 
 #include "host/buffers/buffer_image.h"
 #include "host/options.h"
+#include "pc/frame.h"
 #include "pc/screen_size.h"
 
 enum class Shown { Picture, Depth, Light };
@@ -23,9 +24,9 @@ struct BufferView {
   std::uint8_t Grey[kScreenPixels];
 };
 
-// The depth buffer of the view on screen (the program waits for a key) or
-// the light buffer, as a picture. What must be Depth or Light.
-void MakeBufferView(Shown What, PixelAspect Aspect, BufferView& Out);
+// F's depth buffer or its light buffer as a picture. What must be Depth or
+// Light. A frame without the buffer (a picture only) shows nothing drawn.
+void MakeBufferView(Shown What, const Frame& F, PixelAspect Aspect, BufferView& Out);
 
 // What the caption says of it: "depth buffer, codes 41210 far (dark) to
 // 58390 near (white)"; empty for the picture.

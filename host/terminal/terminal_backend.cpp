@@ -62,6 +62,9 @@ void TerminalBackend::Lose(const std::string& Message) {
 void TerminalBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
+  Frame_ = F;
+  Frame_.Pixels = Pixels_;
+  Frame_.Palette = Palette_;
   if (!Lost_.empty()) return;
   if (!Started_ && !Start()) return;
   Draw();
@@ -156,11 +159,11 @@ void TerminalBackend::Draw() {
     // The terminal may have moved or dropped what it showed: draw it all.
     ForgetScreen();
   }
-  Frame F{Pixels_, Palette_};
-  std::string Words = ViewInWords(ReadView());
+  Frame F = Frame_;
+  std::string Words = ViewInWords(Frame_.View);
   const bool Buffer = Shown_ != Shown::Picture;
   if (Buffer) {
-    MakeBufferView(Shown_, Settings_.SquarePixels ? PixelAspect::Square : PixelAspect::Vga,
+    MakeBufferView(Shown_, Frame_, Settings_.SquarePixels ? PixelAspect::Square : PixelAspect::Vga,
                    Buffer_);
     F = Frame{Buffer_.Grey, kGrey.Of};
     Words = ShownCaption(Shown_, Buffer_.Range) + " - " + Words;

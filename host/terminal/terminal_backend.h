@@ -75,8 +75,11 @@ class TerminalBackend final : public Backend {
   void Lose(const std::string& Message);
 
   TerminalSettings Settings_;
+  // The frame on screen, its picture copied; its buffers are read only
+  // while the program waits for a key.
   std::uint8_t Pixels_[kScreenPixels] = {};
   std::uint8_t Palette_[256][3] = {};
+  Frame Frame_{Pixels_, Palette_};
   Shown Shown_ = Shown::Picture;
   BufferView Buffer_{};  // the buffer shown, when one is
   bool Started_ = false;

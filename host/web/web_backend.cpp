@@ -39,18 +39,17 @@ const std::uint8_t* Bytes(const std::uint32_t* Pixels) {
 
 void WebBackend::Show(const Frame& F) {
   FrameToPixels(F, PixelLayout::RgbaBytes, Picture_);
-  MakeBufferView(Shown::Depth, PixelAspect::Vga, Buffer_);
+  MakeBufferView(Shown::Depth, F, PixelAspect::Vga, Buffer_);
   GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Depth_);
   const std::string DepthCaption = ShownCaption(Shown::Depth, Buffer_.Range);
   if (!HaveLight_) {
     HaveLight_ = true;
-    MakeBufferView(Shown::Light, PixelAspect::Vga, Buffer_);
+    MakeBufferView(Shown::Light, F, PixelAspect::Vga, Buffer_);
     GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Light_);
     LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
   }
   PageShow(Bytes(Picture_), Bytes(Depth_), DepthCaption.c_str(), Bytes(Light_),
-           LightCaption_.c_str(), static_cast<int>(sizeof Picture_),
-           ViewInWords(ReadView()).c_str());
+           LightCaption_.c_str(), static_cast<int>(sizeof Picture_), ViewInWords(F.View).c_str());
 }
 
 int WebBackend::NextKey() { return PageNextKey() & 0xFF; }

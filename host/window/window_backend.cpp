@@ -88,8 +88,11 @@ class WindowBackend final : public Backend {
   bool HaveTargets_ = false;
 
   bool HaveFrame_ = false;
+  // The frame on screen, its picture copied; its buffers are read only
+  // while the program waits for a key.
   std::uint8_t Pixels_[kScreenPixels] = {};
   std::uint8_t Palette_[256][3] = {};
+  Frame Frame_{Pixels_, Palette_};
   Shown Shown_ = Shown::Picture;
   BufferView Buffer_{};                       // the buffer shown, when one is
   std::uint32_t Colors_[kScreenPixels] = {};  // what is shown, in 32-bit colour
@@ -226,8 +229,11 @@ bool WindowBackend::MakeTextures() {
 void WindowBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
+  Frame_ = F;
+  Frame_.Pixels = Pixels_;
+  Frame_.Palette = Palette_;
   HaveFrame_ = true;
-  Title_.Set(TitlePart::View, ViewInWords(ReadView()));
+  Title_.Set(TitlePart::View, ViewInWords(F.View));
   Paint();
   Draw();
   std::string Error;
@@ -251,9 +257,9 @@ void WindowBackend::Switch(Shown Asked) {
 void WindowBackend::Paint() {
   std::string Caption;
   if (Shown_ == Shown::Picture) {
-    FrameToPixels(Frame{Pixels_, Palette_}, PixelLayout::Argb8888, Colors_);
+    FrameToPixels(Frame_, PixelLayout::Argb8888, Colors_);
   } else {
-    MakeBufferView(Shown_, Aspect_, Buffer_);
+    MakeBufferView(Shown_, Frame_, Aspect_, Buffer_);
     GreyToPixels(Buffer_.Grey, PixelLayout::Argb8888, Colors_);
     Caption = ShownCaption(Shown_, Buffer_.Range);
   }

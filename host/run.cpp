@@ -124,6 +124,7 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
   R.BuffersDir = O.BuffersDir;
   R.BufferImagesDir = O.BufferImagesDir;
   R.Aspect = O.Aspect;
+  R.Requests.SetDelay(O.GifDelayMs);
   if (!O.GifFile.empty() && !R.Gif.Open(O.GifFile, O.GifDelayMs, Error)) return false;
   if (O.Backend == BackendChoice::Headless) {
     const std::uint64_t Views = HeadlessViews(O.Keys);
@@ -179,12 +180,14 @@ int RunShadowcube(int argc, const char* const* argv) {
   SetConsoleBackend(Shown.get());
   SetKeySource(KeysFromCursor, &Keys);
   SetFrameObserver(RecordFrame, Views.get());
+  SetFileKeeper(&Views->Requests);
 
   RunProgram();
 
   ResetConsole();
   const std::string Lost = Shown->Failure();
   Shown.reset();  // the terminal is given back before anything is said
+  Views->Requests.Finish();
   int Status = kOk;
   if (!Lost.empty()) Status = Fail(Lost, kWriteFailed);
   if (!FinishRecording(*Views)) Status = Fail(Views->Error, kWriteFailed);

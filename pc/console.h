@@ -5,6 +5,8 @@
 // key code.
 #pragma once
 
+#include <optional>
+
 #include "pc/backend.h"
 
 // Called at each getch() with the frame about to be shown and the key code
@@ -24,6 +26,22 @@ void SetConsoleFrame(const Frame& F);
 const Frame& ConsoleFrame();
 
 int getch();
+
+// Serves the back end's file requests, and sees each frame as soon as the
+// back end has shown it (for a recording that goes on). Either may have
+// news for the back end, which the console passes on to it (Backend::Tell).
+class FileKeeper {
+ public:
+  virtual ~FileKeeper() = default;
+  virtual std::optional<FileNews> Serve(FileRequest R, const Frame& OnScreen) = 0;
+  virtual std::optional<FileNews> Shown(const Frame& F) = 0;
+};
+void SetFileKeeper(FileKeeper* K);
+
+// Raised by the active back end while getch() waits for its key: served at
+// once for the frame on screen. Elsewhere, or with no keeper, it does
+// nothing.
+void RequestFile(FileRequest R);
 
 // Key codes queued ahead of the back end's own (from the command line).
 // The source returns -1 once it is used up.

@@ -1,24 +1,18 @@
 #include "host/window/window_backend.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "host/buffers/shown.h"
 #include "host/exit_signals.h"
-#include "host/gif_writer.h"
 #include "host/keyboard_interrupt.h"
-#include "host/numbered_files.h"
 #include "host/options.h"
-#include "host/png_writer.h"
 #include "host/quote.h"
 #include "host/rgba.h"
-#include "host/std_streams.h"
 #include "host/view_words.h"
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
@@ -26,6 +20,7 @@
 #include "host/window/sdl_library.h"
 #include "host/window/title.h"
 #include "host/window/window_manager.h"
+#include "pc/console.h"
 #include "pc/keyboard_buffer.h"
 #include "pc/keys.h"
 #include "pc/vga.h"
@@ -54,6 +49,7 @@ class WindowBackend final : public Backend {
   void Show(const Frame& F) override;
   int NextKey() override;
   std::string Failure() const override { return Lost_; }
+  void Tell(const FileNews& N) override;
 
  private:
   bool MakeTextures();
@@ -69,14 +65,9 @@ class WindowBackend final : public Backend {
   void Close();
   void ToggleFullscreen();
   void ToggleOwnFullscreen();
-  void SaveScreenshot();
-  void ToggleRecording();
-  void StopRecording();
-  void Notice(std::string Text);
   void ShowTitle();
 
   PixelAspect Aspect_ = PixelAspect::Vga;
-  int GifDelayMs_ = kGifDelayDefaultMs;
   bool VideoUp_ = false;
   const SdlLibrary* Sdl_ = nullptr;  // SDL, loaded by Open
   SDL_Window* Window_ = nullptr;
@@ -97,7 +88,6 @@ class WindowBackend final : public Backend {
   BufferView Buffer_{};                       // the buffer shown, when one is
   std::uint32_t Colors_[kScreenPixels] = {};  // what is shown, in 32-bit colour
 
-  GifWriter Recording_;  // open while F9 records
   WindowTitle Title_;
   std::string TitleShown_ = "shadowcube";
 
@@ -121,8 +111,6 @@ class WindowBackend final : public Backend {
 };
 
 WindowBackend::~WindowBackend() {
-  // The program has ended: a recording is kept as it stands.
-  if (Recording_.IsOpen()) StopRecording();
   if (!Sdl_) return;
   if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
   if (Source_) Sdl_->DestroyTexture(Source_);
@@ -134,7 +122,6 @@ WindowBackend::~WindowBackend() {
 
 bool WindowBackend::Open(const Options& O, std::string& Error) {
   Aspect_ = O.Aspect;
-  GifDelayMs_ = O.GifDelayMs;
   int Scale = O.Scale;
   if (!DesktopSessionPresent()) {
     Error =
@@ -236,12 +223,17 @@ void WindowBackend::Show(const Frame& F) {
   Title_.Set(TitlePart::View, ViewInWords(F.View));
   Paint();
   Draw();
-  std::string Error;
-  if (Recording_.IsOpen() && !Recording_.Add(F, Error)) {
-    std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
-    Title_.Set(TitlePart::Recording, "");
-    Notice("recording failed");
-  }
+}
+
+// The files F12 and F9 asked for are the keeper's (pc/console.h): the title
+// says what it tells of them.
+void WindowBackend::Tell(const FileNews& N) {
+  Title_.Set(TitlePart::Recording, N.Recording);
+  if (N.Notice.empty())
+    Title_.Set(TitlePart::Notice, "");
+  else
+    Title_.SetUntil(TitlePart::Notice, N.Notice, WindowTitle::Clock::now() + kNoticeTime);
+  ShowTitle();
 }
 
 // F2 and F3 while the program waits for a key: its buffers are those of the
@@ -387,10 +379,10 @@ void WindowBackend::HandleKey(const SDL_KeyboardEvent& K) {
       if (!K.repeat) ToggleFullscreen();
       break;
     case KeyRole::Screenshot:
-      if (!K.repeat) SaveScreenshot();
+      if (!K.repeat) RequestFile(FileRequest::Screenshot);
       break;
     case KeyRole::Record:
-      if (!K.repeat) ToggleRecording();
+      if (!K.repeat) RequestFile(FileRequest::Recording);
       break;
     case KeyRole::ShowDepth:
       if (!K.repeat) Switch(Shown::Depth);
@@ -506,74 +498,6 @@ void WindowBackend::ToggleOwnFullscreen() {
   Sdl_->SetWindowSize(Window_, Screen.w, Screen.h);
   Sdl_->RaiseWindow(Window_);
   OwnFullscreen_ = true;
-}
-
-// The path of a file just written, on standard output: absolute, so that
-// it can be found whatever folder the reader is in. A failed write is said
-// on standard error and ends the program with status 1 later; the window
-// goes on.
-void PrintPath(const char* Before, const std::string& Name) {
-  std::error_code ec;
-  const auto Path = std::filesystem::absolute(Name, ec);
-  PrintToStandardOutput(Before + (ec ? Name : Path.lexically_normal().string()) + "\n");
-}
-
-void WindowBackend::SaveScreenshot() {
-  if (!HaveFrame_) return;
-  const std::string Name = FirstFreeName(".", kScreenshotFiles);
-  if (Name.empty()) {
-    std::fprintf(
-        stderr,
-        "shadowcube: no free screenshot name: shadowcube-0000.png to -9999.png all exist\n");
-    Notice("no free screenshot name");
-    return;
-  }
-  std::string Error;
-  if (!WriteFramePng(Name, Frame{Pixels_, Palette_}, Error)) {
-    std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
-    Notice("cannot write " + Name);
-    return;
-  }
-  PrintPath("", Name);
-  Notice("wrote " + Name);
-}
-
-// The view on screen now is the recording's first.
-void WindowBackend::ToggleRecording() {
-  if (Recording_.IsOpen()) return StopRecording();
-  if (!HaveFrame_) return;
-  const std::string Name = FirstFreeName(".", kRecordingFiles);
-  std::string Error;
-  if (Name.empty()) {
-    Error = "no free recording name: shadowcube-0000.gif to -9999.gif all exist";
-  } else if (Recording_.Open(Name, GifDelayMs_, Error, LinkRule::Never) &&
-             Recording_.Add(Frame{Pixels_, Palette_}, Error)) {
-    PrintPath("recording ", Name);
-    Title_.Set(TitlePart::Recording, "recording " + Name);
-    Title_.Set(TitlePart::Notice, "");
-    ShowTitle();
-    return;
-  }
-  std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
-  Notice("cannot record");
-}
-
-void WindowBackend::StopRecording() {
-  const std::string Name = Recording_.Path();
-  std::string Error;
-  Title_.Set(TitlePart::Recording, "");
-  if (!Recording_.Finish(Error)) {
-    std::fprintf(stderr, "shadowcube: %s\n", Error.c_str());
-    Notice("cannot write " + Name);
-    return;
-  }
-  PrintPath("", Name);
-  Notice("wrote " + Name);
-}
-
-void WindowBackend::Notice(std::string Text) {
-  Title_.SetUntil(TitlePart::Notice, std::move(Text), WindowTitle::Clock::now() + kNoticeTime);
-  ShowTitle();
 }
 
 // On X11 SDL passes the title through Xlib's UTF-8 conversion, which fails

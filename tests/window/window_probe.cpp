@@ -1,7 +1,8 @@
 // A stand-in program for the window tests: shows a test card in the window
-// back end and prints every key code it reads, one "key N" line each, until
-// Esc. Before showing card N (N keys read so far) it writes it as
-// DIR/card-N.png, so a test can compare the window with it.
+// back end through the console, as the program shows its views, and prints
+// every key code it reads, one "key N" line each, until Esc. Before showing
+// card N (N keys read so far) it writes it as DIR/card-N.png, so a test can
+// compare the window with it. F12 and F9 are served as in the program.
 //
 //   window_probe DIR [--aspect vga|square] [--scale N]
 #include <cstdio>
@@ -10,7 +11,9 @@
 
 #include "host/options.h"
 #include "host/png_writer.h"
+#include "host/recorder.h"
 #include "host/window/window_backend.h"
+#include "pc/console.h"
 #include "pc/keys.h"
 
 namespace {
@@ -57,6 +60,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   MakePalette();
+  FileRequests Requests;
+  Requests.SetDelay(O.GifDelayMs);
+  SetConsoleBackend(Window.get());
+  SetFileKeeper(&Requests);
   for (int Step = 0;; ++Step) {
     MakeCard(Step);
     const Frame F{Pixels, Palette};
@@ -64,10 +71,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
       return 1;
     }
-    Window->Show(F);
-    const int Key = Window->NextKey();
+    SetConsoleFrame(F);
+    const int Key = getch();
     std::printf("key %d\n", Key);
     std::fflush(stdout);
-    if (Key == kKeyEsc) return 0;
+    if (Key == kKeyEsc) break;
   }
+  ResetConsole();
+  Requests.Finish();
+  return 0;
 }

@@ -14,7 +14,7 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "host/buffers/shown.h"
-#include "host/headless.h"
+#include "host/headless/headless_backend.h"
 #include "host/rgba.h"
 #include "pc/console.h"
 #include "pc/vga.h"

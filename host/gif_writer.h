@@ -15,17 +15,12 @@
 #include <cstdint>
 #include <string>
 
+#include "host/files/gif_delay.h"
 #include "host/output_file.h"
-#include "pc/backend.h"
+#include "pc/frame.h"
 #include "pc/screen_size.h"
 
 struct GifFileType;
-
-// The range of --gif-delay, in milliseconds: GIF viewers treat delays
-// below two hundredths as "as fast as you like".
-inline constexpr int kGifDelayMinMs = 20;
-inline constexpr int kGifDelayMaxMs = 10000;
-inline constexpr int kGifDelayDefaultMs = 100;
 
 class GifWriter {
  public:

@@ -89,8 +89,6 @@ const char kUsage[] =
     "in when complete; a file replaced keeps its mode. --screenshot and --gif follow a\n"
     "symbolic link only as a plain open would; the numbered files never do.\n";
 
-const char kHeadlessHint[] = "; run headless: shadowcube --headless --keys LIST --screenshot FILE";
-
 namespace {
 
 bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,
@@ -117,6 +115,10 @@ bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
 }
 
 }  // namespace
+
+BackendSettings SettingsOf(const Options& O) {
+  return BackendSettings{O.Aspect, O.Scale, O.Colours, O.Graphics};
+}
 
 bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error) {
   Out = Options{};

@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "host/gif_writer.h"
+#include "host/files/gif_delay.h"
 #include "host/keylist.h"
-#include "host/terminal/colour_depth.h"
-#include "host/terminal/terminal_settings.h"
+#include "host/show/backend_settings.h"
 
 enum class BackendChoice { Auto, Headless, Window, Terminal };
-enum class PixelAspect { Vga, Square };
 
 struct Options {
   BackendChoice Backend = BackendChoice::Auto;
@@ -32,7 +30,7 @@ struct Options {
 // Parses argv; on a bad argument returns false with a one-line message.
 bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error);
 
+// What the back end opens with.
+BackendSettings SettingsOf(const Options& O);
+
 extern const char kUsage[];
-// Appended to a refusal when nothing can show the picture: how to run
-// without a display.
-extern const char kHeadlessHint[];

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "host/gif_writer.h"
-#include "host/options.h"
 #include "host/progress.h"
+#include "host/show/pixel_aspect.h"
 #include "pc/console.h"
 
 // The console's file keeper (pc/console.h): F12 writes the view on screen

@@ -11,7 +11,7 @@
 #include "app/program.h"
 #include "host/buffers/buffer_files.h"
 #include "host/exit_signals.h"
-#include "host/headless.h"
+#include "host/headless/headless_backend.h"
 #include "host/numbered_files.h"
 #include "host/options.h"
 #include "host/output_file.h"
@@ -34,40 +34,37 @@ int Fail(const std::string& Message, int Status) {
   return Status;
 }
 
-// The terminal picture, in the colours the terminal shows (colour_depth.h).
-std::unique_ptr<Backend> OpenTerminal(const Options& O, std::string& Error) {
-  TerminalSettings Settings;
-  // Not a terminal at all: that is the first thing to say (TerminalBackend::Open).
-  if (isatty(STDOUT_FILENO) &&
-      !ChooseColourDepth(O.Colours, ColourEnvironmentOfProcess(), Settings.Colours, Error)) {
-    Error += kHeadlessHint;
-    return nullptr;
+#ifdef SHADOWCUBE_HAVE_WINDOW
+constexpr BackendOpener kOpenWindow = OpenWindowBackend;
+#else
+std::unique_ptr<Backend> NoWindow(const BackendSettings&, std::string& Error) {
+  Error = std::string("this build has no window back end") + kHeadlessHint;
+  return nullptr;
+}
+constexpr BackendOpener kOpenWindow = NoWindow;
+#endif
+
+// The back end asked for by name; none for Auto.
+BackendOpener OpenerOf(BackendChoice Choice) {
+  switch (Choice) {
+    case BackendChoice::Headless: return OpenHeadlessBackend;
+    case BackendChoice::Window: return kOpenWindow;
+    case BackendChoice::Terminal: return OpenTerminalBackend;
+    case BackendChoice::Auto: break;
   }
-  Settings.Graphics = O.Graphics;
-  Settings.SquarePixels = O.Aspect == PixelAspect::Square;
-  return TerminalBackend::Open(Settings, Error);
+  return nullptr;
 }
 
 std::unique_ptr<Backend> OpenBackend(const Options& O, std::string& Error) {
-  switch (O.Backend) {
-    case BackendChoice::Headless: return std::make_unique<HeadlessBackend>();
-    case BackendChoice::Window:
-#ifdef SHADOWCUBE_HAVE_WINDOW
-      return OpenWindowBackend(O, Error);
-#else
-      Error = std::string("this build has no window back end") + kHeadlessHint;
-      return nullptr;
-#endif
-    case BackendChoice::Terminal: return OpenTerminal(O, Error);
-    case BackendChoice::Auto: break;
-  }
+  const BackendSettings S = SettingsOf(O);
+  if (const BackendOpener Open = OpenerOf(O.Backend)) return Open(S, Error);
 #ifdef SHADOWCUBE_HAVE_WINDOW
   // A window when there is a desktop to put it on and SDL2 to draw with.
   if (DesktopSessionPresent() && WindowLibraryLoads())
-    if (auto Window = OpenWindowBackend(O, Error)) return Window;
+    if (auto Window = OpenWindowBackend(S, Error)) return Window;
 #endif
   // No window: the terminal, when the program runs in one.
-  if (isatty(STDOUT_FILENO)) return OpenTerminal(O, Error);
+  if (isatty(STDOUT_FILENO)) return OpenTerminalBackend(S, Error);
   // Error keeps the reason a window could not be opened, if one was tried.
   if (Error.empty()) Error = std::string("no display back end is available") + kHeadlessHint;
   return nullptr;

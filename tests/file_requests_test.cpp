@@ -131,7 +131,8 @@ TEST_F(Requests, F12AndF9WriteTheViewsOnScreenUnderTheFirstFreeNames) {
     EXPECT_EQ(B.Told[i].Recording, Want[i].Recording) << i;
     EXPECT_EQ(B.Told[i].Notice, Want[i].Notice) << i;
   }
-  for (const auto& [Name, View] : {std::pair{"shadowcube-0001.png", 0}, {"shadowcube-0002.png", 2}}) {
+  for (const auto& [Name, View] :
+       {std::pair{"shadowcube-0001.png", 0}, {"shadowcube-0002.png", 2}}) {
     std::uint8_t P[kScreenPixels], C[256][3];
     std::string Error;
     ASSERT_TRUE(ReadFramePng(At(Name), P, C, Error)) << Error;

@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string Error;
-  auto Terminal = TerminalBackend::Open(TerminalSettings{}, Error);
+  BackendSettings Settings;
+  Settings.Colours = ColourChoice::Truecolor;
+  auto Terminal = OpenTerminalBackend(Settings, Error);
   if (!Terminal) {
     std::fprintf(stderr, "terminal_probe: %s\n", Error.c_str());
     return 2;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/numbered_files.h"
-#include "host/options.h"
+#include "host/show/pixel_aspect.h"
 #include "pc/frame.h"
 
 inline constexpr FileSeries kDepthFiles{"depth-", ".png"};

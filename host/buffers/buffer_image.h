@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/options.h"
+#include "host/show/pixel_aspect.h"
 #include "pc/screen_size.h"
 
 // The band of a buffer's written (non-zero) cells: Far is the smallest code,

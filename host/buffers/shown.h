@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/buffers/buffer_image.h"
-#include "host/options.h"
+#include "host/show/pixel_aspect.h"
 #include "pc/frame.h"
 #include "pc/screen_size.h"
 

@@ -54,4 +54,9 @@ void WebBackend::Show(const Frame& F) {
 
 int WebBackend::NextKey() { return PageNextKey() & 0xFF; }
 
-void WebBackend::Ended() { PageEnded(); }
+WebBackend::~WebBackend() { PageEnded(); }
+
+std::unique_ptr<Backend> OpenWebBackend(const BackendSettings&, std::string&) {
+  // On the heap: the pictures it converts are 256000 bytes each.
+  return std::make_unique<WebBackend>();
+}

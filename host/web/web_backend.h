@@ -12,18 +12,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/buffers/shown.h"
+#include "host/show/backend_settings.h"
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
 class WebBackend final : public Backend {
  public:
+  // Tells the page that the program has ended (after Esc).
+  ~WebBackend() override;
   void Show(const Frame& F) override;
   int NextKey() override;
-  // Tells the page that the program has ended (after Esc).
-  void Ended();
 
  private:
   // The pictures as canvas ImageData wants them: red, green, blue, alpha bytes.
@@ -34,3 +36,6 @@ class WebBackend final : public Backend {
   bool HaveLight_ = false;
   BufferView Buffer_;
 };
+
+// Opens as every back end does; it never fails.
+std::unique_ptr<Backend> OpenWebBackend(const BackendSettings& S, std::string& Error);

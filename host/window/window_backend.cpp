@@ -10,7 +10,6 @@
 #include "host/buffers/shown.h"
 #include "host/exit_signals.h"
 #include "host/keyboard_interrupt.h"
-#include "host/options.h"
 #include "host/quote.h"
 #include "host/rgba.h"
 #include "host/view_words.h"
@@ -45,7 +44,7 @@ bool HasEnv(const char* Name) {
 class WindowBackend final : public Backend {
  public:
   ~WindowBackend() override;
-  bool Open(const Options& O, std::string& Error);
+  bool Open(const BackendSettings& S, std::string& Error);
   void Show(const Frame& F) override;
   int NextKey() override;
   std::string Failure() const override { return Lost_; }
@@ -120,9 +119,9 @@ WindowBackend::~WindowBackend() {
   Sdl_->Quit();
 }
 
-bool WindowBackend::Open(const Options& O, std::string& Error) {
-  Aspect_ = O.Aspect;
-  int Scale = O.Scale;
+bool WindowBackend::Open(const BackendSettings& S, std::string& Error) {
+  Aspect_ = S.Aspect;
+  const int Scale = S.Scale;
   if (!DesktopSessionPresent()) {
     Error =
         std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
@@ -526,8 +525,8 @@ bool WindowLibraryLoads() {
   return LoadSdlLibrary(Error) != nullptr;
 }
 
-std::unique_ptr<Backend> OpenWindowBackend(const Options& O, std::string& Error) {
+std::unique_ptr<Backend> OpenWindowBackend(const BackendSettings& S, std::string& Error) {
   auto B = std::make_unique<WindowBackend>();
-  if (!B->Open(O, Error)) return nullptr;
+  if (!B->Open(S, Error)) return nullptr;
   return B;
 }

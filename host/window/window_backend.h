@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "host/options.h"
+#include "host/show/backend_settings.h"
 #include "pc/backend.h"
 
 // True when there is a desktop session to open a window on: DISPLAY or
@@ -26,9 +26,9 @@ bool DesktopSessionPresent();
 // True when SDL2 can be loaded, with every function the window needs.
 bool WindowLibraryLoads();
 
-// Opens the window at O.Scale times 320x200 (0: the largest that fits the
-// desktop), with O.Aspect's pixels, never larger than the desktop's usable
+// Opens the window at S.Scale times 320x200 (0: the largest that fits the
+// desktop), with S.Aspect's pixels, never larger than the desktop's usable
 // area and centred on it (layout.h's FirstWindow). Returns nullptr with a one-line message when no
 // window can be opened, also when SDL has only its offscreen or dummy
 // driver.
-std::unique_ptr<Backend> OpenWindowBackend(const Options& O, std::string& Error);
+std::unique_ptr<Backend> OpenWindowBackend(const BackendSettings& S, std::string& Error);

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
     return 2;
   }
-  auto Window = OpenWindowBackend(O, Error);
+  auto Window = OpenWindowBackend(SettingsOf(O), Error);
   if (!Window) {
     std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
     return 2;

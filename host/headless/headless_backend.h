@@ -2,6 +2,10 @@
 // key list is used up the program reads Esc. Every test runs on it.
 #pragma once
 
+#include <memory>
+#include <string>
+
+#include "host/show/backend_settings.h"
 #include "pc/backend.h"
 #include "pc/keys.h"
 
@@ -10,3 +14,6 @@ class HeadlessBackend final : public Backend {
   void Show(const Frame&) override {}
   int NextKey() override { return kKeyEsc; }
 };
+
+// Opens as every back end does; it never fails.
+std::unique_ptr<Backend> OpenHeadlessBackend(const BackendSettings& S, std::string& Error);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -12,6 +13,8 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile std::sig_atomic_t Pending = 0;
 int Pipe[2] = {-1, -1};
+std::atomic<ExitSignalHook> Hook{nullptr};
+static_assert(std::atomic<ExitSignalHook>::is_always_lock_free, "read in a signal handler");
 
 extern "C" void OnExitSignal(int Signal) {
   const int Saved = errno;
@@ -20,6 +23,7 @@ extern "C" void OnExitSignal(int Signal) {
     const char Byte = 1;
     [[maybe_unused]] const ssize_t n = write(Pipe[1], &Byte, 1);  // a full pipe is woken already
   }
+  if (const ExitSignalHook H = Hook.load()) H();
   errno = Saved;
 }
 
@@ -44,6 +48,15 @@ void InstallExitSignals() {
 int PendingExitSignal() { return Pending; }
 
 int ExitSignalFd() { return Pipe[0]; }
+
+void SetExitSignalHook(ExitSignalHook H) { Hook.store(H); }
+
+bool RaiseKeyboardInterrupt() {
+  struct sigaction Current {};
+  if (sigaction(SIGINT, nullptr, &Current) == 0 && Current.sa_handler == SIG_IGN) return false;
+  raise(SIGINT);
+  return true;
+}
 
 void RaisePendingExitSignal() {
   const int Signal = Pending;

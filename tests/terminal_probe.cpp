@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/exit_signals.h"
 #include "host/terminal/terminal_backend.h"
 #include "pc/keys.h"
 #include "terminal_probe_frame.h"
@@ -36,5 +37,7 @@ int main(int argc, char** argv) {
     if (Key == kKeyEsc) break;
   }
   Terminal.reset();
-  return std::fclose(Log) == 0 ? 0 : 1;
+  const int Status = std::fclose(Log) == 0 ? 0 : 1;
+  RaisePendingExitSignal();  // the terminal is given back: now Ctrl-C or a signal ends it
+  return Status;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/buffers/shown.h"
-#include "host/keyboard_interrupt.h"
+#include "host/exit_signals.h"
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/inks.h"
 #include "host/terminal/key_decoder.h"

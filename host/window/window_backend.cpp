@@ -9,7 +9,6 @@
 
 #include "host/buffers/shown.h"
 #include "host/exit_signals.h"
-#include "host/keyboard_interrupt.h"
 #include "host/quote.h"
 #include "host/rgba.h"
 #include "host/view_words.h"

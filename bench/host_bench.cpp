@@ -13,9 +13,9 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "host/buffers/shown.h"
 #include "host/headless/headless_backend.h"
-#include "host/rgba.h"
+#include "host/show/rgba.h"
+#include "host/show/shown.h"
 #include "pc/console.h"
 #include "pc/vga.h"
 

@@ -17,7 +17,7 @@
 
 #include "app/program.h"
 #include "fastpath/render_path.h"
-#include "host/keylist.h"
+#include "host/text/keylist.h"
 #include "pc/keys.h"
 #include "pc/screen_size.h"
 #include "pc/vga.h"

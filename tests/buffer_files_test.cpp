@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host/buffers/buffer_files.h"
-#include "host/buffers/buffer_image.h"
-#include "host/numbered_files.h"
-#include "host/png_writer.h"
+#include "host/files/buffer_files.h"
+#include "host/files/numbered_files.h"
+#include "host/files/png_writer.h"
+#include "host/show/buffer_image.h"
 #include "raster/zbuffer.h"
 #include "shade/light_buffer.h"
 #include "support.h"

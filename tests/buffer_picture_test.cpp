@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/buffers/buffer_image.h"
-#include "host/buffers/shown.h"
+#include "host/show/buffer_image.h"
+#include "host/show/shown.h"
 #include "scene/records.h"
 
 namespace {

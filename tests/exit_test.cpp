@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "gif_reader.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "gif_reader.h"
-#include "host/png_writer.h"
-#include "host/recorder.h"
+#include "host/files/png_writer.h"
+#include "host/files/recorder.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 

@@ -35,11 +35,15 @@ def check(ok, what):
 
 headers = {p: "#pragma once\n" for p in
            ("pc/frame.h", "scene/records.h", "raster/zbuffer.h", "fastpath/path.h",
-            "shade/palette.h", "app/program.h", "host/run.h", "tests/support.h")}
+            "shade/palette.h", "app/program.h", "host/run.h", "tests/support.h",
+            "host/files/png.h", "host/show/words.h", "host/shell/options.h",
+            "host/terminal/tty.h")}
 
 # Every way across: host into the program's folders, pc into the program and
-# the host, the program into the host, and a folder of the program into one
-# above it. An include that names no file of the project is not checked.
+# the host, the program into the host, a folder of the program into one
+# above it, and a room of host/ into one above it (a back end into the files
+# or another back end). An include that names no file of the project is not
+# checked.
 bad = dict(headers)
 bad.update({
     "host/a.cpp": '#include "host/run.h"\n#include "raster/zbuffer.h"\n',
@@ -48,15 +52,21 @@ bad.update({
     "raster/d.cpp": '#include "host/run.h"\n',
     "shade/e.cpp": '#include "raster/zbuffer.h"\n#include "SDL.h"\n',
     "raster/f.cpp": '#include "fastpath/path.h"\n#include "tests/support.h"\n',
+    "host/window/g.cpp": '#include "host/show/words.h"\n#include "host/files/png.h"\n'
+                         '#include "host/terminal/tty.h"\n',
+    "host/files/h.cpp": '#include "host/shell/options.h"\n',
 })
 status, err = run(tree(bad))
 check(status == 1, "crossing includes: status %d" % status)
 for where in ("host/a.cpp:2: includes raster/zbuffer.h", "host/b.cpp:4: includes fastpath/path.h",
               "pc/c.cpp:2: includes app/program.h", "pc/c.cpp:3: includes host/run.h",
               "raster/d.cpp:1: includes host/run.h", "shade/e.cpp:1: includes raster/zbuffer.h",
-              "raster/f.cpp:1: includes fastpath/path.h", "raster/f.cpp:2: includes tests/support.h"):
+              "raster/f.cpp:1: includes fastpath/path.h", "raster/f.cpp:2: includes tests/support.h",
+              "host/window/g.cpp:2: includes host/files/png.h",
+              "host/window/g.cpp:3: includes host/terminal/tty.h",
+              "host/files/h.cpp:1: includes host/shell/options.h"):
     check(where in err, "not named: %s\n%s" % (where, err))
-check(err.count("\n") == 9, "not the eight includes alone:\n" + err)
+check(err.count("\n") == 12, "not the eleven includes alone:\n" + err)
 
 # Downward only: passes, and says nothing.
 good = dict(headers)
@@ -65,6 +75,8 @@ good.update({
     "app/b.cpp": '#include "fastpath/path.h"\n#include "scene/records.h"\n',
     "raster/c.cpp": '#include "shade/palette.h"\n',
     "tests/d.cpp": '#include "host/run.h"\n#include "raster/zbuffer.h"\n',
+    "host/shell/e.cpp": '#include "host/terminal/tty.h"\n#include "host/files/png.h"\n',
+    "host/terminal/f.cpp": '#include "host/show/words.h"\n#include "app/program.h"\n',
 })
 status, err = run(tree(good))
 check(status == 0 and err == "", "downward includes: status %d\n%s" % (status, err))

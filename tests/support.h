@@ -10,7 +10,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "host/keylist.h"
+#include "host/text/keylist.h"
 
 class Fresh : public testing::Test {
  protected:

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/exit_signals.h"
+#include "host/process/exit_signals.h"
 #include "host/terminal/terminal_backend.h"
 #include "pc/keys.h"
 #include "terminal_probe_frame.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 #include "pc/vga.h"
 #include "sixel_decoder.h"
 

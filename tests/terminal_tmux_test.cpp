@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/buffers/shown.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
+#include "host/show/shown.h"
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/inks.h"
 #include "pc/vga.h"

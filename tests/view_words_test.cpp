@@ -1,7 +1,7 @@
 // The view in words: the viewer of the view on screen, as the window's
 // title, the page and the terminal show it, and why a picture is empty
 // when the depth limits cut the whole figure away.
-#include "host/view_words.h"
+#include "host/show/view_words.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/buffers/shown.h"
-#include "host/exit_signals.h"
+#include "host/process/exit_signals.h"
+#include "host/show/shown.h"
+#include "host/show/view_words.h"
 #include "host/terminal/cell_painter.h"
 #include "host/terminal/inks.h"
 #include "host/terminal/key_decoder.h"
@@ -18,7 +19,6 @@
 #include "host/terminal/terminal_replies.h"
 #include "host/terminal/terminal_settings.h"
 #include "host/terminal/tty.h"
-#include "host/view_words.h"
 #include "pc/keys.h"
 #include "pc/screen_size.h"
 

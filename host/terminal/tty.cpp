@@ -12,8 +12,8 @@
 #include <ctime>
 #include <string>
 
-#include "host/exit_signals.h"
-#include "host/quote.h"
+#include "host/process/exit_signals.h"
+#include "host/text/quote.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
-#include "host/rgba.h"
-#include "host/view_words.h"
+#include "host/show/rgba.h"
+#include "host/show/view_words.h"
 
 // The page's side of these three is in web/page.js.
 // clang-format off

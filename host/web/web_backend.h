@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "host/buffers/shown.h"
 #include "host/show/backend_settings.h"
+#include "host/show/shown.h"
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 

@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/buffers/shown.h"
-#include "host/exit_signals.h"
-#include "host/quote.h"
-#include "host/rgba.h"
-#include "host/view_words.h"
+#include "host/process/exit_signals.h"
+#include "host/show/rgba.h"
+#include "host/show/shown.h"
+#include "host/show/view_words.h"
+#include "host/text/quote.h"
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
 #include "host/window/pointer_steps.h"

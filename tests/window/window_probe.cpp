@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/options.h"
-#include "host/png_writer.h"
-#include "host/recorder.h"
+#include "host/files/png_writer.h"
+#include "host/files/recorder.h"
+#include "host/shell/options.h"
 #include "host/window/window_backend.h"
 #include "pc/console.h"
 #include "pc/keys.h"

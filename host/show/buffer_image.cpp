@@ -1,10 +1,10 @@
-#include "host/buffers/buffer_image.h"
+#include "host/show/buffer_image.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "host/area_spans.h"
+#include "host/show/area_spans.h"
 
 CodeRange WrittenRange(const std::uint16_t* Cells, int Count) {
   CodeRange R{0xFFFF, 0};

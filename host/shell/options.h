@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "host/files/gif_delay.h"
-#include "host/keylist.h"
 #include "host/show/backend_settings.h"
+#include "host/text/keylist.h"
 
 enum class BackendChoice { Auto, Headless, Window, Terminal };
 

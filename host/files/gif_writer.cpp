@@ -1,11 +1,11 @@
-#include "host/gif_writer.h"
+#include "host/files/gif_writer.h"
 
 #include <gif_lib.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "host/quote.h"
+#include "host/text/quote.h"
 #include "pc/vga.h"
 
 namespace {

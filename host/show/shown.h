@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/buffers/buffer_image.h"
+#include "host/show/buffer_image.h"
 #include "host/show/pixel_aspect.h"
 #include "pc/frame.h"
 #include "pc/screen_size.h"

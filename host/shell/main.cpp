@@ -1,6 +1,6 @@
-#include "host/exit_signals.h"
-#include "host/run.h"
-#include "host/std_streams.h"
+#include "host/process/exit_signals.h"
+#include "host/process/std_streams.h"
+#include "host/shell/run.h"
 
 int main(int argc, char** argv) {
   PrepareStandardStreams();  // before anything opens a file

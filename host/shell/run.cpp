@@ -1,4 +1,4 @@
-#include "host/run.h"
+#include "host/shell/run.h"
 
 #include <unistd.h>
 
@@ -9,16 +9,16 @@
 #include <utility>
 
 #include "app/program.h"
-#include "host/buffers/buffer_files.h"
-#include "host/exit_signals.h"
+#include "host/files/buffer_files.h"
+#include "host/files/numbered_files.h"
+#include "host/files/output_file.h"
+#include "host/files/recorder.h"
 #include "host/headless/headless_backend.h"
-#include "host/numbered_files.h"
-#include "host/options.h"
-#include "host/output_file.h"
-#include "host/quote.h"
-#include "host/recorder.h"
-#include "host/std_streams.h"
+#include "host/process/exit_signals.h"
+#include "host/process/std_streams.h"
+#include "host/shell/options.h"
 #include "host/terminal/terminal_backend.h"
+#include "host/text/quote.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 #ifdef SHADOWCUBE_HAVE_WINDOW

@@ -1,4 +1,4 @@
-#include "host/progress.h"
+#include "host/files/progress.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
-#include "host/buffers/buffer_files.h"
+#include "host/files/buffer_files.h"
 
-#include "host/buffers/shown.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
+#include "host/show/shown.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "host/keylist.h"
+#include "host/text/keylist.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 
-#include "host/quote.h"
+#include "host/text/quote.h"
 #include "pc/keys.h"
 
 namespace {

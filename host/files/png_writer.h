@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/output_file.h"
+#include "host/files/output_file.h"
 
 #include "pc/backend.h"
 #include "pc/screen_size.h"

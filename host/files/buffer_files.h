@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/numbered_files.h"
+#include "host/files/numbered_files.h"
 #include "host/show/pixel_aspect.h"
 #include "pc/frame.h"
 

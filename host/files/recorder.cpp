@@ -1,13 +1,13 @@
-#include "host/recorder.h"
+#include "host/files/recorder.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
-#include "host/buffers/buffer_files.h"
-#include "host/numbered_files.h"
-#include "host/png_writer.h"
-#include "host/std_streams.h"
+#include "host/files/buffer_files.h"
+#include "host/files/numbered_files.h"
+#include "host/files/png_writer.h"
+#include "host/process/std_streams.h"
 #include "pc/keys.h"
 
 namespace {

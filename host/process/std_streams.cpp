@@ -1,4 +1,4 @@
-#include "host/std_streams.h"
+#include "host/process/std_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "host/quote.h"
+#include "host/text/quote.h"
 
 namespace {
 

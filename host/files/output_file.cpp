@@ -1,4 +1,4 @@
-#include "host/output_file.h"
+#include "host/files/output_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "host/quote.h"
+#include "host/text/quote.h"
 
 namespace {
 

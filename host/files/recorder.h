@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "host/gif_writer.h"
-#include "host/progress.h"
+#include "host/files/gif_writer.h"
+#include "host/files/progress.h"
 #include "host/show/pixel_aspect.h"
 #include "pc/console.h"
 

@@ -1,9 +1,9 @@
-#include "host/options.h"
+#include "host/shell/options.h"
 
 #include <charconv>
 #include <string_view>
 
-#include "host/quote.h"
+#include "host/text/quote.h"
 
 const char kUsage[] =
     "Usage: shadowcube [options]\n"

@@ -1,4 +1,4 @@
-#include "host/quote.h"
+#include "host/text/quote.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "host/exit_signals.h"
+#include "host/process/exit_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "host/files/gif_delay.h"
-#include "host/output_file.h"
+#include "host/files/output_file.h"
 #include "pc/frame.h"
 #include "pc/screen_size.h"
 

@@ -1,4 +1,4 @@
-#include "host/buffers/shown.h"
+#include "host/show/shown.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "host/numbered_files.h"
+#include "host/files/numbered_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 
-#include "host/quote.h"
+#include "host/text/quote.h"
 
 int NumberWidth(std::uint64_t Count) {
   int Width = 1;

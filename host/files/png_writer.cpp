@@ -1,4 +1,4 @@
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 
 #include <png.h>
 
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/output_file.h"
-#include "host/quote.h"
+#include "host/files/output_file.h"
+#include "host/text/quote.h"
 #include "pc/vga.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "host/view_words.h"
+#include "host/show/view_words.h"
 
 #include <cmath>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // DIR/light.png, as 16-bit greyscale with every cell's code as its sample;
 // --buffer-images DIR writes them as they are shown (F2, F3), as 8-bit
 // greyscale DIR/depth-image-NNNN.png and DIR/light-image.png. NNNN is the
-// view's number, as wide as --frames makes it (host/numbered_files.h).
+// view's number, as wide as --frames makes it (numbered_files.h).
 #pragma once
 
 #include <cstdint>

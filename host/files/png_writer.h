@@ -12,7 +12,7 @@
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
-// Writes F to Path as an OutputFile (host/output_file.h), so Path is either
+// Writes F to Path as an OutputFile (output_file.h), so Path is either
 // the whole new image or untouched. Links are followed as Links says: a
 // frame takes its own name, never a link's. On failure returns false with
 // a one-line message naming the path.

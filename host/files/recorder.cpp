@@ -15,7 +15,7 @@ namespace {
 // The path of a file just written, on standard output: absolute, so that
 // it can be found whatever folder the reader is in. When that cannot be
 // printed it is said on standard error, and the program ends with status 1
-// later (std_streams.h); the back end goes on.
+// later (host/process/std_streams.h); the back end goes on.
 void PrintPath(const char* Before, const std::string& Name) {
   std::error_code ec;
   const auto Path = std::filesystem::absolute(Name, ec);

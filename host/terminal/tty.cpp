@@ -163,7 +163,7 @@ void EndBy(int Sig) {
   std::raise(Sig);
 }
 
-// SIGINT, SIGTERM or SIGHUP (exit_signals.h): the program finishes the view
+// SIGINT, SIGTERM or SIGHUP (host/process/exit_signals.h): the program finishes the view
 // it is writing and reads Esc; the wait for a key wakes for it. The
 // terminal is given back when the back end closes, before the program ends
 // by the signal.

@@ -7,7 +7,7 @@
 // outside) gives the terminal back as it was and stops the program; SIGCONT
 // (fg) wakes the wait, and the program takes the terminal again, only in
 // the foreground. SIGTERM, SIGHUP and SIGINT are the exit signals'
-// (exit_signals.h, installed here if the program has not): the terminal
+// (host/process/exit_signals.h, installed here if the program has not): the terminal
 // hooks itself into them to wake the wait, and the program ends in order.
 //
 // There is one terminal per process, so this is a set of free functions
@@ -64,7 +64,7 @@ bool TtyWrite(const std::string& Bytes, std::string& Error);
 enum class TtyEvent { Input, Timeout, Resized, Continued, Interrupted };
 // Waits for input, a resize, a continue after a stop (see TtyTakeContinued),
 // or TimeoutMs milliseconds (-1: no limit).
-// Interrupted: SIGINT, SIGTERM or SIGHUP arrived (exit_signals.h), and the
+// Interrupted: SIGINT, SIGTERM or SIGHUP arrived (host/process/exit_signals.h), and the
 // program wants Esc next; it stays so from then on.
 TtyEvent TtyWait(int TimeoutMs);
 // True once after each resize.

@@ -8,7 +8,7 @@
 // returned. A view carries three 320x200 RGBA pictures, the program's own
 // and its depth and light buffers as grey pictures with their captions, so
 // that the page's buttons switch between them without asking the program,
-// and the view in words (view_words.h) for under the picture.
+// and the view in words (host/show/view_words.h) for under the picture.
 #pragma once
 
 #include <cstdint>

@@ -136,7 +136,7 @@ bool WindowBackend::Open(const BackendSettings& S, std::string& Error) {
   // saver run, and leave the desktop's compositor alone.
   Sdl_->SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   Sdl_->SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Signals end the program as they do without a window (exit_signals.h),
+  // Signals end the program as they do without a window (host/process/exit_signals.h),
   // not as a quit event that would read as Esc.
   Sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Only the desktop's own drivers: SDL would otherwise go on to drivers

@@ -27,7 +27,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
   // Puts the frame on screen (or wherever this back end shows frames). What
-  // F points to stays as it is until the next key is handed out.
+  // F points to holds still until the program draws again: through this
+  // frame's NextKey, and no longer.
   virtual void Show(const Frame& F) = 0;
   // Blocks until a key is available and returns its code, 0..255. Keys
   // without a character come as 0 and then their scan code, on two calls.

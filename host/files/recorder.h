@@ -3,8 +3,8 @@
 // FILE), the buffers behind every view (--buffers DIR, --buffer-images DIR),
 // with the progress of a long run on standard error. It watches getch() as
 // the console's frame observer. It also writes the files that a back end's
-// keys ask for (F12, F9), the one place besides the run's own files where
-// the program writes any.
+// keys ask for (F12, F9), as the console's file keeper: no back end writes
+// a file.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 #include "host/show/backend_settings.h"
 #include "host/text/quote.h"
 #include "host/window/layout.h"
-#include "host/window/window_backend.h"
 #include "pc/screen_size.h"
 
 namespace {
@@ -17,10 +16,6 @@ bool HasEnv(const char* Name) {
 
 }  // namespace
 
-bool DesktopSessionPresent() {
-  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("SDL_VIDEODRIVER");
-}
-
 SdlWindow::~SdlWindow() {
   if (!Sdl_) return;
   if (Renderer_) Sdl_->DestroyRenderer(Renderer_);
@@ -30,12 +25,6 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Open(int Scale, PixelAspect Aspect, std::string& Error) {
-  if (!DesktopSessionPresent()) {
-    Error =
-        std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
-        kHeadlessHint;
-    return false;
-  }
   Sdl_ = LoadSdlLibrary(Error);
   if (!Sdl_) {
     Error = "cannot open a window: " + Error + kHeadlessHint;

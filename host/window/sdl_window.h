@@ -18,7 +18,8 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  // Opens the window at Scale times 320x200 (0: the largest that fits the
+  // On a desktop session (DesktopSessionPresent, window_backend.h), opens
+  // the window at Scale times 320x200 (0: the largest that fits the
   // desktop) with Aspect's pixels, never larger than the desktop's usable
   // area and centred on it (layout.h's FirstWindow), titled "shadowcube",
   // and a renderer for it. On failure returns false with a one-line

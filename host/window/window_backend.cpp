@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -66,6 +67,12 @@ class WindowBackend final : public Backend {
 
 bool WindowBackend::Open(const BackendSettings& S, std::string& Error) {
   Aspect_ = S.Aspect;
+  if (!DesktopSessionPresent()) {
+    Error =
+        std::string("cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)") +
+        kHeadlessHint;
+    return false;
+  }
   if (!Window_.Open(S.Scale, Aspect_, Error)) return false;
   const SdlLibrary& Sdl = Window_.Sdl();
   Title_.Parts().Set(TitlePart::Help, kWindowHelp);
@@ -177,6 +184,12 @@ void WindowBackend::Handle(const SDL_Event& E) {
 }
 
 }  // namespace
+
+bool DesktopSessionPresent() {
+  for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* Value = std::getenv(Name); Value && *Value) return true;
+  return false;
+}
 
 bool WindowLibraryLoads() {
   std::string Error;

@@ -75,6 +75,10 @@ bool SdlWindow::Open(int Scale, PixelAspect Aspect, std::string& Error) {
     return false;
   }
   Sdl_->SetWindowMinimumSize(Window_, kScreenWidth / 4, kScreenHeight / 4);
+  return true;
+}
+
+bool SdlWindow::MakeRenderer(std::string& Error) {
   Renderer_ = Sdl_->CreateRenderer(Window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!Renderer_) Renderer_ = Sdl_->CreateRenderer(Window_, -1, 0);
   if (!Renderer_) {

@@ -21,10 +21,13 @@ class SdlWindow {
   // On a desktop session (DesktopSessionPresent, window_backend.h), opens
   // the window at Scale times 320x200 (0: the largest that fits the
   // desktop) with Aspect's pixels, never larger than the desktop's usable
-  // area and centred on it (layout.h's FirstWindow), titled "shadowcube",
-  // and a renderer for it. On failure returns false with a one-line
-  // message, also when SDL has only its offscreen or dummy driver.
+  // area and centred on it (layout.h's FirstWindow), titled "shadowcube".
+  // On failure returns false with a one-line message, also when SDL has
+  // only its offscreen or dummy driver.
   bool Open(int Scale, PixelAspect Aspect, std::string& Error);
+  // Then the renderer that draws in it, once the window's title is up;
+  // false with a one-line message.
+  bool MakeRenderer(std::string& Error);
 
   const SdlLibrary& Sdl() const { return *Sdl_; }
   SDL_Window* Window() const { return Window_; }

@@ -77,6 +77,7 @@ bool WindowBackend::Open(const BackendSettings& S, std::string& Error) {
   const SdlLibrary& Sdl = Window_.Sdl();
   Title_.Parts().Set(TitlePart::Help, kWindowHelp);
   ShowTitle();
+  if (!Window_.MakeRenderer(Error)) return false;
   if (!Picture_.Open(Sdl, Window_.Renderer())) {
     Error = "cannot draw in the window: " + Quote(Sdl.GetError(), Quoting::Bare) + kHeadlessHint;
     return false;

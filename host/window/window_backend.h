@@ -2,7 +2,7 @@
 // palette, scaled to the window with the shape of a VGA screen (or square
 // pixels), and hands out the keys typed into it as the DOS console did,
 // with drags and wheel turns as the view keys they stand for
-// (pointer_steps.h). The title says where the viewer is. F2 and F3 show
+// (host/input/pointer_steps.h). The title says where the viewer is. F2 and F3 show
 // the depth and the light buffer in place of the picture, named in the
 // title (the same key again shows the picture). F11 and Alt+Enter toggle
 // fullscreen (also without a window manager). F12 asks for the view as a

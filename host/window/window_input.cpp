@@ -74,7 +74,7 @@ WindowAction WindowInput::HandleKey(const SDL_KeyboardEvent& K) {
   return WindowAction::None;
 }
 
-// A drag with the left button and the wheel, as view keys (pointer_steps.h).
+// A drag with the left button and the wheel, as view keys (host/input/pointer_steps.h).
 void WindowInput::HandlePointer(const SDL_Event& E) {
   if (Closed_) return;
   switch (E.type) {

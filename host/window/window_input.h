@@ -1,7 +1,7 @@
 // The window's events as the program's keys. Keys typed and the pointer's
 // gestures go into a keyboard buffer as the PC gave them: the keys through
 // key_map.h, drags and wheel turns as the view keys they stand for
-// (pointer_steps.h); Ctrl-C is SIGINT, as in a terminal. Everything else an
+// (host/input/pointer_steps.h); Ctrl-C is SIGINT, as in a terminal. Everything else an
 // event asks for (the window's own keys, the desktop's redraws) comes back
 // as an action for the window.
 #pragma once
@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "host/input/pointer_steps.h"
 #include "host/show/pixel_aspect.h"
-#include "host/window/pointer_steps.h"
 #include "host/window/sdl_library.h"
 #include "pc/keyboard_buffer.h"
 

@@ -1,4 +1,4 @@
-#include "host/window/pointer_steps.h"
+#include "host/input/pointer_steps.h"
 
 #include <cmath>
 

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/view_frame.h"
 #include "clip/depth_clip.h"
 #include "fastpath/render_path.h"
 #include "pc/console.h"
@@ -50,6 +51,7 @@ void DrawView() {
   FormNewFigur();
   PolygonPassOnRenderPath();
   EdgePass();
+  SetConsoleFrame(ViewFrame());
 }
 
 void ApplyKey(int Ch) {

@@ -10,7 +10,8 @@
 // the light transform and the light buffer.
 void StartUp();
 
-// Steps 1 to 5 of a turn: everything up to the wait for a key.
+// Steps 1 to 5 of a turn: everything up to the wait for a key. The frame
+// that getch() then shows is this view's (app/view_frame.h).
 void DrawView();
 
 // The key table: the nine codes that change the view; every other code

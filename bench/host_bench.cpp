@@ -13,9 +13,9 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "host/buffers/shown.h"
-#include "host/headless.h"
-#include "host/rgba.h"
+#include "host/headless/headless_backend.h"
+#include "host/show/rgba.h"
+#include "host/show/shown.h"
 #include "pc/console.h"
 #include "pc/vga.h"
 
@@ -69,7 +69,7 @@ void BM_BufferView(benchmark::State& State) {
   DrawView();
   static BufferView View;
   for (auto _ : State) {
-    MakeBufferView(What, PixelAspect::Vga, View);
+    MakeBufferView(What, ConsoleFrame(), PixelAspect::Vga, View);
     benchmark::DoNotOptimize(View.Grey);
     benchmark::ClobberMemory();
   }

@@ -8,7 +8,7 @@
 
 #include "app/program.h"
 #include "check/first_difference.h"
-#include "host/keylist.h"
+#include "host/text/keylist.h"
 #include "pc/keys.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"

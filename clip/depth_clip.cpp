@@ -11,6 +11,7 @@
 
 Poligons NewPg[kPolygonSlots];
 Edges NewEdge[kEdgeSlots];
+DepthReach ViewReach;
 
 int FormCode2(double Z) {
   if (Z < ICSmin) return 1;
@@ -37,6 +38,13 @@ namespace {
 using Transform = Vertex (*)(Vertex);
 using DepthCode = int (*)(double);
 
+// One eye-space point of the figure against the view's limits.
+void Count(const Vertex& V, DepthReach& R) {
+  ++R.Points;
+  R.Beyond += V.Z > ICSmax;
+  R.Nearer += V.Z < ICSmin;
+}
+
 // The depth passes of the clipping: the near limit, then the far one, on
 // the corners of Pg (Code 1 and Code 2 of the outcodes).
 template <DepthCode Code2>
@@ -56,8 +64,9 @@ int ClipDepth(const Poligons& Pg, int n, Poligons& Out, double Near, double Far)
 
 // Each polygon that faces the view and keeps a part between the limits
 // goes on, one for one, so NewPg never holds more polygons than Poligon.
+// Reach, when not null, counts the corners as they are transformed.
 template <Transform ToView, DepthCode Code2>
-void FormPolygons(double Near, double Far) {
+void FormPolygons(double Near, double Far, DepthReach* Reach) {
   if (PolygonCount(Poligon) > kMaxPolygons) TableFull("Poligon", kMaxPolygons, "polygons");
   int CntNew = 0;
   Poligons Pg;
@@ -66,7 +75,10 @@ void FormPolygons(double Near, double Far) {
     const double Corners = CornerCount(Src);
     if (Corners > kMaxCorners) TableFull("Poligon", kMaxCorners, "corners to a polygon");
     if (!(Corners >= 3)) continue;  // no polygon
-    for (int i = 0; i < Corners; ++i) Pg.P[i] = ToView(Src.P[i]);
+    for (int i = 0; i < Corners; ++i) {
+      Pg.P[i] = ToView(Src.P[i]);
+      if (Reach) Count(Pg.P[i], *Reach);
+    }
 
     const Vertex V1 = Pg.P[0], V2 = Pg.P[1], V3 = Pg.P[2];
     if (!(Determ(V1.X, V1.Y, V1.Z, V2.X, V2.Y, V2.Z, V3.X, V3.Y, V3.Z) > 1e-9)) continue;
@@ -86,6 +98,8 @@ void FormEdgeList() {
   int CntNew = 0;
   for (int Cnt = 0; Cnt < EdgeCount(Edge); ++Cnt) {
     Vertex P = Reorent(Edge[Cnt].P), Q = Reorent(Edge[Cnt].Q);
+    Count(P, ViewReach);
+    Count(Q, ViewReach);
     bool Kept = true;
     for (int Code = 1; Code <= 2 && Kept; ++Code) {
       const double S = Code == 1 ? ICSmin : ICSmax;
@@ -106,13 +120,15 @@ void FormEdgeList() {
 }  // namespace
 
 void FormNewFigur() {
-  FormPolygons<Reorent, FormCode2>(ICSmin, ICSmax);
+  ViewReach = DepthReach{};
+  FormPolygons<Reorent, FormCode2>(ICSmin, ICSmax, &ViewReach);
   FormEdgeList();
 }
 
-void FormNewFigurL() { FormPolygons<ReorentL, FormCode2L>(ICSLmin, ICSLmax); }
+void FormNewFigurL() { FormPolygons<ReorentL, FormCode2L>(ICSLmin, ICSLmax, nullptr); }
 
 void ResetClipState() {
   std::memset(NewPg, 0, sizeof NewPg);
   std::memset(NewEdge, 0, sizeof NewEdge);
+  ViewReach = DepthReach{};
 }

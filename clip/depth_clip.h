@@ -2,12 +2,18 @@
 // clipped against the near and far depth limits.
 #pragma once
 
+#include "pc/frame.h"
 #include "scene/records.h"
 
 // The current view's polygons and edges, with their counts and each
 // polygon's corner count and source index inside (table_counts.h).
 extern Poligons NewPg[kPolygonSlots];
 extern Edges NewEdge[kEdgeSlots];
+
+// Where the figure lay against the view's depth limits at the last
+// FormNewFigur, counted as it clipped: the view in words says from it when
+// the limits cut the whole figure away.
+extern DepthReach ViewReach;
 
 // Depth outcodes: 1 nearer than the near limit, 2 beyond the far one, 0
 // inside (a point on a limit is inside).

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/program.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 
 namespace {
 

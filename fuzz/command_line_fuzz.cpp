@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "host/keylist.h"
-#include "host/options.h"
+#include "host/shell/options.h"
+#include "host/text/keylist.h"
 #include "pc/keys.h"
 
 namespace {

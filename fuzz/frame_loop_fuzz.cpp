@@ -13,7 +13,7 @@
 #include "check/invariants.h"
 #include "check/reference_check.h"
 #include "fuzz/fuzz_check.h"
-#include "host/headless.h"
+#include "host/headless/headless_backend.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 #include "pc/screen_size.h"

@@ -8,7 +8,7 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "fastpath/render_path.h"
-#include "host/headless.h"
+#include "host/headless/headless_backend.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "host/buffers/buffer_files.h"
-#include "host/buffers/buffer_image.h"
-#include "host/numbered_files.h"
-#include "host/png_writer.h"
+#include "host/files/buffer_files.h"
+#include "host/files/numbered_files.h"
+#include "host/files/png_writer.h"
+#include "host/show/buffer_image.h"
 #include "raster/zbuffer.h"
 #include "shade/light_buffer.h"
 #include "support.h"
@@ -89,7 +89,7 @@ TEST_F(BufferFiles, HoldEveryViewsBuffersAsTheProgramHasThem) {
   const std::vector<std::uint16_t> Light(LBuffer, LBuffer + kLightCells);
   EXPECT_EQ(Samples(Raw / "light.png", kLightSize, kLightSize, 16), Light);
   std::uint8_t Grey[kScreenPixels];
-  LightPicture(LBuffer, WrittenRange(LBuffer, kLightCells), PixelAspect::Vga, Grey);
+  LightPicture(LBuffer, kLightSize, WrittenRange(LBuffer, kLightCells), PixelAspect::Vga, Grey);
   EXPECT_EQ(Samples(Images / "light-image.png", kScreenWidth, kScreenHeight, 8),
             Widened(Grey, kScreenPixels));
 

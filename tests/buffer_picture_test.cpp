@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/buffers/buffer_image.h"
-#include "host/buffers/shown.h"
+#include "host/show/buffer_image.h"
+#include "host/show/shown.h"
 #include "scene/records.h"
 
 namespace {
@@ -79,7 +79,7 @@ TEST(LightPicture, IsASquareBetweenBlackBars) {
     const std::vector<std::uint16_t> L = LightRows(kLightSize);
     std::uint8_t Grey[kScreenPixels];
     std::memset(Grey, 77, sizeof Grey);
-    LightPicture(L.data(), WrittenRange(L.data(), kLightCells), Aspect, Grey);
+    LightPicture(L.data(), kLightSize, WrittenRange(L.data(), kLightCells), Aspect, Grey);
     const int Left = (kScreenWidth - Width) / 2;
     for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < kScreenWidth; ++x)
@@ -101,7 +101,7 @@ TEST(LightPicture, EachPixelAveragesTheCellsItCovers) {
   for (const auto& C : Cases) {
     const std::vector<std::uint16_t> L = LightRows(C.Written);
     std::uint8_t Grey[kScreenPixels];
-    LightPicture(L.data(), WrittenRange(L.data(), kLightCells), PixelAspect::Vga, Grey);
+    LightPicture(L.data(), kLightSize, WrittenRange(L.data(), kLightCells), PixelAspect::Vga, Grey);
     const int x = kScreenWidth / 2;
     EXPECT_EQ(Grey[99 * kScreenWidth + x], C.Row99) << C.Written;
     EXPECT_EQ(Grey[100 * kScreenWidth + x], C.Row100) << C.Written;

@@ -194,6 +194,27 @@ TEST_F(DepthClip, EdgesAreClippedAgainstBothLimits) {
   EXPECT_EQ(NewEdge[1].Q.Z, 400);
 }
 
+// The reach the view in words reads: every corner before the back faces
+// are dropped, and both ends of every edge before the cut; a point on a
+// limit is inside. The light's clipping leaves it alone.
+TEST_F(DepthClip, CountsEveryPointAgainstTheLimitsAsItClips) {
+  Add({{0, 0, 300, 0}, {0, 100, 300, 0}, {100, 0, 300, 0}});  // turned away, inside
+  Add({{0, 0, 100, 0}, {100, 0, 150, 0}, {0, 100, 199, 0}});  // all too near
+  Add({{0, 0, 700, 0}, {100, 0, 200, 0}, {0, 100, 601, 0}});  // two too far, one on the limit
+  Edge[0] = {{0, 0, 100, 0}, {0, 0, 700, 60}};                // one end too near, one too far
+  Edge[1] = {{0, 0, 600, 0}, {10, 0, 600.5, 0}};              // on the far limit, beyond it
+  SetEdgeCount(Edge, 2);
+  FormNewFigur();
+  EXPECT_EQ(ViewReach.Points, 13);
+  EXPECT_EQ(ViewReach.Beyond, 4);
+  EXPECT_EQ(ViewReach.Nearer, 4);
+  FormNewFigur();  // counted afresh for each view
+  EXPECT_EQ(ViewReach.Points, 13);
+  FormNewFigurL();
+  EXPECT_EQ(ViewReach.Points, 13);
+  EXPECT_EQ(ViewReach.Beyond, 4);
+}
+
 TEST_F(DepthClip, AViewWithEverythingBehindTheViewerKeepsNothing) {
   Add({{0, 0, -300, 0}, {100, 0, -300, 0}, {0, 100, -300, 0}});
   FormNewFigur();

@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "gif_reader.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 #include "support/child_process.h"
 #include "support/pty_run.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 #include "pc/vga.h"
 
 namespace {

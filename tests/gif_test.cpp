@@ -2,7 +2,7 @@
 // views with the views' own palette indices, the palette expanded as the
 // PNGs expand it, the loop for ever, and delays that add up to the run's
 // time in hundredths however the milliseconds round.
-#include "host/gif_writer.h"
+#include "host/files/gif_writer.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

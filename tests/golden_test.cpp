@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 #include "pc/vga.h"
 #include "support.h"
 

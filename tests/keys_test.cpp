@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "host/keylist.h"
-#include "host/options.h"
+#include "host/shell/options.h"
+#include "host/text/keylist.h"
 #include "pc/keys.h"
 #include "scene/state.h"
 #include "scene/transform.h"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/keylist.h"
-#include "host/options.h"
-#include "host/quote.h"
+#include "host/shell/options.h"
+#include "host/text/keylist.h"
+#include "host/text/quote.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Numbered output files: how wide the numbers are, the first free name of
 // a series, and the refusal of a folder that holds files of a series.
-#include "host/numbered_files.h"
+#include "host/files/numbered_files.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

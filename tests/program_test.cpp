@@ -11,8 +11,8 @@
 #include <string>
 
 #include "gif_reader.h"
-#include "host/numbered_files.h"
-#include "host/png_writer.h"
+#include "host/files/numbered_files.h"
+#include "host/files/png_writer.h"
 #include "support.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "host/rgba.h"
+#include "host/show/rgba.h"
 
 #include <gtest/gtest.h>
 

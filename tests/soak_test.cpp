@@ -28,7 +28,7 @@
 #include "app/reset.h"
 #include "check/invariants.h"
 #include "check/reference_check.h"
-#include "host/headless.h"
+#include "host/headless/headless_backend.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 #include "pc/vga.h"

@@ -10,7 +10,7 @@
 
 #include "app/program.h"
 #include "app/reset.h"
-#include "host/keylist.h"
+#include "host/text/keylist.h"
 #include "pc/screen_size.h"
 #include "scene/table_full.h"
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/process/exit_signals.h"
 #include "host/terminal/terminal_backend.h"
 #include "pc/keys.h"
 #include "terminal_probe_frame.h"
@@ -19,7 +20,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string Error;
-  auto Terminal = TerminalBackend::Open(TerminalSettings{}, Error);
+  BackendSettings Settings;
+  Settings.Colours = ColourChoice::Truecolor;
+  auto Terminal = OpenTerminalBackend(Settings, Error);
   if (!Terminal) {
     std::fprintf(stderr, "terminal_probe: %s\n", Error.c_str());
     return 2;
@@ -34,5 +37,7 @@ int main(int argc, char** argv) {
     if (Key == kKeyEsc) break;
   }
   Terminal.reset();
-  return std::fclose(Log) == 0 ? 0 : 1;
+  const int Status = std::fclose(Log) == 0 ? 0 : 1;
+  RaisePendingExitSignal();  // the terminal is given back: now Ctrl-C or a signal ends it
+  return Status;
 }

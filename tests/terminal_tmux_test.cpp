@@ -21,11 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/buffers/shown.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
+#include "host/show/shown.h"
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/inks.h"
 #include "pc/vga.h"
+#include "scene/records.h"
 #include "support/child_process.h"
 #include "support/headless_view.h"
 #include "support/tmux_pane.h"
@@ -552,7 +553,7 @@ TEST_F(TerminalInTmux, F2AndF3ShowTheBuffersNamedUnderThePicture) {
       if (S.What == Shown::Depth)
         DepthPicture(Cells.data(), Range, Grey.Pixels);
       else
-        LightPicture(Cells.data(), Range, PixelAspect::Vga, Grey.Pixels);
+        LightPicture(Cells.data(), kLightSize, Range, PixelAspect::Vga, Grey.Pixels);
       for (int g = 0; g < 256; ++g)
         Grey.Palette[g][0] = Grey.Palette[g][1] = Grey.Palette[g][2] =
             static_cast<std::uint8_t>(g >> 2);

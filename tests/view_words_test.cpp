@@ -1,12 +1,13 @@
 // The view in words: the viewer of the view on screen, as the window's
 // title, the page and the terminal show it, and why a picture is empty
 // when the depth limits cut the whole figure away.
-#include "host/view_words.h"
+#include "host/show/view_words.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "pc/console.h"
 #include "pc/vga.h"
 #include "scene/state.h"
 #include "support.h"
@@ -40,7 +41,7 @@ TEST_F(ViewWords, FollowTheKeys) {
   for (const auto& C : Cases) {
     ResetAllState();
     DrawViewAfter(KeyCodes(C.Keys));
-    EXPECT_EQ(ViewInWords(ReadView()), C.Words) << "keys '" << C.Keys << "'";
+    EXPECT_EQ(ViewInWords(ConsoleFrame().View), C.Words) << "keys '" << C.Keys << "'";
   }
 }
 
@@ -76,17 +77,17 @@ TEST_F(ViewWords, SayWhyThePictureIsEmpty) {
   for (const auto& C : Cases) {
     ResetAllState();
     DrawViewAfter(KeyCodes(C.Keys));
-    EXPECT_EQ(ReadView().Reach, C.Reach) << "keys '" << C.Keys << "'";
+    EXPECT_EQ(ReachOf(ConsoleFrame().View.Reach), C.Reach) << "keys '" << C.Keys << "'";
     EXPECT_EQ(PictureEmpty(), C.Empty) << "keys '" << C.Keys << "'";
   }
   ResetAllState();
   DrawViewAfter(KeyCodes("Down*50"));
-  EXPECT_EQ(ViewInWords(ReadView()),
+  EXPECT_EQ(ViewInWords(ConsoleFrame().View),
             "azimuth 30\u00b0, polar 60\u00b0, distance 800 (all beyond the far limit), focal "
             "length 145");
   ResetAllState();
   DrawViewAfter(KeyCodes("PageUp*6,Up*18"));
-  EXPECT_EQ(ViewInWords(ReadView()),
+  EXPECT_EQ(ViewInWords(ConsoleFrame().View),
             "azimuth 30\u00b0, polar 0\u00b0, distance 120 (all inside the near limit), focal "
             "length 145");
 }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/program.h"
-#include "host/keylist.h"
+#include "host/text/keylist.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"

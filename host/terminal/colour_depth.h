@@ -5,15 +5,14 @@
 
 #include <string>
 
+#include "host/show/backend_settings.h"
+
 enum class ColourDepth {
   Direct,    // 24-bit colour: 38;2;R;G;B and 48;2;R;G;B
   Xterm256,  // xterm's 256-colour palette: 38;5;N and 48;5;N
   Xterm16,   // the 16 colours, as xterm shows them: 30-37, 90-97, 40-47, 100-107
   Console16  // the 16 colours of the Linux console, which has no bright backgrounds
 };
-
-// --colors: Auto reads the environment.
-enum class ColourChoice { Auto, Truecolor, Colours256, Colours16 };
 
 // The terminal's environment, as far as colours go (a null pointer for a
 // variable that is not set).

@@ -1,14 +1,26 @@
 #include "host/terminal/terminal_backend.h"
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "host/keyboard_interrupt.h"
+#include "host/process/exit_signals.h"
+#include "host/show/shown.h"
+#include "host/show/view_words.h"
+#include "host/terminal/cell_painter.h"
+#include "host/terminal/inks.h"
+#include "host/terminal/key_decoder.h"
+#include "host/terminal/sixel_picture.h"
+#include "host/terminal/status_line.h"
 #include "host/terminal/terminal_replies.h"
+#include "host/terminal/terminal_settings.h"
 #include "host/terminal/tty.h"
-#include "host/view_words.h"
 #include "pc/keys.h"
+#include "pc/screen_size.h"
 
 namespace {
 
@@ -40,15 +52,81 @@ struct GreyRegisters {
 };
 constexpr GreyRegisters kGrey;
 
-}  // namespace
+class TerminalBackend final : public Backend {
+ public:
+  // The terminal is open (TtyOpen); the screen changes with the first frame.
+  explicit TerminalBackend(const TerminalSettings& Settings);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(const TerminalSettings& Settings,
-                                                       std::string& Error) {
-  if (Settings.Graphics == TerminalGraphics::Sixel && !SixelEncoder::Available(Error))
-    return nullptr;
-  if (!TtyOpen(Error)) return nullptr;
-  return std::unique_ptr<TerminalBackend>(new TerminalBackend(Settings));
-}
+  void Show(const Frame& F) override;
+  int NextKey() override;
+  std::string Failure() const override { return Lost_; }
+
+ private:
+  // The first frame: takes the screen and, unless told, asks the terminal
+  // whether it shows sixel images and how large it is in pixels. False
+  // when an ending signal came while it waited for the foreground.
+  bool Start();
+  void AskTerminal();
+  // Reads the terminal's size again (at the start, after a resize or a stop).
+  void Measure();
+  // Everything again: after a resize, a stop, or a change between the two
+  // kinds of picture.
+  void ForgetScreen();
+  // Draws the picture and the line under it.
+  void Draw();
+  // Append the picture to Out_; the cells it covers.
+  // Named: a buffer is shown, which the line under it must name.
+  PictureFit DrawBlocks(const Frame& F, bool Named);
+  // F2, F3.
+  void OwnKey(int Scan);
+  PictureFit DrawSixel(const Frame& F, const SixelFit& Fit);
+  void Send();
+  // Bytes read from the terminal: keys for the decoder, Ctrl-Z a stop,
+  // Ctrl-C SIGINT.
+  void Feed(const std::uint8_t* Bytes, std::size_t Size);
+  void ReadOnce();
+  void ReadTypedAhead();
+  // The terminal is gone: no more drawing, Esc from now on.
+  void Lose(const std::string& Message);
+
+  TerminalSettings Settings_;
+  // The frame on screen, its picture copied; its buffers are read only
+  // while the program waits for a key.
+  std::uint8_t Pixels_[kScreenPixels] = {};
+  std::uint8_t Palette_[256][3] = {};
+  Frame Frame_{Pixels_, Palette_};
+  Shown Shown_ = Shown::Picture;
+  BufferView Buffer_{};  // the buffer shown, when one is
+  bool Started_ = false;
+  bool InputEnded_ = false;
+  bool CtrlC_ = false;  // typed while SIGINT is ignored: read as Esc
+  std::string Lost_;
+  int Cols_ = 0, Rows_ = 0;
+  KeyDecoder Keys_;
+  int SuspendKey_ = -1;
+  std::string Out_;
+  StatusLine Status_;  // under the picture, whichever kind
+
+  // The half blocks.
+  InkMap Inks_;
+  CellPainter Painter_;
+  std::vector<CellColours> Cells_;
+  PictureFit BlocksFit_{-1, -1, -1, -1};  // where they were drawn last
+
+  // Sixel images: whether the terminal takes them, the size of a cell in
+  // pixels as it said at the start (0: unknown), and what it shows now.
+  bool Sixel_ = false;
+  int CellWidth_ = 0, CellHeight_ = 0, PixelWidth_ = 0, PixelHeight_ = 0;
+  bool SixelShown_ = false;
+  SixelFit ShownFit_{0, 0, 0, 0, 0};
+  std::uint8_t ShownPixels_[kScreenPixels] = {};
+  std::uint8_t ShownPalette_[256][3] = {};
+  std::vector<std::uint8_t> Indices_;
+  SixelEncoder Encoder_;
+};
 
 TerminalBackend::TerminalBackend(const TerminalSettings& Settings)
     : Settings_(Settings), Inks_(Settings.Colours), Painter_(Settings.Colours) {}
@@ -62,6 +140,9 @@ void TerminalBackend::Lose(const std::string& Message) {
 void TerminalBackend::Show(const Frame& F) {
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
+  Frame_ = F;
+  Frame_.Pixels = Pixels_;
+  Frame_.Palette = Palette_;
   if (!Lost_.empty()) return;
   if (!Started_ && !Start()) return;
   Draw();
@@ -156,11 +237,11 @@ void TerminalBackend::Draw() {
     // The terminal may have moved or dropped what it showed: draw it all.
     ForgetScreen();
   }
-  Frame F{Pixels_, Palette_};
-  std::string Words = ViewInWords(ReadView());
+  Frame F = Frame_;
+  std::string Words = ViewInWords(Frame_.View);
   const bool Buffer = Shown_ != Shown::Picture;
   if (Buffer) {
-    MakeBufferView(Shown_, Settings_.SquarePixels ? PixelAspect::Square : PixelAspect::Vga,
+    MakeBufferView(Shown_, Frame_, Settings_.SquarePixels ? PixelAspect::Square : PixelAspect::Vga,
                    Buffer_);
     F = Frame{Buffer_.Grey, kGrey.Of};
     Words = ShownCaption(Shown_, Buffer_.Range) + " - " + Words;
@@ -287,4 +368,22 @@ int TerminalBackend::NextKey() {
       case TtyEvent::Input: ReadOnce(); break;
     }
   }
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenTerminalBackend(const BackendSettings& S, std::string& Error) {
+  TerminalSettings Settings;
+  // Not a terminal at all: that is the first thing to say (TtyOpen).
+  if (isatty(STDOUT_FILENO) &&
+      !ChooseColourDepth(S.Colours, ColourEnvironmentOfProcess(), Settings.Colours, Error)) {
+    Error += kHeadlessHint;
+    return nullptr;
+  }
+  Settings.Graphics = S.Graphics;
+  Settings.SquarePixels = S.Aspect == PixelAspect::Square;
+  if (Settings.Graphics == TerminalGraphics::Sixel && !SixelEncoder::Available(Error))
+    return nullptr;
+  if (!TtyOpen(Error)) return nullptr;
+  return std::make_unique<TerminalBackend>(Settings);
 }

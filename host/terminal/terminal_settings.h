@@ -1,10 +1,8 @@
-// What the command line says about the terminal picture.
+// The terminal picture as the command line and the environment make it.
 #pragma once
 
+#include "host/show/backend_settings.h"
 #include "host/terminal/colour_depth.h"
-
-// --terminal-graphics: Auto asks the terminal whether it shows sixel images.
-enum class TerminalGraphics { Auto, Sixel, Blocks };
 
 struct TerminalSettings {
   ColourDepth Colours = ColourDepth::Direct;  // for the half blocks

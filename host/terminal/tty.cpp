@@ -12,7 +12,8 @@
 #include <ctime>
 #include <string>
 
-#include "host/quote.h"
+#include "host/process/exit_signals.h"
+#include "host/text/quote.h"
 
 namespace {
 
@@ -31,9 +32,10 @@ constexpr int kGiveUpResetMs = 250;
 // brought to the foreground, where it cannot simply be stopped.
 constexpr int kForegroundLookMs = 200;
 
-// Signals that end the program: the terminal is restored, then the default
-// action (the end of the process by that signal) takes place.
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Signals that end the program at once: the terminal is restored, then the
+// default action (the end of the process by that signal) takes place. The
+// other ending signals are the exit signals', which end it in order.
+constexpr int kEndSignals[] = {SIGQUIT};
 // Crashes: the same, so that a crash does not leave the terminal in raw
 // mode. Under AddressSanitizer its own handlers report these instead.
 #if defined(__SANITIZE_ADDRESS__)
@@ -71,7 +73,7 @@ volatile std::sig_atomic_t Entered = 0;         // raw mode and alternate screen
 volatile std::sig_atomic_t Writing = 0;         // a frame is going out
 volatile std::sig_atomic_t DeferredSignal = 0;  // an ending signal came during the write
 volatile std::sig_atomic_t Resized = 0;
-volatile std::sig_atomic_t Interrupted = 0;   // an ending signal went to the program
+volatile std::sig_atomic_t Interrupted = 0;   // an exit signal arrived: the program ends
 volatile std::sig_atomic_t DeferredStop = 0;  // SIGTSTP came during the write
 volatile std::sig_atomic_t Continued = 0;     // SIGCONT: take the terminal again
 
@@ -161,27 +163,16 @@ void EndBy(int Sig) {
   std::raise(Sig);
 }
 
-// The handler that was there before ours, when it is a function: the
-// program's own (exit_signals.h), which ends it in order at its next key.
-void (*Forward(int Sig))(int) {
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    if (State.Signals[i] != Sig) continue;
-    const auto H = State.Previous[i].sa_handler;
-    return H == SIG_DFL || H == SIG_IGN || H == SIG_ERR ? nullptr : H;
-  }
-  return nullptr;
+// SIGINT, SIGTERM or SIGHUP (host/process/exit_signals.h): the program finishes the view
+// it is writing and reads Esc; the wait for a key wakes for it. The
+// terminal is given back when the back end closes, before the program ends
+// by the signal.
+void WakeForExit() {
+  Interrupted = 1;
+  Wake();
 }
 
 void OnEndSignal(int Sig) {
-  // Passed on to the program, which finishes the view it is writing and
-  // reads Esc; the wait for a key wakes for it. The terminal is given back
-  // when the back end closes, before the program ends by the signal.
-  if (const auto Program = Forward(Sig)) {
-    Program(Sig);
-    Interrupted = 1;
-    Wake();
-    return;
-  }
   if (Writing) {
     DeferredSignal = Sig;
     return;
@@ -312,6 +303,7 @@ bool TtyOpen(std::string& Error) {
     Error = "cannot make a pipe: " + SystemError(errno);
     return false;
   }
+  InstallExitSignals();
   std::size_t Slot = 0;
   bool Ok = true;
   for (int Sig : kEndSignals) Ok = Ok && Install(Slot++, Sig, OnEndSignal, SA_RESTART, true, Error);
@@ -333,6 +325,7 @@ bool TtyOpen(std::string& Error) {
   if (!State.AtExitSet) State.AtExitSet = std::atexit(AtExit) == 0;
   Resized = 0;
   Interrupted = 0;
+  SetExitSignalHook(WakeForExit);
   DeferredSignal = 0;
   DeferredStop = 0;
   Continued = 0;
@@ -448,6 +441,7 @@ void TtyResume() {
 
 void TtyClose() {
   if (!State.Open) return;
+  SetExitSignalHook(nullptr);
   RestoreBlocked();
   Uninstall();
   CloseWake();

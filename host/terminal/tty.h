@@ -6,9 +6,9 @@
 // (SIGWINCH) wakes the wait for a key. SIGTSTP (Ctrl-Z, or sent from
 // outside) gives the terminal back as it was and stops the program; SIGCONT
 // (fg) wakes the wait, and the program takes the terminal again, only in
-// the foreground. Where the program has its own handler for SIGTERM, SIGHUP
-// and SIGINT (exit_signals.h), those go to it and wake the wait, and the
-// program ends in order.
+// the foreground. SIGTERM, SIGHUP and SIGINT are the exit signals'
+// (host/process/exit_signals.h, installed here if the program has not): the terminal
+// hooks itself into them to wake the wait, and the program ends in order.
 //
 // There is one terminal per process, so this is a set of free functions
 // around one hidden state that the signal handlers share.
@@ -64,8 +64,8 @@ bool TtyWrite(const std::string& Bytes, std::string& Error);
 enum class TtyEvent { Input, Timeout, Resized, Continued, Interrupted };
 // Waits for input, a resize, a continue after a stop (see TtyTakeContinued),
 // or TimeoutMs milliseconds (-1: no limit).
-// Interrupted: SIGINT, SIGTERM or SIGHUP went to the program's own handler
-// (exit_signals.h), which wants Esc next; it stays so from then on.
+// Interrupted: SIGINT, SIGTERM or SIGHUP arrived (host/process/exit_signals.h), and the
+// program wants Esc next; it stays so from then on.
 TtyEvent TtyWait(int TimeoutMs);
 // True once after each resize.
 bool TtyTakeResize();

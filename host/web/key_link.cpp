@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/keylist.h"
+#include "host/text/keylist.h"
 #include "pc/console.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
+#include "host/input/pointer_steps.h"
 #include "host/web/page_keys.h"
-#include "host/window/pointer_steps.h"
 #include "pc/keyboard_buffer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The page's keys and gestures, as the program's own rules make key codes of
 // them: the page hands over each key pressed (page_keys.h) and each motion of
-// a drag, a pinch or the wheel on the canvas (host/window/pointer_steps.h),
+// a drag, a pinch or the wheel on the canvas (host/input/pointer_steps.h),
 // the codes wait in the PC's keyboard buffer of 15 keystrokes
 // (pc/keyboard_buffer.h), and the page takes them out one at a time when the
 // program asks it for a key. The page calls the C functions below (exported

@@ -2,8 +2,8 @@
 
 #include <emscripten.h>
 
-#include "host/rgba.h"
-#include "host/view_words.h"
+#include "host/show/rgba.h"
+#include "host/show/view_words.h"
 #include "host/web/page_input.h"
 
 // The page's side of these three is in web/page.js.
@@ -43,17 +43,17 @@ const std::uint8_t* Bytes(const std::uint32_t* Pixels) {
 
 void WebBackend::Show(const Frame& F) {
   FrameToPixels(F, PixelLayout::RgbaBytes, Picture_);
-  MakeBufferView(Shown::Depth, PixelAspect::Vga, Buffer_);
+  MakeBufferView(Shown::Depth, F, PixelAspect::Vga, Buffer_);
   GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Depth_);
   const std::string DepthCaption = ShownCaption(Shown::Depth, Buffer_.Range);
   if (!HaveLight_) {
     HaveLight_ = true;
-    MakeBufferView(Shown::Light, PixelAspect::Vga, Buffer_);
+    MakeBufferView(Shown::Light, F, PixelAspect::Vga, Buffer_);
     GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Light_);
     LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
   }
   PageShow(Bytes(Picture_), Bytes(Depth_), DepthCaption.c_str(), Bytes(Light_),
-           LightCaption_.c_str(), kScreenWidth, kScreenHeight, ViewInWords(ReadView()).c_str());
+           LightCaption_.c_str(), kScreenWidth, kScreenHeight, ViewInWords(F.View).c_str());
 }
 
 int WebBackend::NextKey() {
@@ -61,4 +61,9 @@ int WebBackend::NextKey() {
   return PageNextKey() & 0xFF;
 }
 
-void WebBackend::Ended() { PageEnded(); }
+WebBackend::~WebBackend() { PageEnded(); }
+
+std::unique_ptr<Backend> OpenWebBackend(const BackendSettings&, std::string&) {
+  // On the heap: the pictures it converts are 256000 bytes each.
+  return std::make_unique<WebBackend>();
+}

@@ -10,22 +10,24 @@
 // carries its size and three RGBA pictures, the program's own and its depth
 // and light buffers as grey pictures with their captions, so that the
 // page's buttons switch between them without asking the program, and the
-// view in words (view_words.h) for under the picture.
+// view in words (host/show/view_words.h) for under the picture.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "host/buffers/shown.h"
+#include "host/show/backend_settings.h"
+#include "host/show/shown.h"
 #include "pc/backend.h"
 #include "pc/screen_size.h"
 
 class WebBackend final : public Backend {
  public:
+  // Tells the page that the program has ended (after Esc).
+  ~WebBackend() override;
   void Show(const Frame& F) override;
   int NextKey() override;
-  // Tells the page that the program has ended (after Esc).
-  void Ended();
 
  private:
   // The pictures as canvas ImageData wants them: red, green, blue, alpha bytes.
@@ -36,3 +38,6 @@ class WebBackend final : public Backend {
   bool HaveLight_ = false;
   BufferView Buffer_;
 };
+
+// Opens as every back end does; it never fails.
+std::unique_ptr<Backend> OpenWebBackend(const BackendSettings& S, std::string& Error);

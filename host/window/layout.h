@@ -5,7 +5,7 @@
 // smoothly scaled to its place, so that pixels stay sharp at any size.
 #pragma once
 
-#include "host/options.h"
+#include "host/show/pixel_aspect.h"
 
 struct PictureRect {
   int X, Y, W, H;

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "host/quote.h"
+#include "host/text/quote.h"
 
 namespace {
 

@@ -2,21 +2,21 @@
 // palette, scaled to the window with the shape of a VGA screen (or square
 // pixels), and hands out the keys typed into it as the DOS console did,
 // with drags and wheel turns as the view keys they stand for
-// (pointer_steps.h). The title says where the viewer is. F2 and F3 show
+// (host/input/pointer_steps.h). The title says where the viewer is. F2 and F3 show
 // the depth and the light buffer in place of the picture, named in the
 // title (the same key again shows the picture). F11 and Alt+Enter toggle
-// fullscreen (also without a window manager), F12 writes
-// shadowcube-NNNN.png, F9 starts and stops recording the views into
-// shadowcube-NNNN.gif (F12 and F9 keep the picture, whatever is shown; the
-// title says so, and names each file written for a few seconds, as does a
-// line on standard output); closing the window reads as Esc. Waiting for a
-// key sleeps in SDL's event wait and costs no CPU.
+// fullscreen (also without a window manager). F12 asks for the view as a
+// file and F9 for a recording of the views, which the console's file
+// keeper writes (pc/console.h; F12 and F9 keep the picture, whatever is
+// shown): the title says what it tells of them for a few seconds, and
+// while it records. Closing the window reads as Esc. Waiting for a key
+// sleeps in SDL's event wait and costs no CPU.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "host/options.h"
+#include "host/show/backend_settings.h"
 #include "pc/backend.h"
 
 // True when there is a desktop session to open a window on: DISPLAY or
@@ -26,10 +26,9 @@ bool DesktopSessionPresent();
 // True when SDL2 can be loaded, with every function the window needs.
 bool WindowLibraryLoads();
 
-// Opens the window at O.Scale times 320x200 (0: the largest that fits the
-// desktop), with O.Aspect's pixels, never larger than the desktop's usable
-// area and centred on it (layout.h's FirstWindow); recordings take
-// O.GifDelayMs a view. Returns nullptr with a one-line message when no
+// Opens the window at S.Scale times 320x200 (0: the largest that fits the
+// desktop), with S.Aspect's pixels, never larger than the desktop's usable
+// area and centred on it (layout.h's FirstWindow). Returns nullptr with a one-line message when no
 // window can be opened, also when SDL has only its offscreen or dummy
 // driver.
-std::unique_ptr<Backend> OpenWindowBackend(const Options& O, std::string& Error);
+std::unique_ptr<Backend> OpenWindowBackend(const BackendSettings& S, std::string& Error);

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
 #include "support/child_process.h"
 
 namespace fs = std::filesystem;

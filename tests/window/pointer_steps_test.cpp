@@ -1,6 +1,6 @@
 // Drags, pinches and wheel turns as view keys: which key, how many, in which order,
 // and nothing lost or made up however the motion is cut into events.
-#include "host/window/pointer_steps.h"
+#include "host/input/pointer_steps.h"
 
 #include <gtest/gtest.h>
 

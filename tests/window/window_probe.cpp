@@ -1,16 +1,19 @@
 // A stand-in program for the window tests: shows a test card in the window
-// back end and prints every key code it reads, one "key N" line each, until
-// Esc. Before showing card N (N keys read so far) it writes it as
-// DIR/card-N.png, so a test can compare the window with it.
+// back end through the console, as the program shows its views, and prints
+// every key code it reads, one "key N" line each, until Esc. Before showing
+// card N (N keys read so far) it writes it as DIR/card-N.png, so a test can
+// compare the window with it. F12 and F9 are served as in the program.
 //
 //   window_probe DIR [--aspect vga|square] [--scale N]
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "host/options.h"
-#include "host/png_writer.h"
+#include "host/files/png_writer.h"
+#include "host/files/recorder.h"
+#include "host/shell/options.h"
 #include "host/window/window_backend.h"
+#include "pc/console.h"
 #include "pc/keys.h"
 
 namespace {
@@ -51,12 +54,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
     return 2;
   }
-  auto Window = OpenWindowBackend(O, Error);
+  auto Window = OpenWindowBackend(SettingsOf(O), Error);
   if (!Window) {
     std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
     return 2;
   }
   MakePalette();
+  FileRequests Requests;
+  Requests.SetDelay(O.GifDelayMs);
+  SetConsoleBackend(Window.get());
+  SetFileKeeper(&Requests);
   for (int Step = 0;; ++Step) {
     MakeCard(Step);
     const Frame F{Pixels, Palette};
@@ -64,10 +71,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "window_probe: %s\n", Error.c_str());
       return 1;
     }
-    Window->Show(F);
-    const int Key = Window->NextKey();
+    SetConsoleFrame(F);
+    const int Key = getch();
     std::printf("key %d\n", Key);
     std::fflush(stdout);
-    if (Key == kKeyEsc) return 0;
+    if (Key == kKeyEsc) break;
   }
+  ResetConsole();
+  Requests.Finish();
+  return 0;
 }

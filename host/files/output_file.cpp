@@ -1,0 +1,415 @@
+#include "host/files/output_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "host/text/quote.h"
+
+namespace {
+
+// Temporaries are named .shadowcube-PID-N.tmp, so that a later start can
+// tell its own kind and whether the process that made one still runs.
+constexpr std::string_view kTempPrefix = ".shadowcube-", kTempSuffix = ".tmp";
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int Fd = -1) : Fd_(Fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int Get() const { return Fd_; }
+  void Reset(int Fd = -1) {
+    if (Fd_ >= 0) close(Fd_);
+    Fd_ = Fd;
+  }
+
+ private:
+  int Fd_;
+};
+
+std::string CannotWrite(const std::string& Path, const std::string& Why) {
+  return "cannot write " + Quote(Path) + ": " + Why;
+}
+
+void SplitPath(const std::string& Path, std::string& Folder, std::string& Name) {
+  const auto Slash = Path.rfind('/');
+  Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
+  Name = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
+}
+
+bool SameFile(const struct stat& A, const struct stat& B) {
+  return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+std::string ProcFdPath(int Fd) { return "/proc/self/fd/" + std::to_string(Fd); }
+
+using Target = OutputFile::Target;
+
+// Path opened as O_PATH names a regular file that the user may write: it is
+// opened for writing, which is the one test that holds for every user and
+// every reason (mode, access lists, a read-only mount, an immutable file,
+// a running program). Without /proc the path is opened again, by At and
+// Name as the caller found it.
+bool RegularAndWritable(int PathFd, int At, const char* Name, int NoFollow, const std::string& Path,
+                        struct stat& St, std::string& Error) {
+  if (fstat(PathFd, &St) != 0) {
+    Error = CannotWrite(Path, SystemError(errno));
+    return false;
+  }
+  if (!S_ISREG(St.st_mode)) {
+    Error =
+        CannotWrite(Path, S_ISDIR(St.st_mode) ? "it is a directory" : "it is not a regular file");
+    return false;
+  }
+  UniqueFd Writable(open(ProcFdPath(PathFd).c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (Writable.Get() < 0 && errno == ENOENT)
+    Writable.Reset(openat(At, Name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | NoFollow));
+  struct stat Opened {};
+  if (Writable.Get() < 0) {
+    Error = CannotWrite(Path, SystemError(errno));
+    return false;
+  }
+  if (fstat(Writable.Get(), &Opened) != 0 || !SameFile(Opened, St)) {
+    Error = CannotWrite(Path, "it changed while it was being opened");
+    return false;
+  }
+  return true;
+}
+
+bool OpenTarget(const std::string& Path, LinkRule Links, Target& T, std::string& Error) {
+  std::string Folder, Name;
+  SplitPath(Path, Folder, Name);
+  if (Name.empty() || Name == "." || Name == "..") {
+    Error = CannotWrite(Path, "it names no file");
+    return false;
+  }
+  if (!CheckPathLengths(Path, Quote(Path), Error)) return false;
+  if (Links == LinkRule::AsOpenFollows) {
+    // The kernel follows the links, as for any open of the path.
+    UniqueFd P(open(Path.c_str(), O_PATH | O_CLOEXEC));
+    if (P.Get() < 0) {
+      const int Why = errno;
+      struct stat L {};
+      if (Why == ENOENT && lstat(Path.c_str(), &L) == 0 && S_ISLNK(L.st_mode)) {
+        Error = CannotWrite(Path, "it is a symbolic link to nowhere");
+        return false;
+      }
+      if (Why != ENOENT) {
+        Error = CannotWrite(Path, SystemError(Why));
+        return false;
+      }
+    } else {
+      if (!RegularAndWritable(P.Get(), AT_FDCWD, Path.c_str(), 0, Path, T.Old, Error)) return false;
+      struct stat L {};
+      if (lstat(Path.c_str(), &L) == 0 && S_ISLNK(L.st_mode)) {
+        // Replaced where it is; the device and inode below make sure that
+        // this is the file the kernel opened.
+        char* Real = realpath(Path.c_str(), nullptr);
+        if (!Real) {
+          Error = CannotWrite(Path, SystemError(errno));
+          return false;
+        }
+        SplitPath(Real, Folder, Name);
+        std::free(Real);
+      }
+      T.Replaces = true;
+    }
+  }
+  T.Dir = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (T.Dir < 0) {
+    Error = CannotWrite(Path, SystemError(errno));
+    return false;
+  }
+  T.Name = Name;
+  if (Links == LinkRule::Never) {
+    UniqueFd P(openat(T.Dir, Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat St {};
+    if (P.Get() < 0 && errno != ENOENT) {
+      Error = CannotWrite(Path, SystemError(errno));
+      return false;
+    }
+    // A link at the name is not followed: the new file takes its place.
+    if (P.Get() >= 0 && fstat(P.Get(), &St) == 0 && !S_ISLNK(St.st_mode)) {
+      if (!RegularAndWritable(P.Get(), T.Dir, Name.c_str(), O_NOFOLLOW, Path, T.Old, Error))
+        return false;
+      T.Replaces = true;
+    }
+  }
+  T.AtName = fstatat(T.Dir, Name.c_str(), &T.Entry, AT_SYMLINK_NOFOLLOW) == 0;
+  if (T.Replaces && !(T.AtName && SameFile(T.Entry, T.Old))) {
+    Error = CannotWrite(Path, "it changed while it was being opened");
+    return false;
+  }
+  // In a sticky folder (/tmp) only the owner of a name, or of the folder,
+  // may replace it: refused now rather than after the rendering.
+  struct stat DirSt {};
+  const uid_t Me = geteuid();
+  if (T.AtName && fstat(T.Dir, &DirSt) == 0 && (DirSt.st_mode & S_ISVTX) && Me != 0 &&
+      T.Entry.st_uid != Me && DirSt.st_uid != Me) {
+    Error = CannotWrite(Path, "it belongs to another user in a sticky folder");
+    return false;
+  }
+  return true;
+}
+
+bool ParseTempName(std::string_view Name, long& Pid) {
+  if (!Name.starts_with(kTempPrefix)) return false;
+  Name.remove_prefix(kTempPrefix.size());
+  if (Name.ends_with(kTempSuffix)) Name.remove_suffix(kTempSuffix.size());
+  const auto Dash = Name.find('-');
+  if (Dash == std::string_view::npos || Dash == 0 || Dash > 10 || Dash + 1 == Name.size())
+    return false;
+  Pid = 0;
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    if (i == Dash) continue;
+    if (Name[i] < '0' || Name[i] > '9') return false;
+    if (i < Dash) Pid = Pid * 10 + (Name[i] - '0');
+  }
+  return Pid >= 1 && Pid <= INT_MAX;
+}
+
+// Temporaries of this program whose process is gone: killed while it wrote
+// (its unnamed file was then named for a moment, or the file system has
+// no unnamed files). A process that may still run keeps its own.
+void RemoveStaleTemporaries(int Dir) {
+  const int Listing = openat(Dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Listing < 0) return;
+  DIR* D = fdopendir(Listing);
+  if (!D) {
+    close(Listing);
+    return;
+  }
+  const long Me = getpid();
+  while (const dirent* E = readdir(D)) {
+    long Pid = 0;
+    if (!ParseTempName(E->d_name, Pid) || Pid == Me) continue;
+    if (kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat St {};
+    if (fstatat(Dir, E->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode))
+      unlinkat(Dir, E->d_name, 0);
+  }
+  closedir(D);
+}
+
+// The next temporary name of this process.
+std::string NextTempName() {
+  static unsigned Serial = 0;
+  return std::string(kTempPrefix) + std::to_string(getpid()) + "-" + std::to_string(Serial++) +
+         std::string(kTempSuffix);
+}
+
+// A new, empty, named temporary file in Dir; its name goes to Temp.
+int CreateNamedTemp(int Dir, std::string& Temp) {
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    Temp = NextTempName();
+    const int Fd =
+        openat(Dir, Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (Fd >= 0 || errno != EEXIST) return Fd;
+  }
+  return -1;
+}
+
+// Whether this file system can make files without a name.
+bool NoUnnamed(int Errno) { return Errno == EOPNOTSUPP || Errno == EISDIR || Errno == EINVAL; }
+
+// Names the unnamed file Fd as Name in Dir; errno on failure, EXDEV when it
+// cannot be done here at all (no /proc, and no right to link by descriptor).
+int LinkUnnamed(int Fd, int Dir, const char* Name) {
+  if (linkat(AT_FDCWD, ProcFdPath(Fd).c_str(), Dir, Name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  const int Why = errno;
+  if (Why != ENOENT || access("/proc/self/fd", F_OK) == 0) return Why;
+  if (linkat(Fd, "", Dir, Name, AT_EMPTY_PATH) == 0) return 0;
+  return errno == ENOENT ? ENOENT : EXDEV;
+}
+
+// The mode and owner of the file that Fd replaces; errno's value on
+// failure.
+int KeepModeAndOwner(int Fd, const Target& T) {
+  if (!T.Replaces) return 0;
+  if (fchown(Fd, T.Old.st_uid, T.Old.st_gid) != 0) [[maybe_unused]]
+    const int Ignored = fchown(Fd, static_cast<uid_t>(-1), T.Old.st_gid);
+  return fchmod(Fd, T.Old.st_mode & 0777) != 0 ? errno : 0;
+}
+
+// Unnamed files can be linked in by name here (through /proc).
+bool CanLinkUnnamed() { return access("/proc/self/fd", F_OK) == 0; }
+
+bool FolderTakesFiles(int Dir, const std::string& What, std::string& Error) {
+  UniqueFd Probe(openat(Dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
+  if (Probe.Get() >= 0) return true;
+  if (NoUnnamed(errno)) {
+    std::string Temp;
+    Probe.Reset(CreateNamedTemp(Dir, Temp));
+    if (Probe.Get() >= 0) {
+      unlinkat(Dir, Temp.c_str(), 0);
+      return true;
+    }
+  }
+  Error = "cannot write " + What + ": " + SystemError(errno);
+  return false;
+}
+
+}  // namespace
+
+bool OutputFile::Open(const std::string& Path, std::string& Error, LinkRule Links) {
+  Discard();
+  Path_ = Path;
+  if (!OpenTarget(Path, Links, Target_, Error)) {
+    Discard();
+    return false;
+  }
+  // Everything below works relative to the folder as it was opened, so even
+  // when the folder is moved or removed meanwhile the file goes into it or
+  // goes with it, and is never left behind.
+  const int Dir = Target_.Dir;
+  int Fd = CanLinkUnnamed() ? openat(Dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666) : -1;
+  if (Fd < 0 && (!CanLinkUnnamed() || NoUnnamed(errno))) {
+    Fd = CreateNamedTemp(Dir, Temp_);
+    if (Fd < 0) Temp_.clear();
+  }
+  if (Fd < 0) return Fail(errno, Error);
+  if (const int Why = KeepModeAndOwner(Fd, Target_)) {
+    close(Fd);
+    return Fail(Why, Error);
+  }
+  Stream_ = fdopen(Fd, "wb");
+  if (!Stream_) {
+    const int Why = errno;
+    close(Fd);
+    return Fail(Why, Error);
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::string& Error) {
+  if (!Stream_) return Fail(0, Error);
+  const int Dir = Target_.Dir;
+  // Kept open past the stream, for the link.
+  UniqueFd Fd(dup(fileno(Stream_)));
+  std::FILE* File = Stream_;
+  Stream_ = nullptr;
+  const bool Flushed = std::fflush(File) == 0 && !std::ferror(File);
+  int Why = Flushed ? 0 : (errno ? errno : EIO);
+  if (std::fclose(File) != 0 && Why == 0) Why = errno ? errno : EIO;
+  if (Why == 0 && Fd.Get() < 0) Why = errno;
+  if (Why != 0) return Fail(Why, Error);
+  if (!Temp_.empty()) {
+    if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) return Fail(errno, Error);
+    Temp_.clear();
+  } else if (!Target_.AtName) {
+    if (const int Failed = LinkUnnamed(Fd.Get(), Dir, Target_.Name.c_str()))
+      return Fail(Failed, Error);
+  } else {
+    // A link cannot replace a name: link under a temporary name, then
+    // rename that over the target.
+    Why = EEXIST;
+    for (int Attempt = 0; Attempt < 100 && Why == EEXIST; ++Attempt) {
+      Temp_ = NextTempName();
+      Why = LinkUnnamed(Fd.Get(), Dir, Temp_.c_str());
+    }
+    if (Why != 0) {
+      Temp_.clear();
+      return Fail(Why, Error);
+    }
+    if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) return Fail(errno, Error);
+    Temp_.clear();
+  }
+  Discard();
+  return true;
+}
+
+bool OutputFile::Fail(int Errno, std::string& Error) {
+  Discard();
+  Error = CannotWrite(Path_, Errno ? SystemError(Errno) : "write failed");
+  return false;
+}
+
+void OutputFile::Discard() {
+  if (Stream_) std::fclose(Stream_);
+  Stream_ = nullptr;
+  if (Target_.Dir >= 0) {
+    if (!Temp_.empty()) unlinkat(Target_.Dir, Temp_.c_str(), 0);
+    close(Target_.Dir);
+  }
+  Target_ = Target{};
+  Temp_.clear();
+}
+
+bool CheckWritableFile(const std::string& Path, std::string& Error, LinkRule Links) {
+  if (Path.empty()) {
+    Error = "empty output file name";
+    return false;
+  }
+  Target T;
+  const bool Ok = OpenTarget(Path, Links, T, Error);
+  if (Ok) RemoveStaleTemporaries(T.Dir);
+  const bool Takes = Ok && FolderTakesFiles(T.Dir, Quote(Path), Error);
+  if (T.Dir >= 0) close(T.Dir);
+  return Takes;
+}
+
+bool PrepareDirectory(const std::string& Dir, const char* Kind, std::string& Error) {
+  if (Dir.empty()) {
+    Error = std::string("empty ") + Kind + " directory name";
+    return false;
+  }
+  const std::string What = std::string(Kind) + " directory " + Quote(Dir);
+  std::error_code Failed;
+  std::filesystem::create_directories(Dir, Failed);
+  if (Failed || !std::filesystem::is_directory(Dir)) {
+    Error = "cannot create " + What + ": " +
+            (Failed ? Quote(Failed.message(), Quoting::Bare) : std::string("not a directory"));
+    return false;
+  }
+  UniqueFd D(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (D.Get() < 0) {
+    Error = "cannot write into " + What + ": " + SystemError(errno);
+    return false;
+  }
+  RemoveStaleTemporaries(D.Get());
+  return FolderTakesFiles(D.Get(), "into " + What, Error);
+}
+
+bool CheckPathLengths(const std::string& Path, const std::string& What, std::string& Error) {
+  long PathMax = pathconf("/", _PC_PATH_MAX);
+  if (PathMax <= 0) PathMax = PATH_MAX;
+  if (Path.size() >= static_cast<std::size_t>(PathMax)) {
+    Error = "cannot write " + What + ": the path is " + std::to_string(Path.size()) +
+            " bytes long, longer than the system takes (" + std::to_string(PathMax - 1) + ")";
+    return false;
+  }
+  // Each name against the limit of the folder it would be in; below the
+  // deepest folder there is, that folder's limit.
+  long NameMax = 255;
+  std::string Prefix = Path.starts_with('/') ? "/" : ".";
+  for (std::size_t Start = 0; Start <= Path.size();) {
+    auto End = Path.find('/', Start);
+    if (End == std::string::npos) End = Path.size();
+    const std::string_view Name(Path.data() + Start, End - Start);
+    if (!Name.empty()) {
+      if (const long Limit = pathconf(Prefix.c_str(), _PC_NAME_MAX); Limit > 0) NameMax = Limit;
+      if (Name.size() > static_cast<std::size_t>(NameMax)) {
+        // The name itself only when the path holds more than it.
+        std::string Which;
+        if (Name != Path) Which.append(" ").append(Quote(Name));
+        Error = "cannot write " + What + ": the name" + Which + " is " +
+                std::to_string(Name.size()) + " bytes long, longer than its folder takes (" +
+                std::to_string(NameMax) + ")";
+        return false;
+      }
+      if (!Prefix.ends_with('/')) Prefix += '/';
+      Prefix.append(Name);
+    }
+    Start = End + 1;
+  }
+  return true;
+}

@@ -1,0 +1,64 @@
+// Keeps the views of a run: every view as a PNG file (--frames DIR), every
+// view in an animated GIF (--gif FILE), the last one as a PNG (--screenshot
+// FILE), the buffers behind every view (--buffers DIR, --buffer-images DIR),
+// with the progress of a long run on standard error. It watches getch() as
+// the console's frame observer. It also writes the files that a back end's
+// keys ask for (F12, F9), as the console's file keeper: no back end writes
+// a file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/files/gif_writer.h"
+#include "host/files/progress.h"
+#include "host/show/pixel_aspect.h"
+#include "pc/console.h"
+
+// The console's file keeper (pc/console.h): F12 writes the view on screen
+// as shadowcube-NNNN.png, F9 records the views from the one on screen into
+// shadowcube-NNNN.gif until F9 again, each in the current folder under the
+// first free number and never through a link, and each named on standard
+// output (absolute) once written. A file that cannot be written is said on
+// standard error and in the news; the run goes on.
+class FileRequests final : public FileKeeper {
+ public:
+  // Each view of a recording lasts DelayMs.
+  void SetDelay(int DelayMs) { DelayMs_ = DelayMs; }
+  std::optional<FileNews> Serve(FileRequest R, const Frame& OnScreen) override;
+  std::optional<FileNews> Shown(const Frame& F) override;
+  // The end of the run: a recording is kept as it stands.
+  void Finish();
+
+ private:
+  FileNews Screenshot(const Frame& F);
+  FileNews StartRecording(const Frame& F);
+  FileNews StopRecording();
+  FileNews News(std::string Notice) const;
+
+  int DelayMs_ = kGifDelayDefaultMs;
+  GifWriter Recording_;  // open while F9 records
+};
+
+struct Recorder {
+  std::string FramesDir;                  // empty: no frame files
+  int FrameDigits = 4;                    // of the frame numbers
+  std::string ScreenshotFile;             // empty: no screenshot
+  std::string BuffersDir;                 // empty: no buffer files
+  std::string BufferImagesDir;            // empty: no buffer pictures
+  PixelAspect Aspect = PixelAspect::Vga;  // the shape the light buffer's picture is drawn for
+  GifWriter Gif;                          // not open: no GIF
+  Progress Report;                        // not started: no report
+  std::uint64_t Views = 0;                // views seen so far
+  std::string Error;                      // the first write error, if any
+  FileRequests Requests;                  // F12 and F9, with their own errors
+};
+
+// The frame observer for SetFrameObserver; Context is a Recorder.
+bool RecordFrame(const Frame& F, int Key, void* Context);
+
+// After the run: puts the GIF in place (or gives it up after an error) and
+// takes the progress line away. False with R.Error set when the run, or
+// the GIF, failed.
+bool FinishRecording(Recorder& R);

@@ -1,0 +1,238 @@
+#include "host/shell/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "host/text/quote.h"
+
+const char kUsage[] =
+    "Usage: shadowcube [options]\n"
+    "Renders a cube pierced by an octahedron, a pyramid and a floor with cast shadows, and\n"
+    "lets you orbit and zoom the view: in a desktop window, in this terminal, or headless\n"
+    "into PNG and GIF files. The window's title says where the viewer is.\n"
+    "\n"
+    "Options:\n"
+    "  --window            show the picture in a desktop window (the default with a display)\n"
+    "  --terminal          show the picture in this terminal (the default without a display)\n"
+    "  --headless          show nothing; keys come from --keys, then Esc\n"
+    "  --keys LIST         comma-separated keys, read before any typed key: names Left,\n"
+    "                      Right, Up, Down, PageUp, PageDown, Enter, Esc, Plus, Minus or\n"
+    "                      codes 0..255, each optionally repeated as ITEM*N (N 1..100000)\n"
+    "  --frames DIR        write every view as DIR/frame-0000.png, frame-0001.png, ...\n"
+    "                      (a folder that holds frame-*.png files already is refused)\n"
+    "  --buffers DIR       write every view's depth buffer as DIR/depth-0000.png, ... and\n"
+    "                      the light buffer as DIR/light.png: 16-bit greyscale, each\n"
+    "                      cell's code as it is (a folder that holds depth-*.png or\n"
+    "                      light*.png files already is refused)\n"
+    "  --buffer-images DIR write the buffers as F2 and F3 show them: DIR/depth-image-0000.png,\n"
+    "                      ... and DIR/light-image.png (refused likewise)\n"
+    "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE\n"
+    "  --gif FILE          write every view into FILE, an animated GIF that loops\n"
+    "  --gif-delay MS      how long each view lasts in a GIF (--gif, F9), 20..10000 ms\n"
+    "                      (default 100)\n"
+    "  --aspect vga|square  pixel shape in the window and the terminal (and of the light\n"
+    "                      buffer's square in --buffer-images): VGA's 4:3 screen (default)\n"
+    "                      or square pixels\n"
+    "  --scale N           initial window size as a multiple of 320x200 (1..16); a size\n"
+    "                      larger than the desktop gets the largest that fits\n"
+    "  --colors truecolor|256|16\n"
+    "                      colours of the terminal picture (default: from COLORTERM and TERM)\n"
+    "  --terminal-graphics sixel|blocks\n"
+    "                      a sixel image or half blocks in the terminal (default: sixel\n"
+    "                      when the terminal says it shows them)\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Keys:\n"
+    "  Left, Right         turn the viewer about the vertical axis by 10 degrees\n"
+    "  Page Up, Page Down  move the viewer over the top by 10 degrees\n"
+    "  Up, Down            move nearer, farther by 10 units\n"
+    "  +, -                focal length up, down by 10\n"
+    "  Enter               back to the starting view (the focal length stays)\n"
+    "  Esc                 quit\n"
+    "\n"
+    "Window keys:\n"
+    "  F9                  start and stop recording shadowcube-NNNN.gif in the current folder\n"
+    "  F11, Alt+Enter      fullscreen on and off\n"
+    "  F12                 write the view as shadowcube-NNNN.png in the current folder\n"
+    "  F2, F3              the depth buffer, the light buffer in place of the picture (near\n"
+    "                      white, far dark, never written black), named in the title; the\n"
+    "                      same key again shows the picture. In the terminal too, named on\n"
+    "                      the line under the picture\n"
+    "  close button        quit, as Esc\n"
+    "  Ctrl-C              end the program as SIGINT does (status 130), as in a terminal\n"
+    "\n"
+    "Terminal keys:\n"
+    "  Ctrl-Z              stop the program, the terminal given back as it was; fg goes on\n"
+    "  Ctrl-C              end the program as SIGINT does (status 130), the screenshot\n"
+    "                      written as after Esc\n"
+    "\n"
+    "Pointer, in the window and the web page:\n"
+    "  drag                turn the figure\n"
+    "  wheel, pinch        move nearer, farther\n"
+    "  Ctrl+wheel          focal length up, down\n"
+    "\n"
+    "Environment:\n"
+    "  DISPLAY, WAYLAND_DISPLAY\n"
+    "                      the desktop to open the window on; without either the picture\n"
+    "                      goes to the terminal when standard output is one\n"
+    "  COLORTERM, TERM     the terminal's colours: COLORTERM=truecolor or 24bit for 24-bit\n"
+    "                      colour, a TERM with 256color for 256, any other TERM 16 (see\n"
+    "                      --colors); TERM=dumb or unset shows no picture\n"
+    "  NO_COLOR            when set and not empty, the terminal shows no picture either,\n"
+    "                      unless --colors is given\n"
+    "\n"
+    "Files:\n"
+    "Only the files that --screenshot, --frames, --buffers, --buffer-images, --gif, F9 and\n"
+    "F12 ask for: PNG files of 320x200 in 256 colours, greyscale PNG files of the buffers\n"
+    "and GIF files, each written whole through a file without a name in its folder, linked\n"
+    "in when complete; a file replaced keeps its mode. --screenshot and --gif follow a\n"
+    "symbolic link only as a plain open would; the numbered files never do.\n";
+
+namespace {
+
+bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,
+               std::string_view Inline, bool HasInline, std::string& Value, std::string& Error) {
+  if (HasInline) {
+    Value = std::string(Inline);
+    return true;
+  }
+  if (i + 1 >= argc) {
+    Error = "option " + std::string(Name) + " needs a value";
+    return false;
+  }
+  Value = argv[++i];
+  return true;
+}
+
+// A whole number Min..Max, digits only.
+bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
+  int N = 0;
+  const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), N);
+  if (ec != std::errc() || end != Text.data() + Text.size() || N < Min || N > Max) return false;
+  Value = N;
+  return true;
+}
+
+}  // namespace
+
+BackendSettings SettingsOf(const Options& O) {
+  return BackendSettings{O.Aspect, O.Scale, O.Colours, O.Graphics};
+}
+
+bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error) {
+  Out = Options{};
+  for (int i = 1; i < argc; ++i) {
+    std::string_view Arg = argv[i];
+    std::string_view Inline;
+    bool HasInline = false;
+    if (Arg.starts_with("--")) {
+      if (const auto eq = Arg.find('='); eq != std::string_view::npos) {
+        Inline = Arg.substr(eq + 1);
+        Arg = Arg.substr(0, eq);
+        HasInline = true;
+      }
+    }
+    const auto Flag = [&](bool& Target) {
+      if (HasInline) {
+        Error = "option " + std::string(Arg) + " takes no value";
+        return false;
+      }
+      Target = true;
+      return true;
+    };
+    const auto Choose = [&](BackendChoice Choice) {
+      if (HasInline) {
+        Error = "option " + std::string(Arg) + " takes no value";
+        return false;
+      }
+      if (Out.Backend != BackendChoice::Auto && Out.Backend != Choice) {
+        Error = "choose only one of --window, --terminal and --headless";
+        return false;
+      }
+      Out.Backend = Choice;
+      return true;
+    };
+    // An option whose value names a file or a folder.
+    const auto Named = [&](std::string& Target, const char* What) {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Target, Error)) return false;
+      if (!Target.empty()) return true;
+      Error = "option " + std::string(Arg) + " needs " + What;
+      return false;
+    };
+    std::string Value;
+    if (Arg == "--help" || Arg == "-h") {
+      if (!Flag(Out.Help)) return false;
+    } else if (Arg == "--version") {
+      if (!Flag(Out.Version)) return false;
+    } else if (Arg == "--headless") {
+      if (!Choose(BackendChoice::Headless)) return false;
+    } else if (Arg == "--window") {
+      if (!Choose(BackendChoice::Window)) return false;
+    } else if (Arg == "--terminal") {
+      if (!Choose(BackendChoice::Terminal)) return false;
+    } else if (Arg == "--keys") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (!ParseKeyList(Value, Out.Keys, Error)) return false;
+    } else if (Arg == "--frames") {
+      if (!Named(Out.FramesDir, "a directory name")) return false;
+    } else if (Arg == "--buffers") {
+      if (!Named(Out.BuffersDir, "a directory name")) return false;
+    } else if (Arg == "--buffer-images") {
+      if (!Named(Out.BufferImagesDir, "a directory name")) return false;
+    } else if (Arg == "--screenshot") {
+      if (!Named(Out.ScreenshotFile, "a file name")) return false;
+    } else if (Arg == "--gif") {
+      if (!Named(Out.GifFile, "a file name")) return false;
+    } else if (Arg == "--aspect") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "vga") {
+        Out.Aspect = PixelAspect::Vga;
+      } else if (Value == "square") {
+        Out.Aspect = PixelAspect::Square;
+      } else {
+        Error = "bad --aspect " + Quote(Value) + " (use vga or square)";
+        return false;
+      }
+    } else if (Arg == "--scale") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (!WholeNumber(Value, 1, 16, Out.Scale)) {
+        Error = "bad --scale " + Quote(Value) + " (use a whole number from 1 to 16)";
+        return false;
+      }
+    } else if (Arg == "--gif-delay") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (!WholeNumber(Value, kGifDelayMinMs, kGifDelayMaxMs, Out.GifDelayMs)) {
+        Error = "bad --gif-delay " + Quote(Value) + " (use milliseconds from " +
+                std::to_string(kGifDelayMinMs) + " to " + std::to_string(kGifDelayMaxMs) + ")";
+        return false;
+      }
+    } else if (Arg == "--colors") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "truecolor" || Value == "24bit") {
+        Out.Colours = ColourChoice::Truecolor;
+      } else if (Value == "256") {
+        Out.Colours = ColourChoice::Colours256;
+      } else if (Value == "16") {
+        Out.Colours = ColourChoice::Colours16;
+      } else {
+        Error = "bad --colors " + Quote(Value) + " (use truecolor, 256 or 16)";
+        return false;
+      }
+    } else if (Arg == "--terminal-graphics") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "sixel") {
+        Out.Graphics = TerminalGraphics::Sixel;
+      } else if (Value == "blocks") {
+        Out.Graphics = TerminalGraphics::Blocks;
+      } else {
+        Error = "bad --terminal-graphics " + Quote(Value) + " (use sixel or blocks)";
+        return false;
+      }
+    } else {
+      Error = "unknown option " + Quote(argv[i]) + " (see --help)";
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,160 @@
+// F12 and F9 as requests: a back end raises them while getch() waits for
+// its key, and the recorder's file keeper writes the files for the view on
+// screen, prints their paths and tells the back end its news. Run in a
+// folder of the test's own, with a back end that raises what it is told to.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gif_reader.h"
+#include "host/files/png_writer.h"
+#include "host/files/recorder.h"
+#include "pc/console.h"
+#include "pc/keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Raises the requests of view N while it waits for view N's key; a key
+// until the last view, then Esc.
+class Asking final : public Backend {
+ public:
+  explicit Asking(std::vector<std::vector<FileRequest>> PerView) : PerView_(std::move(PerView)) {}
+  void Show(const Frame&) override { ++Shown; }
+  int NextKey() override {
+    for (const FileRequest R : PerView_[View_]) RequestFile(R);
+    return ++View_ < PerView_.size() ? 'a' : kKeyEsc;
+  }
+  void Tell(const FileNews& N) override { Told.push_back(N); }
+
+  int Shown = 0;
+  std::vector<FileNews> Told;
+
+ private:
+  std::vector<std::vector<FileRequest>> PerView_;
+  std::size_t View_ = 0;
+};
+
+class Requests : public testing::Test {
+ protected:
+  void SetUp() override {
+    Dir = fs::temp_directory_path() / ("shadowcube-requests-" + std::to_string(::getpid()));
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    Was = fs::current_path();
+    fs::current_path(Dir);
+    for (int n = 0; n < 256; ++n)
+      Palette[n][0] = Palette[n][1] = Palette[n][2] = static_cast<std::uint8_t>(n / 4);
+  }
+  void TearDown() override {
+    ResetConsole();
+    fs::current_path(Was);
+    fs::remove_all(Dir);
+  }
+
+  // Shows views 0, 1, ... (view N all of index N + 1) on B through getch
+  // until it reads Esc; what the keeper printed on standard output.
+  std::string Run(Asking& B, FileRequests& K) {
+    SetConsoleBackend(&B);
+    SetFileKeeper(&K);
+    testing::internal::CaptureStdout();
+    for (int View = 0;; ++View) {
+      std::memset(Pixels[View], View + 1, kScreenPixels);
+      SetConsoleFrame(Frame{Pixels[View], Palette});
+      if (getch() == kKeyEsc) break;
+    }
+    K.Finish();
+    return testing::internal::GetCapturedStdout();
+  }
+
+  std::string At(const char* Name) const { return (Dir / Name).string(); }
+
+  // The views of the GIF at Name, by their first pixel's index, each
+  // shown for the 100 ms of one view.
+  std::vector<int> GifViews(const char* Name) const {
+    DecodedGif G;
+    std::string Error;
+    EXPECT_TRUE(ReadGif(At(Name), G, Error)) << Error;
+    std::vector<int> Views;
+    for (const GifImage& I : G.Images) {
+      Views.push_back(I.Pixels.empty() ? -1 : I.Pixels[0] - 1);
+      EXPECT_EQ(I.Hundredths, 10) << Name << ", view " << Views.back();
+    }
+    return Views;
+  }
+
+  fs::path Dir, Was;
+  static inline std::uint8_t Pixels[8][kScreenPixels];
+  std::uint8_t Palette[256][3];
+};
+
+TEST_F(Requests, F12AndF9WriteTheViewsOnScreenUnderTheFirstFreeNames) {
+  {
+    std::FILE* Taken = std::fopen("shadowcube-0000.png", "w");
+    ASSERT_NE(Taken, nullptr);
+    std::fclose(Taken);
+  }
+  using R = FileRequest;
+  Asking B({{R::Screenshot},  // view 0
+            {R::Recording},   // 1: the recording's first view
+            {R::Screenshot},  // 2: while it records
+            {},
+            {R::Recording},  // 4: its last
+            {R::Recording, R::Recording},
+            {R::Recording}});  // 6: kept as it stands at the end
+  FileRequests K;
+  const std::string Out = Run(B, K);
+  EXPECT_EQ(B.Shown, 7);
+  EXPECT_EQ(Out, At("shadowcube-0001.png") + "\n" + "recording " + At("shadowcube-0000.gif") +
+                     "\n" + At("shadowcube-0002.png") + "\n" + At("shadowcube-0000.gif") + "\n" +
+                     "recording " + At("shadowcube-0001.gif") + "\n" + At("shadowcube-0001.gif") +
+                     "\n" + "recording " + At("shadowcube-0002.gif") + "\n" +
+                     At("shadowcube-0002.gif") + "\n");
+  const std::vector<FileNews> Want = {
+      {"", "wrote shadowcube-0001.png"},
+      {"recording shadowcube-0000.gif", ""},
+      {"recording shadowcube-0000.gif", "wrote shadowcube-0002.png"},
+      {"", "wrote shadowcube-0000.gif"},
+      {"recording shadowcube-0001.gif", ""},
+      {"", "wrote shadowcube-0001.gif"},
+      {"recording shadowcube-0002.gif", ""},
+  };
+  ASSERT_EQ(B.Told.size(), Want.size());
+  for (std::size_t i = 0; i < Want.size(); ++i) {
+    EXPECT_EQ(B.Told[i].Recording, Want[i].Recording) << i;
+    EXPECT_EQ(B.Told[i].Notice, Want[i].Notice) << i;
+  }
+  for (const auto& [Name, View] :
+       {std::pair{"shadowcube-0001.png", 0}, {"shadowcube-0002.png", 2}}) {
+    std::uint8_t P[kScreenPixels], C[256][3];
+    std::string Error;
+    ASSERT_TRUE(ReadFramePng(At(Name), P, C, Error)) << Error;
+    EXPECT_EQ(std::memcmp(P, Pixels[View], sizeof P), 0) << Name;
+    EXPECT_EQ(std::memcmp(C, Palette, sizeof C), 0) << Name;
+  }
+  EXPECT_EQ(GifViews("shadowcube-0000.gif"), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(GifViews("shadowcube-0001.gif"), (std::vector<int>{5}));
+  EXPECT_EQ(GifViews("shadowcube-0002.gif"), (std::vector<int>{6}));
+}
+
+// Only the back end waiting for its key has a view on screen to ask for.
+TEST_F(Requests, NothingIsWrittenOutsideTheWaitForAKey) {
+  Asking B(std::vector<std::vector<FileRequest>>(1));
+  FileRequests K;
+  SetConsoleBackend(&B);
+  SetFileKeeper(&K);
+  SetConsoleFrame(Frame{Pixels[0], Palette});
+  RequestFile(FileRequest::Screenshot);
+  RequestFile(FileRequest::Recording);
+  EXPECT_TRUE(B.Told.empty());
+  EXPECT_TRUE(fs::is_empty(Dir));
+}
+
+}  // namespace

@@ -138,8 +138,12 @@ struct Checked {
   static F Ge(F a, F b) { return {Fl(vcgeq_f32(a.Lo, b.Lo)), Fl(vcgeq_f32(a.Hi, b.Hi))}; }
   static F Lt(F a, F b) { return {Fl(vcltq_f32(a.Lo, b.Lo)), Fl(vcltq_f32(a.Hi, b.Hi))}; }
   static F Le(F a, F b) { return {Fl(vcleq_f32(a.Lo, b.Lo)), Fl(vcleq_f32(a.Hi, b.Hi))}; }
-  static F And(F a, F b) { return {Fl(vandq_u32(U(a.Lo), U(b.Lo))), Fl(vandq_u32(U(a.Hi), U(b.Hi)))}; }
-  static F Or(F a, F b) { return {Fl(vorrq_u32(U(a.Lo), U(b.Lo))), Fl(vorrq_u32(U(a.Hi), U(b.Hi)))}; }
+  static F And(F a, F b) {
+    return {Fl(vandq_u32(U(a.Lo), U(b.Lo))), Fl(vandq_u32(U(a.Hi), U(b.Hi)))};
+  }
+  static F Or(F a, F b) {
+    return {Fl(vorrq_u32(U(a.Lo), U(b.Lo))), Fl(vorrq_u32(U(a.Hi), U(b.Hi)))};
+  }
   // b and not a.
   static F AndNot(F a, F b) {
     return {Fl(vbicq_u32(U(b.Lo), U(a.Lo))), Fl(vbicq_u32(U(b.Hi), U(a.Hi)))};

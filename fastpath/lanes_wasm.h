@@ -117,9 +117,7 @@ struct Checked {
   static F And(F a, F b) { return {wasm_v128_and(a.Lo, b.Lo), wasm_v128_and(a.Hi, b.Hi)}; }
   static F Or(F a, F b) { return {wasm_v128_or(a.Lo, b.Lo), wasm_v128_or(a.Hi, b.Hi)}; }
   // b and not a.
-  static F AndNot(F a, F b) {
-    return {wasm_v128_andnot(b.Lo, a.Lo), wasm_v128_andnot(b.Hi, a.Hi)};
-  }
+  static F AndNot(F a, F b) { return {wasm_v128_andnot(b.Lo, a.Lo), wasm_v128_andnot(b.Hi, a.Hi)}; }
   static int Bits(F m) {
     return static_cast<int>(wasm_i32x4_bitmask(m.Lo) | wasm_i32x4_bitmask(m.Hi) << 4);
   }

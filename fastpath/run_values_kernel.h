@@ -160,9 +160,9 @@ struct Pass {
         Cells = Copy;
       }
     }
-    NeighbourDecidedCount = DepthTestEight<P>(Cells, Code, HiddenAt, Lanes, CellsBefore + i,
-                                              B.Visible + j, i, NeighbourDecided,
-                                              NeighbourDecidedCount);
+    NeighbourDecidedCount =
+        DepthTestEight<P>(Cells, Code, HiddenAt, Lanes, CellsBefore + i, B.Visible + j, i,
+                          NeighbourDecided, NeighbourDecidedCount);
     if (Copied) {
       for (int c = 0; c < m; ++c) Z[i + c] = Copy[c];
     }

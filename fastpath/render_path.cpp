@@ -61,13 +61,18 @@ constexpr BatchKernels kSse2Kernels{DepthCodesSse2,   OfferLightCodesSse2, Shade
 #else
 constexpr const BatchKernels& kSse2Kernels = kPortable;
 #endif
+// A path's kernels with the closed-form runs and the checked shading added.
+[[maybe_unused]] constexpr BatchKernels WithChecked(BatchKernels K, ClosedFormRunFn ClosedFormRun,
+                                                    CheckedPassFn CheckedPass) {
+  K.ClosedFormRun = ClosedFormRun;
+  K.CheckedPass = CheckedPass;
+  return K;
+}
 #if defined(SHADOWCUBE_HAVE_AVX2)
 constexpr BatchKernels kAvx2{DepthCodesAvx2,   OfferLightCodesAvx2, ShadePixelsAvx2,
                              DepthTestRunSse2, IndexedToPixelsSse2, nullptr,
                              nullptr};
-constexpr BatchKernels kAvx2Checked{DepthCodesAvx2,   OfferLightCodesAvx2, ShadePixelsAvx2,
-                                    DepthTestRunSse2, IndexedToPixelsSse2, ClosedFormRunAvx2,
-                                    CheckedPassAvx2};
+constexpr BatchKernels kAvx2Checked = WithChecked(kAvx2, ClosedFormRunAvx2, CheckedPassAvx2);
 #else
 constexpr const BatchKernels& kAvx2 = kPortable;
 constexpr const BatchKernels& kAvx2Checked = kPortable;
@@ -76,9 +81,7 @@ constexpr const BatchKernels& kAvx2Checked = kPortable;
 constexpr BatchKernels kNeonKernels{DepthCodesNeon,   OfferLightCodesNeon, ShadePixelsNeon,
                                     DepthTestRunNeon, IndexedToPixelsNeon, nullptr,
                                     nullptr};
-constexpr BatchKernels kNeonChecked{DepthCodesNeon,   OfferLightCodesNeon, ShadePixelsNeon,
-                                    DepthTestRunNeon, IndexedToPixelsNeon, ClosedFormRunNeon,
-                                    CheckedPassNeon};
+constexpr BatchKernels kNeonChecked = WithChecked(kNeonKernels, ClosedFormRunNeon, CheckedPassNeon);
 #else
 constexpr const BatchKernels& kNeonKernels = kPortable;
 constexpr const BatchKernels& kNeonChecked = kPortable;
@@ -87,9 +90,7 @@ constexpr const BatchKernels& kNeonChecked = kPortable;
 constexpr BatchKernels kWasmKernels{DepthCodesWasm,   OfferLightCodesWasm, ShadePixelsWasm,
                                     DepthTestRunWasm, IndexedToPixelsWasm, nullptr,
                                     nullptr};
-constexpr BatchKernels kWasmChecked{DepthCodesWasm,   OfferLightCodesWasm, ShadePixelsWasm,
-                                    DepthTestRunWasm, IndexedToPixelsWasm, ClosedFormRunWasm,
-                                    CheckedPassWasm};
+constexpr BatchKernels kWasmChecked = WithChecked(kWasmKernels, ClosedFormRunWasm, CheckedPassWasm);
 #else
 constexpr const BatchKernels& kWasmKernels = kPortable;
 constexpr const BatchKernels& kWasmChecked = kPortable;

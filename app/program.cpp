@@ -79,12 +79,7 @@ void ShutDown() { SetVideoMode(kModeText); }
 
 void RunProgram() {
   StartUp();
-  int Ch;
-  do {
-    DrawView();
-    Ch = getch();
-    ApplyKey(Ch);
-    BlankWindow();
-  } while (Ch != kKeyEsc);
+  while (Turn(getch) != kKeyEsc) {
+  }
   ShutDown();
 }

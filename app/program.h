@@ -1,6 +1,10 @@
 // The program's life: start-up, one turn per key, shut-down.
 #pragma once
 
+#include <concepts>
+
+#include "scene/angles.h"
+
 // Start-up in order: the window's cell rectangle, mode 13h, the palette, the
 // frame, the screen depth-code coefficients, the figure, the starting view,
 // the light transform and the light buffer.
@@ -19,11 +23,28 @@ void BlankWindow();
 // Text mode again.
 void ShutDown();
 
-// The whole run: start-up, then draw, wait for a key, act, blank, until Esc.
+// One turn: the view drawn, then the key that NextKey gives (the program
+// waits for it in getch, with the view on the screen), its action, and the
+// window blanked. Returns the key.
+template <class KeySource>
+requires std::invocable<KeySource&>
+int Turn(KeySource&& NextKey) {
+  DrawView();
+  const int Ch = NextKey();
+  ApplyKey(Ch);
+  BlankWindow();
+  return Ch;
+}
+// A turn whose key is known before the view is drawn.
+inline void Turn(int Ch) {
+  Turn([Ch] { return Ch; });
+}
+
+// The whole run: start-up, then one turn per key read by getch, until Esc.
 void RunProgram();
 
-// The step constants of the keys.
-inline constexpr double kStepAngle = 0.17453292519943295;  // 10 degrees
-inline constexpr double kWrapHigh = 6.1086523819801535;    // 350 degrees
-inline constexpr double kFullTurn = 6.283185307179586;     // 2 pi
+// The step constants of the keys: the arrows and the pages turn by 10
+// degrees and wrap to 10 or 350 degrees past a full turn (kFullTurn).
+inline constexpr double kStepAngle = Degrees(10);
+inline constexpr double kWrapHigh = Degrees(350);
 inline constexpr int kFrameColor = 96;

@@ -61,20 +61,19 @@ void BM_Turn(benchmark::State& State) {
   Finish();
 }
 
-// 36 turns, each after a Left key: the viewer once round the figure.
+// 36 turns, each with a Left key: the viewer once round the figure.
 void BM_Orbit36(benchmark::State& State) {
   if (!Prepare(State)) return;
   double Pixels = 0;
-  for (int k = 0; k < 36; ++k) {
-    ApplyKey(kScanLeft);
-    DrawView();
-    Pixels += CountSet(ZBuffer, kScreenPixels);
-  }
+  for (int k = 0; k < 36; ++k)
+    Turn([&] {
+      Pixels += CountSet(ZBuffer, kScreenPixels);
+      return kScanLeft;
+    });
   for (auto _ : State) {
     InitE();
     for (int k = 0; k < 36; ++k) {
-      ApplyKey(kScanLeft);
-      DrawView();
+      Turn(kScanLeft);
       benchmark::ClobberMemory();
     }
   }

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "app/program.h"
 #include "clip/depth_clip.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"
 #include "scene/records.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 
 namespace invariants {
 
@@ -25,7 +27,7 @@ inline bool OnFrame(int X, int Y) {
   return Row || Col;
 }
 
-// Outside the image window the screen holds the frame (index 96) and index 0
+// Outside the image window the screen holds the frame (kFrameColor) and index 0
 // everywhere else, exactly as start-up left it, and the depth buffer holds
 // 0: nothing of any view may land there.
 inline std::string OutsideWindowFault() {
@@ -33,7 +35,7 @@ inline std::string OutsideWindowFault() {
     for (int X = 0; X < kScreenWidth; ++X) {
       if (InWindow(X, Y)) continue;
       const int Cell = Y * kScreenWidth + X;
-      const int Want = OnFrame(X, Y) ? 96 : 0;
+      const int Want = OnFrame(X, Y) ? kFrameColor : 0;
       if (FrameBuffer[Cell] != Want)
         return "pixel (" + std::to_string(X) + ", " + std::to_string(Y) +
                ") outside the window is " + std::to_string(FrameBuffer[Cell]) + ", not " +
@@ -55,15 +57,15 @@ inline std::string DepthClipFault(double Near, double Far, int Sources, bool Wit
   const auto Sound = [&](const Vertex& V) {
     return V.X - V.X == 0 && V.Y - V.Y == 0 && V.Z >= Near - Slack && V.Z <= Far + Slack;
   };
-  const double Count = NewPg[49].P[0].X;
+  const double Count = PolygonCount(NewPg);
   if (!(Count >= 0 && Count <= kMaxPolygons && Count == static_cast<int>(Count)))
     return "polygon count " + std::to_string(Count) + " is not 0 to 49";
   for (int k = 0; k < static_cast<int>(Count); ++k) {
     const Poligons& Pg = NewPg[k];
-    const double n = Pg.P[29].X;
+    const double n = CornerCount(Pg);
     if (!(n >= 3 && n <= kMaxCorners && n == static_cast<int>(n)))
       return "polygon " + std::to_string(k) + " has " + std::to_string(n) + " corners";
-    const double Src = Pg.P[28].X;
+    const double Src = SourceIndex(Pg);
     if (!(Src >= 0 && Src < Sources && Src == static_cast<int>(Src)))
       return "polygon " + std::to_string(k) + " names source " + std::to_string(Src);
     for (int i = 0; i < static_cast<int>(n); ++i)
@@ -73,7 +75,7 @@ inline std::string DepthClipFault(double Near, double Far, int Sources, bool Wit
                std::to_string(Far);
   }
   if (!WithEdges) return "";
-  const int Edges = NewEdge[29].P.Color;
+  const int Edges = EdgeCount(NewEdge);
   if (Edges < 0 || Edges > kMaxEdges)
     return "edge count " + std::to_string(Edges) + " is not 0 to 29";
   for (int k = 0; k < Edges; ++k)

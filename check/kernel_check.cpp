@@ -12,9 +12,11 @@
 #include "fastpath/dim_table.h"
 #include "fastpath/polygon_batch.h"
 #include "pc/keys.h"
+#include "pc/screen_size.h"
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
+#include "scene/records.h"
 #include "scene/state.h"
 #include "scene/transform.h"
 #include "shade/intensity.h"
@@ -408,7 +410,7 @@ ShadeInputs DrawShadeInputs(Draws& D, bool Checked) {
 // pixel's ray from that.
 double CodeForLevel(const ShadeInputs& S, double Xst, double Row, double Level) {
   const double DeSquared = S.Level0 * 100000 / Level - 100000;
-  const double x = (Xst - 160) / S.Fokus, y = Row / S.Fokus;
+  const double x = (Xst - kScreenCentreX) / S.Fokus, y = Row / S.Fokus;
   const double Ze = std::sqrt(DeSquared / (x * x + y * y + 1));
   return S.KA / Ze - S.KB;
 }
@@ -420,7 +422,7 @@ struct Point {
   double L[3];
 };
 Point PointOf(double Xst, double Row, double H) {
-  Point P{ReconstructEyePoint(Xst, 100 - static_cast<int>(Row), H), {}};
+  Point P{ReconstructEyePoint(Xst, kScreenCentreY - static_cast<int>(Row), H), {}};
   for (int c = 0; c < 3; ++c)
     P.L[c] = P.E.Xe * EtoL[0][c] + P.E.Ye * EtoL[1][c] + P.E.Ze * EtoL[2][c] + EtoL[3][c];
   return P;
@@ -431,9 +433,10 @@ Point PointOf(double Xst, double Row, double H) {
 bool LightCellOf(double Xst, double Row, double H, int& Cell, double& Code) {
   const Point P = PointOf(Xst, Row, H);
   const double* L = P.L;
-  const double X = std::nearbyint(FokusL * L[0] / L[2] + 150);
-  const double Y = std::nearbyint(-FokusL * L[1] / L[2] + 150);
-  if (!(X >= 1 && X <= 298 && Y >= 1 && Y <= 298)) return false;
+  const CellPosition C = LightCellPosition(L[0], L[1], L[2]);
+  const double X = std::nearbyint(C.X), Y = std::nearbyint(C.Y);
+  const auto Inner = [](double c) { return c >= 1 && c <= kLightLast - 1; };
+  if (!(Inner(X) && Inner(Y))) return false;
   Cell = static_cast<int>(Y) * kLightSize + static_cast<int>(X);
   Code = KLA / L[2] - KLB + kDepthTolerance;
   return true;
@@ -474,7 +477,7 @@ void DrawBatch(Draws& D, Batch& T, bool Checked) {
     if (D.OneIn(7)) Shown = !Shown;
     const int Y = Offset / kScreenWidth, X = Offset % kScreenWidth;
     B.Row[k] = -(Y - 100);
-    B.Xst[k] = D.OneIn(50) ? 160 : X + D.Between(-0.5, 0.5);
+    B.Xst[k] = D.OneIn(50) ? kScreenCentreX : X + D.Between(-0.5, 0.5);
     B.Offset[k] = static_cast<std::uint16_t>(Offset);
     B.Visible[k] = Shown || D.OneIn(5) ? 1 : 0;
     // A visible pixel lies less than 2000 behind its cell, which holds 0
@@ -501,11 +504,11 @@ void DrawBatch(Draws& D, Batch& T, bool Checked) {
     // Xe 0 times infinity, NaN) in the first group of lanes, beside a
     // visible one: its NaN must not reach the others' shading.
     B.Visible[0] = 1, B.Visible[1] = 0;
-    B.H[1] = -S.KB, B.Xst[1] = 160;
+    B.H[1] = -S.KB, B.Xst[1] = kScreenCentreX;
   }
   const bool None = B.Count == 0;
   for (int k = B.Count; k < B.Count + kLanes && k < PixelBatch::kSize; ++k) {
-    B.Xst[k] = None ? 160 : B.Xst[0];
+    B.Xst[k] = None ? kScreenCentreX : B.Xst[0];
     B.H[k] = None ? 30000 : B.H[0];
     B.V[k] = None ? Colour : B.V[0];
     B.Row[k] = None ? 0 : B.Row[0];
@@ -527,7 +530,7 @@ void DrawBatch(Draws& D, Batch& T, bool Checked) {
     B.HLeast = std::fmin(B.HLeast, B.H[k]);
     B.HMost = std::fmax(B.HMost, B.H[k]);
     B.XstMost = std::fmax(B.XstMost, std::fabs(B.Xst[k]));
-    B.OffCentreMost = std::fmax(B.OffCentreMost, std::fabs(B.Xst[k] - 160));
+    B.OffCentreMost = std::fmax(B.OffCentreMost, std::fabs(B.Xst[k] - kScreenCentreX));
     B.RowMost = std::fmax(B.RowMost, std::fabs(B.Row[k]));
   }
 }

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "clip/clip_pass.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
+#include "scene/table_full.h"
 #include "scene/transform.h"
 
 Poligons NewPg[kPolygonSlots];
@@ -34,90 +37,70 @@ namespace {
 using Transform = Vertex (*)(Vertex);
 using DepthCode = int (*)(double);
 
-// One depth pass over Pg into Out: keeps the side of the plane Z = S that
-// Code masks out. Each pass starts at the first inside corner and appends
-// the end of each side, so an uncut polygon comes out turned by one place.
-// Returns false when the polygon is dropped: wholly beyond the plane, or
-// more corners than a polygon record holds.
+// The depth passes of the clipping: the near limit, then the far one, on
+// the corners of Pg (Code 1 and Code 2 of the outcodes).
 template <DepthCode Code2>
-bool DepthPass(Poligons& Pg, Poligons& Out, int Code, double S) {
-  const int n = static_cast<int>(Pg.P[29].X);
-  int Ind = 0;
-  while ((Code2(Pg.P[Ind].Z) & Code) != 0) {
-    if (Ind == n - 1) return false;
-    ++Ind;
-  }
-  int NewInd = 0;
-  const auto Append = [&](const Vertex& V) {
-    if (NewInd == kMaxCorners) return false;
-    Out.P[NewInd++] = V;
-    return true;
+int ClipDepth(const Poligons& Pg, int n, Poligons& Out, double Near, double Far) {
+  const auto Pass = [](const Vertex* In, int Corners, Vertex* To, int Code, double S) {
+    return ClipPolygonPass(
+        In, Corners, To, kMaxCorners, "NewPg",
+        [Code](const Vertex& V) { return (Code2(V.Z) & Code) != 0; },
+        [S](const Vertex& Inside, const Vertex& Outside) {
+          return InterS(Inside, Outside, 0, 0, 1, S);
+        });
   };
-  for (int k = 0; k < n; ++k) {
-    const int Next = Ind == n - 1 ? 0 : Ind + 1;
-    const int Code1 = Code2(Pg.P[Ind].Z) & Code;
-    const int CodeN = Code2(Pg.P[Next].Z) & Code;
-    if (Code1 == 0 && CodeN == 0) {
-      if (!Append(Pg.P[Next])) return false;
-    } else if (Code1 == 0) {
-      if (!Append(InterS(Pg.P[Ind], Pg.P[Next], 0, 0, 1, S))) return false;
-    } else if (CodeN == 0) {
-      if (!Append(InterS(Pg.P[Next], Pg.P[Ind], 0, 0, 1, S)) || !Append(Pg.P[Next])) return false;
-    }
-    Ind = Next;
-  }
-  Out.P[29].X = NewInd;
-  // The second pass works on the result of the first.
-  for (int i = 0; i < NewInd; ++i) Pg.P[i] = Out.P[i];
-  Pg.P[29].X = NewInd;
-  return true;
+  Poligons NearCut;
+  n = Pass(Pg.P, n, NearCut.P, 1, Near);
+  return n == 0 ? 0 : Pass(NearCut.P, n, Out.P, 2, Far);
 }
 
+// Each polygon that faces the view and keeps a part between the limits
+// goes on, one for one, so NewPg never holds more polygons than Poligon.
 template <Transform ToView, DepthCode Code2>
 void FormPolygons(double Near, double Far) {
+  if (PolygonCount(Poligon) > kMaxPolygons) TableFull("Poligon", kMaxPolygons, "polygons");
   int CntNew = 0;
   Poligons Pg;
-  for (int Cnt = 0; Cnt < Poligon[49].P[0].X && Cnt < kMaxPolygons; ++Cnt) {
+  for (int Cnt = 0; Cnt < PolygonCount(Poligon); ++Cnt) {
     const Poligons& Src = Poligon[Cnt];
-    const double Corners = Src.P[29].X;
-    if (!(Corners >= 3 && Corners <= kMaxCorners)) continue;  // not a polygon we can hold
+    const double Corners = CornerCount(Src);
+    if (Corners > kMaxCorners) TableFull("Poligon", kMaxCorners, "corners to a polygon");
+    if (!(Corners >= 3)) continue;  // no polygon
     for (int i = 0; i < Corners; ++i) Pg.P[i] = ToView(Src.P[i]);
-    Pg.P[29].X = Corners;
 
     const Vertex V1 = Pg.P[0], V2 = Pg.P[1], V3 = Pg.P[2];
     if (!(Determ(V1.X, V1.Y, V1.Z, V2.X, V2.Y, V2.Z, V3.X, V3.Y, V3.Z) > 1e-9)) continue;
-    if (CntNew == kMaxPolygons) continue;  // NewPg is full: the rest are left out
 
     Poligons& Out = NewPg[CntNew];
-    if (!DepthPass<Code2>(Pg, Out, 1, Near) || !DepthPass<Code2>(Pg, Out, 2, Far)) continue;
-    Out.P[28].X = Cnt;
+    const int n = ClipDepth<Code2>(Pg, static_cast<int>(Corners), Out, Near, Far);
+    if (n == 0) continue;  // wholly beyond a limit
+    SetCornerCount(Out, n);
+    SetSourceIndex(Out, Cnt);
     ++CntNew;
   }
-  NewPg[49].P[0].X = CntNew;
+  SetPolygonCount(NewPg, CntNew);
 }
 
 void FormEdgeList() {
+  if (EdgeCount(Edge) > kMaxEdges) TableFull("Edge", kMaxEdges, "edges");
   int CntNew = 0;
-  for (int Cnt = 0; Cnt < Edge[29].P.Color && Cnt < kMaxEdges; ++Cnt) {
+  for (int Cnt = 0; Cnt < EdgeCount(Edge); ++Cnt) {
     Vertex P = Reorent(Edge[Cnt].P), Q = Reorent(Edge[Cnt].Q);
-    bool Dropped = false;
-    for (int Code = 1; Code <= 2 && !Dropped; ++Code) {
+    bool Kept = true;
+    for (int Code = 1; Code <= 2 && Kept; ++Code) {
       const double S = Code == 1 ? ICSmin : ICSmax;
-      const int Code1 = FormCode2(P.Z) & Code, CodeQ = FormCode2(Q.Z) & Code;
-      if (Code1 != 0 && CodeQ != 0) {
-        Dropped = true;
-      } else if (CodeQ != 0) {
-        Q = InterS(P, Q, 0, 0, 1, S);
-      } else if (Code1 != 0) {
-        P = InterS(Q, P, 0, 0, 1, S);
-      }
+      Kept = ClipSegmentPass(
+          P, Q, [Code](const Vertex& V) { return (FormCode2(V.Z) & Code) != 0; },
+          [S](const Vertex& Inside, const Vertex& Outside) {
+            return InterS(Inside, Outside, 0, 0, 1, S);
+          });
     }
-    if (Dropped) continue;
+    if (!Kept) continue;
     NewEdge[CntNew].P = P;
     NewEdge[CntNew].Q = Q;
     ++CntNew;
   }
-  NewEdge[29].P.Color = static_cast<std::int16_t>(CntNew);
+  SetEdgeCount(NewEdge, CntNew);
 }
 
 }  // namespace

@@ -4,9 +4,8 @@
 
 #include "scene/records.h"
 
-// The current view's polygons and edges. NewPg[49].P[0].X holds the polygon
-// count, NewPg[k].P[28].X the source polygon's index, NewPg[k].P[29].X its
-// corner count, NewEdge[29].P.Color the edge count.
+// The current view's polygons and edges, with their counts and each
+// polygon's corner count and source index inside (table_counts.h).
 extern Poligons NewPg[kPolygonSlots];
 extern Edges NewEdge[kEdgeSlots];
 
@@ -19,7 +18,10 @@ int FormCode2L(double Z);
 // V1, with the colour interpolated.
 Vertex InterS(Vertex V1, Vertex V2, double A, double B, double C, double D);
 
-// Eye space, every view: NewPg and NewEdge.
+// Eye space, every view: NewPg and NewEdge. A figure that fills a table
+// (more polygons or edges than Poligon or Edge holds, a polygon of more
+// corners than a record holds, before or after the clipping) stops the
+// program (scene/table_full.h).
 void FormNewFigur();
 // Light space, once: NewPg only.
 void FormNewFigurL();

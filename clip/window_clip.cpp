@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "clip/clip_pass.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
+#include "scene/table_full.h"
 
 namespace {
-
-constexpr int kLightMax = kLightSize - 1;
 
 // The same halves-down rounding as OkrSim, without the 16-bit clamp. The
 // moved coordinate lies between the two ends, so it always fits; a clamped
@@ -25,7 +26,7 @@ struct Bounds {
 };
 
 Bounds Screen() { return {ICXmin, ICXmax, ICYmin, ICYmax}; }
-constexpr Bounds kLight{0, kLightMax, 0, kLightMax};
+constexpr Bounds kLight{0, kLightLast, 0, kLightLast};
 
 int Code(const Bounds& W, int X, int Y) {
   int c = 0;
@@ -87,43 +88,26 @@ Pixel Cross(const Bounds& W, Pixel P1, Pixel P2, int Quadrant) {
 // successor of its first inside corner, so an uncut triangle comes out as
 // corners 1, 2, 0.
 bool Clip(const Bounds& W, Pixel (&Vertex1)[kListSlots], int Size) {
-  if (Size < 1 || Size > kMaxListCorners) return false;
+  if (Size > kMaxListCorners) TableFull("the corner list", kMaxListCorners, "corners");
+  if (Size < 1) return false;
   Pixel Vertex2[kListSlots];
-  Vertex1[29].Color = static_cast<std::int16_t>(Size);
+  SetListCornerCount(Vertex1, Size);
   Pixel* Ver = Vertex1;
   Pixel* NewVer = Vertex2;
   int Mask = 1;
   for (int Quadrant = 0; Quadrant < 4; ++Quadrant, Mask <<= 1) {
-    int Ind = 0;
-    while (Code(W, Ver[Ind].X, Ver[Ind].Y) & Mask) {
-      if (Ind == Size - 1) return false;
-      ++Ind;
-    }
-    int NewInd = 0;
-    const auto Append = [&](const Pixel& P) {
-      if (NewInd == kMaxListCorners) return false;
-      NewVer[NewInd++] = P;
-      return true;
-    };
-    for (int k = 0; k < Size; ++k) {
-      const int Next = Ind == Size - 1 ? 0 : Ind + 1;
-      const int Code1 = Code(W, Ver[Ind].X, Ver[Ind].Y) & Mask;
-      const int Code2 = Code(W, Ver[Next].X, Ver[Next].Y) & Mask;
-      if (Code1 == 0 && Code2 == 0) {
-        if (!Append(Ver[Next])) return false;
-      } else if (Code1 == 0) {
-        if (!Append(Cross(W, Ver[Ind], Ver[Next], Quadrant))) return false;
-      } else if (Code2 == 0) {
-        if (!Append(Cross(W, Ver[Next], Ver[Ind], Quadrant)) || !Append(Ver[Next])) return false;
-      }
-      Ind = Next;
-    }
-    Size = NewInd;
+    Size = ClipPolygonPass(
+        Ver, Size, NewVer, kMaxListCorners, "the corner list",
+        [&](const Pixel& P) { return (Code(W, P.X, P.Y) & Mask) != 0; },
+        [&](const Pixel& Inside, const Pixel& Outside) {
+          return Cross(W, Inside, Outside, Quadrant);
+        });
+    if (Size == 0) return false;
     Pixel* Tmp = Ver;
     Ver = NewVer;
     NewVer = Tmp;
   }
-  Ver[29].Color = static_cast<std::int16_t>(Size);  // Ver is Vertex1 again
+  SetListCornerCount(Ver, Size);  // Ver is Vertex1 again
   return true;
 }
 
@@ -142,13 +126,12 @@ bool ClipSegment(Pixel& P, Pixel& Q) {
   const Bounds W = Screen();
   int Mask = 1;
   for (int Quadrant = 0; Quadrant < 4; ++Quadrant, Mask <<= 1) {
-    const int Code1 = Code(W, P.X, P.Y) & Mask;
-    const int Code2 = Code(W, Q.X, Q.Y) & Mask;
-    if (Code1 != 0 && Code2 != 0) return false;
-    if (Code2 != 0)
-      Q = Cross(W, P, Q, Quadrant);
-    else if (Code1 != 0)
-      P = Cross(W, Q, P, Quadrant);
+    const bool Kept = ClipSegmentPass(
+        P, Q, [&](const Pixel& E) { return (Code(W, E.X, E.Y) & Mask) != 0; },
+        [&](const Pixel& Inside, const Pixel& Outside) {
+          return Cross(W, Inside, Outside, Quadrant);
+        });
+    if (!Kept) return false;
   }
   return true;
 }

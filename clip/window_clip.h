@@ -14,9 +14,10 @@ int FormCodeL(int X, int Y);
 Pixel InterCept(Pixel P1, Pixel P2, int Quadrant);
 Pixel InterCeptL(Pixel P1, Pixel P2, int Quadrant);
 
-// Clip the Size corners of Vertex1 in place; the count ends in
-// Vertex1[29].Color. False when the polygon is rejected: wholly beyond a
-// side, or more corners than a list holds.
+// Clip the Size corners of Vertex1 in place; the count ends in the list's
+// last element (ListCornerCount). False when the polygon lies wholly beyond
+// a side or has no corners; a list that cannot hold the corners, before or
+// after the clipping, stops the program (scene/table_full.h).
 bool ClipPolygon(Pixel (&Vertex1)[kListSlots], int Size);
 bool ClipPolygonL(Pixel (&Vertex1)[kListSlots], int Size);
 

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "fastpath/checked_shading.h"
+#include "scene/depth_code.h"
+#include "scene/records.h"
 
 namespace {
 
@@ -134,7 +136,7 @@ bool DeriveCheckedBounds(const ShadeInputs& S, const PixelBatch& B, CheckedBound
     const double RatioBound = (FL * (LBound / ZlLo + LMax * ZlBound / (ZlLo * (ZlLo - ZlBound))) +
                                kCellRoundings * u * Ratio) *
                               w;
-    return (RatioBound + u * (Ratio + RatioBound + 150)) * w + kBoundFloor;
+    return (RatioBound + u * (Ratio + RatioBound + kLightCentre)) * w + kBoundFloor;
   };
   Bounds.CellXBound = Cell(XlBound, XlMax);
   Bounds.CellYBound = Cell(YlBound, YlMax);
@@ -147,7 +149,8 @@ bool DeriveCheckedBounds(const ShadeInputs& S, const PixelBatch& B, CheckedBound
   const double QBound =
       (kCodeRoundings * u * Q + std::fabs(S.KLA) * ZlBound / (ZlLo * (ZlLo - ZlBound))) * w;
   Bounds.LightCodeBound =
-      (QBound + u * (Q + QBound + std::fabs(2000 - S.KLB) + kFoldedMost)) * w + kCodeBoundFloor;
+      (QBound + u * (Q + QBound + std::fabs(kDepthTolerance - S.KLB) + kFoldedMost)) * w +
+      kCodeBoundFloor;
 
   // The angle term's numerator Dot = A DX + B DY + C DZ, DX = Xe - XeLight
   // (and Y, Z): its sign alone decides a light term of 0.
@@ -222,8 +225,8 @@ CheckedConstants CheckedConstantsOf(const ShadeInputs& S, const CheckedBounds& B
   K.SurelyOutLow = Below(S.ICSLmin - Bounds.DepthRangeBound);
   K.SurelyOutHigh = Above(S.ICSLmax + Bounds.DepthRangeBound);
   // The code's bound and the half of its rounding, less KLA / Zl.
-  K.SureShadowOffset = Above(2000 - S.KLB + Bounds.LightCodeBound + 0.5);
-  K.SureLightOffset = Below(2000 - S.KLB - Bounds.LightCodeBound - 0.5);
+  K.SureShadowOffset = Above(kDepthTolerance - S.KLB + Bounds.LightCodeBound + 0.5);
+  K.SureLightOffset = Below(kDepthTolerance - S.KLB - Bounds.LightCodeBound - 0.5);
   K.SurelyUnlitBelow = Below(-Bounds.DotBound);
   K.LBuffer = S.LBuffer;
   return K;

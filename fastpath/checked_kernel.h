@@ -24,6 +24,7 @@
 #include <cstring>
 
 #include "fastpath/checked_shading.h"
+#include "scene/records.h"
 
 namespace checked_kernel {
 
@@ -114,8 +115,11 @@ CheckedLeast CheckedPass(const CheckedConstants& K, const PixelBatch& B, ShadeSc
   const F OutLo = P::Set(K.SurelyOutLow), OutHi = P::Set(K.SurelyOutHigh);
   const F ShadowOffset = P::Set(K.SureShadowOffset), LightOffset = P::Set(K.SureLightOffset);
   const F L0e5 = P::Set(K.Level0x100000), C1e5 = P::Set(100000), C5e5 = P::Set(500000);
-  const F Zero = P::Set(0), One = P::Set(1), C63 = P::Set(63), C150 = P::Set(150),
-          C298 = P::Set(298), C300 = P::Set(300), C160 = P::Set(160), Top = P::Set(65535);
+  // The light buffer's centre, its size, and the last cell the shadow test
+  // looks up; the screen's centre column.
+  const F Zero = P::Set(0), One = P::Set(1), C63 = P::Set(63), C150 = P::Set(kLightCentre),
+          C298 = P::Set(kLightLast - 1), C300 = P::Set(kLightSize), C160 = P::Set(kScreenCentreX),
+          Top = P::Set(65535);
   const F LevelWithin = P::Set(K.LevelSureWithin), CellXWithin = P::Set(K.CellXSureWithin),
           CellYWithin = P::Set(K.CellYSureWithin), LightTermWithin = P::Set(K.LightTermSureWithin);
   const F UnlitBelow = P::Set(K.SurelyUnlitBelow), RGB = P::Set(K.RGB);

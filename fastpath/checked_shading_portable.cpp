@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "fastpath/checked_shading.h"
+#include "pc/screen_size.h"
+#include "scene/records.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ Rounded Round(float x, float SureWithin) {
   return {I, std::fabs(x - I) < SureWithin};
 }
 
-bool InCells(float c) { return c >= 1 && c <= 298; }
+bool InCells(float c) { return c >= 1 && c <= kLightLast - 1; }
 
 struct Group {
   float Xe[kLanes], Ye[kLanes], Ze[kLanes], Dot[kLanes], DlSquared[kLanes], Level[kLanes];
@@ -69,7 +71,7 @@ CheckedLeast CheckedPassPortable(const CheckedConstants& K, const PixelBatch& B,
     int Unlit = 0;
     for (int k = 0; k < kLanes; ++k) {
       const float Ze = K.KA / (B.HF[i + k] + K.KB), ZeF = Ze * K.RFokus;
-      const float Xe = (B.XstF[i + k] - 160) * ZeF, Ye = B.RowF[i + k] * ZeF;
+      const float Xe = (B.XstF[i + k] - kScreenCentreX) * ZeF, Ye = B.RowF[i + k] * ZeF;
       G.Xe[k] = Xe, G.Ye[k] = Ye, G.Ze[k] = Ze;
       const float DX = Xe - K.XeLight, DY = Ye - K.YeLight, DZ = Ze - K.ZeLight;
       G.Dot[k] = K.A * DX + K.B * DY + K.C * DZ;
@@ -101,7 +103,7 @@ CheckedLeast CheckedPassPortable(const CheckedConstants& K, const PixelBatch& B,
       const float Zl = Xe * K.EtoL[0][2] + Ye * K.EtoL[1][2] + Ze * K.EtoL[2][2] + K.EtoL[3][2];
       ZlLeast[k] = Min(Zl, ZlLeast[k]);
       const float Rz = 1 / Zl, Ratio = K.FokusL * Rz;
-      Xc[k] = Xl * Ratio + 150, Yc[k] = 150 - Yl * Ratio;
+      Xc[k] = Xl * Ratio + kLightCentre, Yc[k] = kLightCentre - Yl * Ratio;
       X[k] = Round(Xc[k], K.CellXSureWithin);
       Y[k] = Round(Yc[k], K.CellYSureWithin);
       InX[k] = InCells(X[k].Value), InY[k] = InCells(Y[k].Value);
@@ -112,7 +114,7 @@ CheckedLeast CheckedPassPortable(const CheckedConstants& K, const PixelBatch& B,
       const bool SureProbe = (X[k].Sure && Y[k].Sure && InZ) || OutZ;
       G.Sure |= (Level[k].Sure && SureProbe) << k;
       Open |= (!SureProbe && Level[k].Sure) << k;
-      G.Cell[k] = Truncate(G.Probe[k] ? Y[k].Value * 300 + X[k].Value : 0.0f);
+      G.Cell[k] = Truncate(G.Probe[k] ? Y[k].Value * kLightSize + X[k].Value : 0.0f);
       const float Q = K.KLA * Rz;
       G.SureShadow[k] = Min(Q + K.SureShadowOffset, 65535);
       G.SureLight[k] = Min(Q + K.SureLightOffset, 65535);
@@ -128,7 +130,7 @@ CheckedLeast CheckedPassPortable(const CheckedConstants& K, const PixelBatch& B,
       G.Sure |= (Open >> k & 1 && Outside) << k;
       G.Doubt |= (!(X[k].Sure && Y[k].Sure) && Level[k].Sure && G.Probe[k] && InXo && InYo) << k;
       G.StepX[k] = Truncate(Sx);
-      G.StepY[k] = Truncate(Sy * 300);
+      G.StepY[k] = Truncate(Sy * kLightSize);
     }
   }
 

@@ -12,10 +12,10 @@ namespace batch_detail {
 bool AddClosedForm(const ScreenRun& R, int Start) {
   const int n = Length(R);
   ClosedFormRun C;
-  if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -(R.Y - 100.0), R.Y * 320 + R.First, n, C))
-    return false;
+  const double Row = -(R.Y - static_cast<double>(kScreenCentreY));
+  if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, Row, R.Y * kScreenWidth + R.First, n, C)) return false;
   DrainQueue();  // the runs before it are tested first
-  const int Base = R.Y * 320 + R.First;
+  const int Base = R.Y * kScreenWidth + R.First;
   std::uint8_t* Visible = Batch.Pixels.Visible + Start;
   const RunTarget Target{&Batch.Pixels,        Start,
                          ZBuffer + Base,       Batch.CellsBefore,

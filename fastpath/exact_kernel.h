@@ -16,6 +16,8 @@
 #include <cstdint>
 
 #include "fastpath/pixel_batch.h"
+#include "scene/depth_code.h"
+#include "scene/records.h"
 
 namespace exact_kernel {
 
@@ -62,14 +64,14 @@ void DepthCodes(const double* H, int n, bool Unclamped, std::uint16_t* Code,
     for (int i = 0; i < n; i += P::kLanes) {
       const typename P::V h = P::Load(H + i);
       P::StoreUint16(RoundOnly<P>(h, 0, 65535), Code + i);
-      P::StoreUint16(RoundOnly<P>(P::Add(h, P::Set(2000)), 0, 65535), HiddenAt + i);
+      P::StoreUint16(RoundOnly<P>(P::Add(h, P::Set(kDepthTolerance)), 0, 65535), HiddenAt + i);
     }
     return;
   }
   for (int i = 0; i < n; i += P::kLanes) {
     const typename P::V h = P::Load(H + i);
     P::StoreUint16(OkrSimU<P>(h), Code + i);
-    P::StoreUint16(OkrSimU<P>(P::Add(h, P::Set(2000))), HiddenAt + i);
+    P::StoreUint16(OkrSimU<P>(P::Add(h, P::Set(kDepthTolerance))), HiddenAt + i);
   }
 }
 
@@ -160,7 +162,7 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
     for (int a = 0; a < Groups; ++a) {
       const int i = W.Active[a];
       const V Ze = P::Div(KA, P::Add(P::Load(B.H + i), KB));
-      const V Xe = P::Div(P::Mul(P::Sub(P::Load(B.Xst + i), P::Set(160)), Ze), Fokus);
+      const V Xe = P::Div(P::Mul(P::Sub(P::Load(B.Xst + i), P::Set(kScreenCentreX)), Ze), Fokus);
       const V Ye = P::Div(P::Mul(P::Load(B.Row + i), Ze), Fokus);
       P::Store(W.Xe + i, Xe);
       P::Store(W.Ye + i, Ye);
@@ -206,7 +208,7 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
               E31 = P::Set(S.EtoL[3][1]);
       const V E02 = P::Set(S.EtoL[0][2]), E12 = P::Set(S.EtoL[1][2]), E22 = P::Set(S.EtoL[2][2]),
               E32 = P::Set(S.EtoL[3][2]);
-      const V FokusL = P::Set(S.FokusL), NegFokusL = P::Set(-S.FokusL), C150 = P::Set(150);
+      const V FokusL = P::Set(S.FokusL), NegFokusL = P::Set(-S.FokusL), C150 = P::Set(kLightCentre);
       for (int a = 0; a < Groups; ++a) {
         const int i = W.Active[a];
         const V Xe = P::Load(W.Xe + i), Ye = P::Load(W.Ye + i), Ze = P::Load(W.Ze + i);
@@ -228,7 +230,8 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
     // the upper clamp of OkrSimU matters.
     {
       const V ICSLmin = P::Set(S.ICSLmin), ICSLmax = P::Set(S.ICSLmax);
-      const V KLA = P::Set(S.KLA), KLB = P::Set(S.KLB), C299 = P::Set(299), C300 = P::Set(300);
+      const V KLA = P::Set(S.KLA), KLB = P::Set(S.KLB), C299 = P::Set(kLightLast),
+              C300 = P::Set(kLightSize);
       for (int a = 0; a < Groups; ++a) {
         const int i = W.Active[a];
         const V X = P::Load(W.CellX + i), Y = P::Load(W.CellY + i), Zl = P::Load(W.Zl + i);
@@ -238,7 +241,7 @@ void ShadePixels(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W, std
         auto Shadow = Probe;
         if (P::Any(Probe)) {
           const V Stored = P::LoadCells(S.LBuffer, P::Keep(Probe, P::Add(P::Mul(Y, C300), X)));
-          const V Code = P::Add(P::Sub(P::Div(KLA, Zl), KLB), P::Set(2000));
+          const V Code = P::Add(P::Sub(P::Div(KLA, Zl), KLB), P::Set(kDepthTolerance));
           const V T = S.FiniteLightCodes ? P::Min(RoundOnly<P>(Code, -1, 70000), P::Set(65535))
                                          : OkrSimU<P>(Code);
           Shadow = P::And(Probe, P::Ge(Stored, T));

@@ -55,7 +55,7 @@ void FillGroup(const LightRun* R, int m, OfferLightCodesFn Offer) {
     // codes bound the run.
     const double H0 = Codes[j].H[0], H1 = Codes[j].H[n - 1];
     const bool Unclamped = H0 >= 0 && H0 <= 65535 && H1 >= 0 && H1 <= 65535;
-    Offer(Codes[j].H, n, Unclamped, LBuffer + R[j].Y * 300 + R[j].Xst);
+    Offer(Codes[j].H, n, Unclamped, LBuffer + R[j].Y * kLightSize + R[j].Xst);
   }
 }
 

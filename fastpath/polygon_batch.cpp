@@ -33,8 +33,9 @@ void Widen(double H0, double H1, double X0, double X1, int Y, double HBound, dou
   B.HMost = More(B.HMost, More(H0, H1) + HBound);
   B.XstMost = More(B.XstMost, More(std::fabs(X0), std::fabs(X1)) + XstBound);
   B.OffCentreMost =
-      More(B.OffCentreMost, More(std::fabs(X0 - 160), std::fabs(X1 - 160)) + XstBound);
-  B.RowMost = More(B.RowMost, std::fabs(-(Y - 100.0)));
+      More(B.OffCentreMost,
+           More(std::fabs(X0 - kScreenCentreX), std::fabs(X1 - kScreenCentreX)) + XstBound);
+  B.RowMost = More(B.RowMost, std::fabs(-(Y - static_cast<double>(kScreenCentreY))));
   B.HBound = More(B.HBound, HBound);
   B.XstBound = More(B.XstBound, XstBound);
 }
@@ -169,16 +170,15 @@ void DrawPolygonBatched(const Vertex* P, int Size, const PlaneNormal& N, int Cnt
 
   const auto Draw = [&](const ScreenRun& R) {
     if (R.Xend < R.First) return;
-    if (R.Y < 0 || R.Y > 199 || R.First < 0 || R.Xend > 319) {
+    if (R.Y < 0 || R.Y > kScreenLastRow || R.First < 0 || R.Xend > kScreenLastColumn) {
       // Not on the screen: the plain code decides what happens, after the
       // pixels before it are in the frame.
       ShadeBatch();
       double Xst = R.Xst, V = R.V, H = R.H;
       for (int X = R.First; X <= R.Xend; ++X) {
-        DrawPixelPlain(X, R.Y, static_cast<std::uint16_t>(R.Y * 320 + X), H, V, Xst, N, CntL);
-        V += R.DV;
-        H += R.DH;
-        Xst += R.DX;
+        DrawPixelPlain(X, R.Y, static_cast<std::uint16_t>(R.Y * kScreenWidth + X), H, V, Xst, N,
+                       CntL);
+        StepColumn(V, H, Xst, R.DV, R.DH, R.DX);
       }
       return;
     }

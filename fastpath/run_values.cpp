@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "scene/depth_code.h"
+
 namespace {
 
 // Half an ulp of x is at most 2^-53 |x|, and 2^-1075 below the normal
@@ -31,7 +33,7 @@ bool ClosedFormOf(double H, double DH, double Xst, double DX, double Row, int Of
   const double HBound = ((Count + kClosedFormHalfUlps) * MH * kHalfUlp + kTiny) * kWiden;
   const double XstBound = ((Count + kClosedFormHalfUlps) * MX * kHalfUlp + kTiny) * kWiden;
   // H + 2000, summed or closed form, rounds once more in each.
-  const double HPlus2000Bound = HBound + ((MH + 2000) * 2 * kHalfUlp + kTiny) * kWiden;
+  const double HPlus2000Bound = HBound + ((MH + kDepthTolerance) * 2 * kHalfUlp + kTiny) * kWiden;
   Out = {H, DH, Xst, DX, Row, Offset, Count, HBound, HPlus2000Bound, XstBound, H1, X1};
   return true;
 }

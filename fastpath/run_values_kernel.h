@@ -16,6 +16,7 @@
 
 #include "fastpath/batch_kernels.h"
 #include "fastpath/run_values.h"
+#include "scene/depth_code.h"
 
 namespace run_values_kernel {
 
@@ -141,7 +142,8 @@ struct Pass {
     Offsets = P::WAdd(Offsets, P::WSet(8));
     // The packing saturates at 0 and 65535: OkrSimU's clamps.
     const W Code = P::Codes(CodesLow, CodesHigh);
-    const W HiddenAt = P::Codes(P::IAdd(CodesLow, 2000), P::IAdd(CodesHigh, 2000));
+    constexpr int Tolerance = static_cast<int>(kDepthTolerance);
+    const W HiddenAt = P::Codes(P::IAdd(CodesLow, Tolerance), P::IAdd(CodesHigh, Tolerance));
     P::WStore(B.Code + j, Code);
     P::WStore(B.HiddenAt + j, HiddenAt);
 

@@ -38,9 +38,7 @@ void StepQueue() {
       OutH[j][i] = H[j];
       OutV[j][i] = V[j];
       OutX[j][i] = Xst[j];
-      V[j] += DV[j];
-      H[j] += DH[j];
-      Xst[j] += DX[j];
+      StepColumn(V[j], H[j], Xst[j], DV[j], DH[j], DX[j]);
     }
   }
   for (int j = 0; j < kQueueRuns; ++j) StepRun(Queue[j], Common, H[j], V[j], Xst[j]);
@@ -56,7 +54,7 @@ void DepthTestRun(const Pending& P) {
   PixelBatch& B = Batch.Pixels;
   const ScreenRun& R = P.Run;
   std::uint8_t* Visible = B.Visible + P.Start;
-  const int Between = Batch.Kernels->DepthTestRun(ZBuffer + R.Y * 320 + R.First, Length(R),
+  const int Between = Batch.Kernels->DepthTestRun(ZBuffer + R.Y * kScreenWidth + R.First, Length(R),
                                                   B.Code + P.Start, B.HiddenAt + P.Start, Visible,
                                                   Batch.CellsBefore, Batch.NeighbourDecided);
   if (Between > 0) DecideByNeighbours(R, B.Code + P.Start, Visible, Between);
@@ -82,17 +80,15 @@ void StepRun(const Pending& P, int i, double H, double V, double Xst) {
     B.H[P.Start + i] = H;
     B.V[P.Start + i] = V;
     B.Xst[P.Start + i] = Xst;
-    V += R.DV;
-    H += R.DH;
-    Xst += R.DX;
+    StepColumn(V, H, Xst, R.DV, R.DH, R.DX);
   }
 }
 
 void PlaceRun(const Pending& P) {
   PixelBatch& B = Batch.Pixels;
   const ScreenRun& R = P.Run;
-  const int n = Length(R), Base = R.Y * 320 + R.First;
-  const double Row = -(R.Y - 100);
+  const int n = Length(R), Base = R.Y * kScreenWidth + R.First;
+  const double Row = -(R.Y - kScreenCentreY);
   for (int i = 0; i < n; ++i) {
     B.Row[P.Start + i] = Row;
     B.Offset[P.Start + i] = static_cast<std::uint16_t>(Base + i);
@@ -115,12 +111,14 @@ void DrainQueue() {
   // The steps of a run are repeated additions of one value, so H and Xst
   // run from their first values to their last without turning: those bound
   // every run, for the depth codes' range and the batch's input ranges.
+  constexpr double kHighestUnclamped = 65535 - kDepthTolerance;
   bool Unclamped = true;
   for (int j = 0; j < Batch.Queued; ++j) {
     const int First = Batch.Queue[j].Start, Last = First + Length(Batch.Queue[j].Run) - 1;
     const double H0 = B.H[First], H1 = B.H[Last], X0 = B.Xst[First], X1 = B.Xst[Last];
     // H + 2000 as well as H within 0..65535.
-    Unclamped = Unclamped && H0 >= 0 && H0 <= 63535 && H1 >= 0 && H1 <= 63535;
+    Unclamped =
+        Unclamped && H0 >= 0 && H0 <= kHighestUnclamped && H1 >= 0 && H1 <= kHighestUnclamped;
     if (!(std::isfinite(H0) && std::isfinite(H1) && std::isfinite(X0) && std::isfinite(X1)))
       B.ValuesFinite = false;
     else

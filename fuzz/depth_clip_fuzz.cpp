@@ -18,6 +18,7 @@
 #include "raster/edge_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/light_buffer.h"
 
@@ -51,31 +52,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FormWtoE();  // the light in eye coordinates, for the shading
 
   Reader R{{Data, Size}};
-  const int Polygons = static_cast<int>(R.Byte() % 50);
-  const int Edges = static_cast<int>(R.Byte() % 30);
+  // Up to as many polygons and edges as the tables hold.
+  const int Polygons = static_cast<int>(R.Byte() % (kMaxPolygons + 1));
+  const int Edges = static_cast<int>(R.Byte() % (kMaxEdges + 1));
   for (int k = 0; k < Polygons; ++k) {
     // 0 to 28 corners: fewer than three is no polygon and must be left out.
-    const int n = static_cast<int>(R.Byte() % 29);
+    const int n = static_cast<int>(R.Byte() % (kMaxCorners + 1));
     for (int i = 0; i < n; ++i) Poligon[k].P[i] = R.Corner();
-    Poligon[k].P[29].X = n;
+    SetCornerCount(Poligon[k], n);
   }
-  Poligon[49].P[0].X = Polygons;
+  SetPolygonCount(Poligon, Polygons);
   for (int k = 0; k < Edges; ++k) {
     Edge[k].P = R.Corner();
     Edge[k].Q = R.Corner();
   }
-  Edge[29].P.Color = static_cast<std::int16_t>(Edges);
+  SetEdgeCount(Edge, Edges);
 
-  Identity(WtoE);
-  FormNewFigur();
-  RequireSound(invariants::DepthClipFault(ICSmin, ICSmax, Polygons));
-  InitZBuffer();
-  PolygonPassOnRenderPath();
-  EdgePass();
-  RequireSound(invariants::OutsideWindowFault());
+  // A polygon the clipping gives more corners than a list holds stops the
+  // program, which is no fault.
+  UnlessATableFills([&] {
+    Identity(WtoE);
+    FormNewFigur();
+    RequireSound(invariants::DepthClipFault(ICSmin, ICSmax, Polygons));
+    InitZBuffer();
+    PolygonPassOnRenderPath();
+    EdgePass();
+    RequireSound(invariants::OutsideWindowFault());
 
-  Identity(WtoL);
-  FormLBufferOnRenderPath();
-  RequireSound(invariants::DepthClipFault(ICSLmin, ICSLmax, Polygons, false));
+    Identity(WtoL);
+    FormLBufferOnRenderPath();
+    RequireSound(invariants::DepthClipFault(ICSLmin, ICSLmax, Polygons, false));
+  });
   return 0;
 }

@@ -6,10 +6,30 @@
 #include <cstdlib>
 #include <string>
 
+#include "scene/table_full.h"
+
 inline void Require(bool Holds, const char* Rule) {
   if (Holds) return;
   std::fprintf(stderr, "broken rule: %s\n", Rule);
   std::abort();
+}
+
+// A figure that fills one of the program's tables stops the program
+// (scene/table_full.h). To a fuzz target that is one more input, not a
+// crash: Body runs with the stop turned into an exception, and the result
+// is false when the stop was reached (the tables then hold nothing to check).
+struct TableFilled {};
+template <class Body>
+bool UnlessATableFills(Body&& B) {
+  SetTableFullHandler([](const char*) { throw TableFilled{}; });
+  bool Finished = true;
+  try {
+    B();
+  } catch (const TableFilled&) {
+    Finished = false;
+  }
+  SetTableFullHandler(nullptr);
+  return Finished;
 }
 
 // For checks that return "" when sound and a description otherwise.

@@ -3,7 +3,8 @@
 // the screen variant and the light variant, and arbitrary segments through
 // the segment clipping. Whatever goes in, every corner that comes out and
 // every pixel visited lies inside the image window (or the light-buffer
-// square) and inside the outline that went in, and no table overflows.
+// square) and inside the outline that went in, and no table overflows (one
+// that would stops the program, and the input is done).
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +16,7 @@
 #include "fuzz/fuzz_check.h"
 #include "raster/edge_table.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 
 namespace {
 
@@ -123,7 +125,7 @@ void CheckTables(const Pixel* List, int Size) {
     Top = std::min<int>(Top, List[i].Y);
     Bottom = std::max<int>(Bottom, List[i].Y);
   }
-  Require(TR[29].Ymin == Top && TR[29].Ymax == Bottom, "TR[29] holds the first and last rows");
+  Require(FirstScanRow(TR) == Top && LastScanRow(TR) == Bottom, "TR holds the first and last rows");
 }
 
 // Convex: the corners are replaced by their convex hull, as a projected
@@ -132,8 +134,9 @@ void CheckTables(const Pixel* List, int Size) {
 // folded, with repeated corners) must still stay inside the target.
 template <bool Light>
 void PolygonCase(Reader& R, bool Convex) {
-  const Box Target = Light ? Box{0, 299, 0, 299} : Box{ICXmin, ICXmax, ICYmin, ICYmax};
-  int n = 3 + static_cast<int>(R.Byte() % 27);
+  const Box Target =
+      Light ? Box{0, kLightLast, 0, kLightLast} : Box{ICXmin, ICXmax, ICYmin, ICYmax};
+  int n = 3 + static_cast<int>(R.Byte() % (kMaxListCorners - 2));
   Pixel List[kListSlots];
   Pixel Original[kListSlots];
   for (int i = 0; i < n; ++i) Original[i] = ReadCorner(R);
@@ -148,7 +151,7 @@ void PolygonCase(Reader& R, bool Convex) {
   const bool Kept = Light ? ClipPolygonL(List, n) : ClipPolygon(List, n);
   if (AllInside) {
     // Nothing is cut: each of the four passes turns the list by one place.
-    Require(Kept && List[29].Color == n, "a polygon wholly inside is kept whole");
+    Require(Kept && ListCornerCount(List) == n, "a polygon wholly inside is kept whole");
     for (int i = 0; i < n; ++i) {
       const Pixel& W = Original[(i + 4) % n];
       Require(List[i].X == W.X && List[i].Y == W.Y && List[i].H == W.H && List[i].Color == W.Color,
@@ -156,7 +159,7 @@ void PolygonCase(Reader& R, bool Convex) {
     }
   }
   if (!Kept) return;
-  const int Size = List[29].Color;
+  const int Size = ListCornerCount(List);
   Require(Size >= 3 && Size <= kMaxListCorners,
           "a kept polygon reaches FormTR with 3 to 29 corners");
   Extent Out;
@@ -176,7 +179,7 @@ void PolygonCase(Reader& R, bool Convex) {
   const auto Visit = [&](int X, int Y, long Index) {
     Require(Target.Holds(X, Y), "every visited pixel inside the target");
     Require(Out.Place.Holds(X, Y), "every visited pixel inside the clipped outline's extent");
-    Require(Index == static_cast<long>(Y) * (Light ? 300 : 320) + X,
+    Require(Index == static_cast<long>(Y) * (Light ? kLightSize : kScreenWidth) + X,
             "the cell index matches the pixel");
     Require(Y >= LastY, "rows visited top to bottom");
     Require(CntTAR >= 0 && CntTAR <= kMaxSides && CntTAR % 2 == 0,
@@ -223,12 +226,16 @@ void SegmentCase(Reader& R) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   Reader R{Data, Size};
-  switch (R.Byte() % 5) {
-    case 0: PolygonCase<false>(R, false); break;
-    case 1: PolygonCase<true>(R, false); break;
-    case 2: SegmentCase(R); break;
-    case 3: PolygonCase<false>(R, true); break;
-    default: PolygonCase<true>(R, true); break;
-  }
+  // An outline the clipping gives more corners than a list holds stops the
+  // program, which is no fault.
+  UnlessATableFills([&] {
+    switch (R.Byte() % 5) {
+      case 0: PolygonCase<false>(R, false); break;
+      case 1: PolygonCase<true>(R, false); break;
+      case 2: SegmentCase(R); break;
+      case 3: PolygonCase<false>(R, true); break;
+      default: PolygonCase<true>(R, true); break;
+    }
+  });
   return 0;
 }

@@ -42,6 +42,8 @@ class KeyboardBuffer {
   }
 
   bool Empty() const { return Size_ == 0 && !HasRest_; }
+  // Between the two codes of a keystroke: its scan code is read next.
+  bool MidKeystroke() const { return HasRest_; }
   // Keystrokes waiting (the scan code of one being read is not counted).
   int Size() const { return Size_; }
   void Clear() { Size_ = Head_ = 0, HasRest_ = false; }

@@ -2,15 +2,17 @@
 
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
+#include "raster/polygon_pass.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/intensity.h"
 
 void EdgePass() {
-  for (int Cnt = 0; Cnt < NewEdge[29].P.Color; ++Cnt) {
+  for (int Cnt = 0; Cnt < EdgeCount(NewEdge); ++Cnt) {
     Pixel P = Perspective(NewEdge[Cnt].P);
     Pixel Q = Perspective(NewEdge[Cnt].Q);
     if (!ClipSegment(P, Q)) continue;
@@ -29,12 +31,10 @@ void EdgePass() {
     for (int i = 0; i <= Delta; ++i) {
       const int X = OkrSim(Xsc), Y = OkrSim(Ysc);
       // Unlike the polygons, both axes come from the unrounded position.
-      const double Ze = KA / (H + KB);
-      const double Xe = (Xsc - 160) * Ze / Fokus;
-      const double Ye = -(Ysc - 100) * Ze / Fokus;
-      const auto Index = static_cast<std::uint16_t>(Y * 320 + X);
+      const EyePoint E = ReconstructEyePoint(Xsc, Ysc, H);
+      const auto Index = static_cast<std::uint16_t>(Y * kScreenWidth + X);
       if (TestZBuffer(X, Y, Index, H)) {
-        const int colour = Intensity(Xe, Ye, Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
+        const int colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
         SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
         WriteZBuffer(Index, H);
       }

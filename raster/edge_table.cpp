@@ -3,6 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "scene/table_counts.h"
+#include "scene/table_full.h"
+
 Table TR[kTableSlots];
 std::int16_t CntTR;
 Table TAR[kTableSlots];
@@ -10,10 +13,10 @@ std::int16_t CntTAR;
 
 void FormTR(const Pixel* PoliGon) {
   CntTR = 0;
-  TR[29].Ymax = 0;
-  TR[29].Ymin = 299;  // the light buffer's last row, the taller of the two targets
-  int n = PoliGon[29].Color;
-  if (n > kMaxSides) n = 0;  // not a list we can hold: no sides, no pixels
+  SetLastScanRow(TR, 0);
+  SetFirstScanRow(TR, kLightLast);  // the taller of the two targets' last rows
+  const int n = ListCornerCount(PoliGon);
+  if (n > kMaxSides) TableFull("TR", kMaxSides, "sides");
   for (int Ind = 0; Ind < n; ++Ind) {
     const int Next = Ind == n - 1 ? 0 : Ind + 1;
     if (PoliGon[Ind].Y == PoliGon[Next].Y) continue;  // horizontal: no entry
@@ -30,8 +33,8 @@ void FormTR(const Pixel* PoliGon) {
     e.DX = (static_cast<double>(L.X) - static_cast<double>(U.X)) / DY;
     e.DV = (static_cast<double>(L.Color) - static_cast<double>(U.Color)) / DY;
     e.DH = (L.H - U.H) / DY;
-    if (e.Ymax > TR[29].Ymax) TR[29].Ymax = e.Ymax;
-    if (e.Ymin < TR[29].Ymin) TR[29].Ymin = e.Ymin;
+    if (e.Ymax > LastScanRow(TR)) SetLastScanRow(TR, e.Ymax);
+    if (e.Ymin < FirstScanRow(TR)) SetFirstScanRow(TR, e.Ymin);
     // One step of an insertion sort; an equal Ymin stops it, so ties keep
     // corner order.
     int pos = CntTR;

@@ -7,16 +7,18 @@
 #include "scene/numeric.h"
 #include "scene/records.h"
 #include "scene/round_fast.h"
+#include "scene/table_counts.h"
 
-// Sides of the polygon being filled, sorted by first row; TR[29].Ymin and
-// TR[29].Ymax hold the polygon's first and last scan rows.
+// Sides of the polygon being filled, sorted by first row; the last element
+// holds the polygon's first and last scan rows (FirstScanRow, LastScanRow).
 extern Table TR[kTableSlots];
 extern std::int16_t CntTR;
 // Sides active on the current row.
 extern Table TAR[kTableSlots];
 extern std::int16_t CntTAR;
 
-// Builds TR from the corner list (count in PoliGon[29].Color).
+// Builds TR from the corner list (its count by ListCornerCount); a list of
+// more corners than TR has sides stops the program (scene/table_full.h).
 void FormTR(const Pixel* PoliGon);
 // Orders TAR by Xpr.
 void SortTAR();
@@ -30,12 +32,12 @@ namespace scan_detail {
 template <class RunFn, class AdvanceFn>
 inline void ScanRows(RunFn&& Run, AdvanceFn&& Advance) {
   if (CntTR == 0) return;  // every corner on one row: no pixel
-  int Y = TR[29].Ymin;
+  int Y = FirstScanRow(TR);
   int Cnt = 0;
   CntTAR = 0;
   TAR[CntTAR++] = TR[Cnt++];
   while (Cnt < CntTR && TR[Cnt].Ymin == Y) TAR[CntTAR++] = TR[Cnt++];
-  for (; Y <= TR[29].Ymax; ++Y) {
+  for (; Y <= LastScanRow(TR); ++Y) {
     SortTAR();
     for (int i = 0; i + 1 < CntTAR; i += 2) Run(TAR[i], TAR[i + 1], Y);
     for (int i = 0; i < CntTAR;) {
@@ -61,6 +63,15 @@ struct ScreenRun {
   double Xst, V, H;
   double DX, DV, DH;
 };
+
+// A run's values from one column to the next, as ScanPolygon steps them;
+// the fast paths step their runs through this too, so that their values are
+// ScanPolygon's bit for bit.
+inline void StepColumn(double& V, double& H, double& Xst, double DV, double DH, double DX) {
+  V += DV;
+  H += DH;
+  Xst += DX;
+}
 
 // Screen variant, one call per run: Act(const ScreenRun&).
 template <class RunAction>
@@ -95,18 +106,16 @@ inline void ScanPolygonRuns(RunAction&& Act) {
 
 // Screen variant. For each pixel calls
 //   Action(int X, int Y, std::uint16_t Index, double H, double V, double Xst)
-// with Index = Y * 320 + X and H, V, Xst stepped per column from the left
+// with Index = Y * kScreenWidth + X and H, V, Xst stepped per column from the left
 // side's values to the right side's.
 template <class Action>
 inline void ScanPolygon(Action&& Act) {
   ScanPolygonRuns([&](const ScreenRun& R) {
     double Xst = R.Xst, V = R.V, H = R.H;
     for (int X = R.First; X <= R.Xend; ++X) {
-      const auto Index = static_cast<std::uint16_t>(R.Y * 320 + X);
+      const auto Index = static_cast<std::uint16_t>(R.Y * kScreenWidth + X);
       Act(X, R.Y, Index, H, V, Xst);
-      V += R.DV;
-      H += R.DH;
-      Xst += R.DX;
+      StepColumn(V, H, Xst, R.DV, R.DH, R.DX);
     }
   });
 }
@@ -139,14 +148,14 @@ inline void ScanPolygonLRuns(RunAction&& Act) {
 
 // Light variant. For each cell calls
 //   Action(int X, int Y, std::int32_t Index, double H)
-// with Index = Y * 300 + X. The depth step is per unit of exact width, not
+// with Index = Y * kLightSize + X. The depth step is per unit of exact width, not
 // per column, so the last column need not land on the right side's code.
 template <class Action>
 inline void ScanPolygonL(Action&& Act) {
   ScanPolygonLRuns([&](const LightRun& R) {
     double H = R.H;
     for (int X = R.Xst; X <= R.Xend; ++X) {
-      const std::int32_t Index = R.Y * 300 + X;
+      const std::int32_t Index = R.Y * kLightSize + X;
       Act(X, R.Y, Index, H);
       H += R.DH;
     }

@@ -4,6 +4,7 @@
 #include "clip/window_clip.h"
 #include "raster/edge_table.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/light_buffer.h"
 
@@ -12,16 +13,15 @@ void FillLightPolygonPlain() {
 }
 
 void FormLBufferWith(LightPolygonFiller Fill) {
-  KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
-  KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
+  FormKLAKLB();
   InitLBuffer();
   FormNewFigurL();
   Pixel Vertex1[kListSlots];
-  for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
+  for (int CntPg = 0; CntPg < PolygonCount(NewPg); ++CntPg) {
     const Vertex* P = NewPg[CntPg].P;
-    const int Size = static_cast<int>(P[29].X);
+    const int Size = static_cast<int>(CornerCount(NewPg[CntPg]));
     for (int i = 0; i < Size; ++i) Vertex1[i] = PerspectiveL(P[i]);
-    // The clip leaves its corner count in Vertex1[29].Color for FormTR.
+    // The clip leaves its corner count in the list for FormTR.
     if (!ClipPolygonL(Vertex1, Size)) continue;
     FormTR(Vertex1);
     Fill();

@@ -9,6 +9,7 @@
 #include "raster/zbuffer.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/intensity.h"
 
@@ -30,10 +31,18 @@ bool PolygonNormal(const Vertex* P, int Size, PlaneNormal& N) {
   return false;
 }
 
-EyePoint ReconstructEyePoint(double Xst, int Y, double H) {
+namespace {
+
+template <class Row>
+EyePoint EyePointAt(double Xst, Row Y, double H) {
   const double Ze = KA / (H + KB);
-  return {(Xst - 160) * Ze / Fokus, -(Y - 100) * Ze / Fokus, Ze};
+  return {(Xst - kScreenCentreX) * Ze / Fokus, -(Y - kScreenCentreY) * Ze / Fokus, Ze};
 }
+
+}  // namespace
+
+EyePoint ReconstructEyePoint(double Xst, int Y, double H) { return EyePointAt(Xst, Y, H); }
+EyePoint ReconstructEyePoint(double Xst, double Y, double H) { return EyePointAt(Xst, Y, H); }
 
 void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, double Xst,
                     const PlaneNormal& N, int CntL) {
@@ -52,10 +61,10 @@ void DrawPolygonPlain(const Vertex*, int, const PlaneNormal& N, int CntL) {
 
 void PolygonPassWith(PolygonDrawer Draw) {
   Pixel Vertex1[kListSlots];
-  for (int CntPg = 0; CntPg < NewPg[49].P[0].X; ++CntPg) {
+  for (int CntPg = 0; CntPg < PolygonCount(NewPg); ++CntPg) {
     const Vertex* P = NewPg[CntPg].P;
-    const int CntL = static_cast<int>(P[28].X);
-    const int Size = static_cast<int>(P[29].X);
+    const int CntL = static_cast<int>(SourceIndex(NewPg[CntPg]));
+    const int Size = static_cast<int>(CornerCount(NewPg[CntPg]));
     PlaneNormal N;
     if (!PolygonNormal(P, Size, N)) continue;  // no area: nothing to draw
     for (int i = 0; i < Size; ++i) Vertex1[i] = Perspective(P[i]);

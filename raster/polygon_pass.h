@@ -12,11 +12,14 @@ struct PlaneNormal {
 bool PolygonNormal(const struct Vertex* P, int Size, PlaneNormal& N);
 
 // The eye-space point of a pixel, inverting the projection: Xst is the
-// unrounded column, Y the integer row, H the depth code.
+// unrounded column, Y the row, H the depth code. A polygon's pixels give
+// their integer row, the edge pass its unrounded one; the row's offset from
+// the centre is taken in the row's own type.
 struct EyePoint {
   double Xe, Ye, Ze;
 };
 EyePoint ReconstructEyePoint(double Xst, int Y, double H);
+EyePoint ReconstructEyePoint(double Xst, double Y, double H);
 
 // The plain per-pixel action: depth test, the eye-space point rebuilt,
 // Intensity, SetPlot, depth write.

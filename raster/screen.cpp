@@ -4,7 +4,7 @@
 #include "scene/numeric.h"
 
 void SetPlot(std::uint16_t X, std::uint16_t Y, int Color) {
-  const auto Offset = static_cast<std::uint16_t>(Y * 320 + X);
+  const auto Offset = static_cast<std::uint16_t>(Y * kScreenWidth + X);
   pokeb(kVideoSegment, Offset, static_cast<std::uint8_t>(Color & 0xFF));
 }
 

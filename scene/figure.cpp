@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/trig.h"
 
 Vertex InitVertex(double X, double Y, double Z, int Color) {
@@ -45,8 +46,6 @@ constexpr int kOctahedronColor = 145;
 constexpr int kPyramidColor = 235;
 constexpr int kFloorColor = 63;
 
-void SetCount(Poligons& Pg, int Corners) { Pg.P[29].X = Corners; }
-
 // Each cube face: a start corner turned three times by a quarter turn.
 void FormCube() {
   struct Face {
@@ -66,7 +65,7 @@ void FormCube() {
       V = Rotate(V, f.Ind, f.Coef * kPi);
       Poligon[k].P[i] = V;
     }
-    SetCount(Poligon[k], 4);
+    SetCornerCount(Poligon[k], 4);
   }
 }
 
@@ -79,10 +78,10 @@ void FormOctahedron() {
     First.P[1 - Ind] = InitVertex(70, 0, 0, kOctahedronColor);
     First.P[1] = InitVertex(0, 70, 0, kOctahedronColor);
     First.P[1 + Ind] = InitVertex(0, 0, 70.0 * Ind, kOctahedronColor);
-    SetCount(First, 3);
+    SetCornerCount(First, 3);
     for (int t = 1; t <= 3; ++t, ++k) {
       for (int i = 0; i < 3; ++i) Poligon[k + 1].P[i] = Rotate(Poligon[k].P[i], 3, kPi / 2);
-      SetCount(Poligon[k + 1], 3);
+      SetCornerCount(Poligon[k + 1], 3);
     }
     ++k;
   }
@@ -96,7 +95,7 @@ void FormPyramid() {
   const Vertex kFaces[4][3] = {{Apex, A, B}, {Apex, B, C}, {Apex, C, A}, {A, C, B}};
   for (int f = 0; f < 4; ++f) {
     for (int i = 0; i < 3; ++i) Poligon[14 + f].P[i] = Transport(kFaces[f][i], -70, 100, 0);
-    SetCount(Poligon[14 + f], 3);
+    SetCornerCount(Poligon[14 + f], 3);
   }
 }
 
@@ -106,7 +105,7 @@ void FormFloor() {
   Floor.P[1] = InitVertex(-250, 250, -50, kFloorColor);
   Floor.P[2] = InitVertex(-250, -200, -50, kFloorColor);
   Floor.P[3] = InitVertex(150, -200, -50, kFloorColor);
-  SetCount(Floor, 4);
+  SetCornerCount(Floor, 4);
 }
 
 }  // namespace
@@ -116,7 +115,7 @@ void FormPoligons() {
   FormOctahedron();
   FormPyramid();
   FormFloor();
-  Poligon[49].P[0].X = 19;
+  SetPolygonCount(Poligon, 19);
 }
 
-void FormEdges() { Edge[29].P.Color = 0; }
+void FormEdges() { SetEdgeCount(Edge, 0); }

@@ -2,9 +2,8 @@
 // and a floor under all three, built once from a few corners.
 #pragma once
 
+#include "scene/angles.h"
 #include "scene/records.h"
-
-inline constexpr double kPi = 3.141592653589793;
 
 Vertex InitVertex(double X, double Y, double Z, int Color);
 Vertex Transport(Vertex G, double DX, double DY, double DZ);

@@ -24,8 +24,9 @@ struct Pixel {
   std::int16_t Color;
 };
 
-// One polygon. P[28] holds the source polygon's index (in NewPg) and P[29].X
-// the corner count, so a polygon has at most 28 corners.
+// One polygon. Its last two corners hold the source polygon's index (in
+// NewPg) and the corner count (table_counts.h), so a polygon has at most 28
+// corners.
 struct Poligons {
   Vertex P[30];
 };
@@ -48,8 +49,9 @@ struct Table {
   std::int16_t Ymin;
 };
 
-// Capacities. Counts live inside the last element of each array, which is
-// why every table holds one item fewer than it has elements.
+// Capacities. Counts live inside the last element of each array
+// (table_counts.h), which is why every table holds one item fewer than it
+// has elements.
 inline constexpr int kPolygonSlots = 50;    // Poligon, NewPg
 inline constexpr int kMaxPolygons = 49;     // element 49 holds only the count
 inline constexpr int kCornerSlots = 30;     // Poligons::P
@@ -61,6 +63,10 @@ inline constexpr int kMaxEdges = 29;        // [29].P.Color holds the count
 inline constexpr int kTableSlots = 30;      // TR, TAR
 inline constexpr int kMaxSides = 29;        // TR[29] holds the scan rows
 
-// The light buffer; the screen's size is that of mode 13h (pc/screen_size.h).
+// The light buffer, a square; the screen's size is that of mode 13h
+// (pc/screen_size.h).
 inline constexpr int kLightSize = 300;
 inline constexpr int kLightCells = kLightSize * kLightSize;
+inline constexpr int kLightLast = kLightSize - 1;  // 299, its last row and column
+// The cell on which the light projection is centred, in both directions.
+inline constexpr int kLightCentre = kLightSize / 2;  // 150

@@ -39,8 +39,7 @@ extern double WtoL[4][4];
 extern double EtoL[4][4];
 extern double XeLight, YeLight, ZeLight;
 
-// The world figure. Poligon[49].P[0].X holds the polygon count and
-// Edge[29].P.Color the edge count.
+// The world figure, each table with its count inside (table_counts.h).
 extern Poligons Poligon[kPolygonSlots];
 extern Edges Edge[kEdgeSlots];
 

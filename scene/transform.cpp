@@ -2,14 +2,16 @@
 
 #include <cmath>
 
+#include "pc/screen_size.h"
+#include "scene/angles.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
 #include "scene/trig.h"
 
 void InitE() {
   Ro = 300;
-  Tetta = 0.5235987755982988;
-  Phi = 1.0471975511965976;
+  Tetta = Degrees(30);
+  Phi = Degrees(60);
 }
 
 void FormWtoE() {
@@ -93,16 +95,21 @@ Vertex Reorent(Vertex V) { return Apply(WtoE, V); }
 Vertex ReorentL(Vertex V) { return Apply(WtoL, V); }
 
 Pixel Perspective(Vertex V) {
-  return Pixel{OkrSim(Fokus * V.X / V.Z + 160), OkrSim(-Fokus * V.Y / V.Z + 100), KA / V.Z - KB,
-               V.Color};
+  return Pixel{OkrSim(Fokus * V.X / V.Z + kScreenCentreX),
+               OkrSim(-Fokus * V.Y / V.Z + kScreenCentreY), KA / V.Z - KB, V.Color};
 }
 
 Pixel PerspectiveL(Vertex V) {
-  return Pixel{OkrSim(FokusL * V.X / V.Z + 150), OkrSim(-FokusL * V.Y / V.Z + 150), KLA / V.Z - KLB,
-               V.Color};
+  const CellPosition C = LightCellPosition(V.X, V.Y, V.Z);
+  return Pixel{OkrSim(C.X), OkrSim(C.Y), KLA / V.Z - KLB, V.Color};
 }
 
 void FormKAKB() {
   KA = ICSmin * ICSmax / (ICSmax - ICSmin) * 65535;
   KB = ICSmin / (ICSmax - ICSmin) * 65535;
+}
+
+void FormKLAKLB() {
+  KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
+  KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
 }

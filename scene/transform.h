@@ -2,6 +2,7 @@
 #pragma once
 
 #include "scene/records.h"
+#include "scene/state.h"
 
 // Starting view: Ro 300, Tetta 30 degrees, Phi 60 degrees. Fokus stays.
 void InitE();
@@ -18,5 +19,17 @@ Vertex ReorentL(Vertex V);  // world to light
 Pixel Perspective(Vertex V);   // eye space to a screen pixel and depth code
 Pixel PerspectiveL(Vertex V);  // light space to a light-buffer cell and code
 
-// The screen depth-code coefficients from the view's depth limits.
+// Where a point in light coordinates falls on the light buffer, before the
+// rounding to a cell: the light projection of PerspectiveL, which the shadow
+// test repeats for every shaded pixel.
+struct CellPosition {
+  double X, Y;
+};
+inline CellPosition LightCellPosition(double Xl, double Yl, double Zl) {
+  return {FokusL * Xl / Zl + kLightCentre, -FokusL * Yl / Zl + kLightCentre};
+}
+
+// The depth-code coefficients from the depth limits: KA and KB for the
+// screen (ICSmin, ICSmax), KLA and KLB for the light (ICSLmin, ICSLmax).
 void FormKAKB();
+void FormKLAKLB();

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "scene/depth_code.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/transform.h"
 #include "shade/light_buffer.h"
 
 int Intensity(double Xe, double Ye, double Ze, int Color, double A, double B, double C, int Cnt) {
@@ -14,8 +16,8 @@ int Intensity(double Xe, double Ye, double Ze, int Color, double A, double B, do
   const double Xl = Xe * EtoL[0][0] + Ye * EtoL[1][0] + Ze * EtoL[2][0] + EtoL[3][0];
   const double Yl = Xe * EtoL[0][1] + Ye * EtoL[1][1] + Ze * EtoL[2][1] + EtoL[3][1];
   const double Zl = Xe * EtoL[0][2] + Ye * EtoL[1][2] + Ze * EtoL[2][2] + EtoL[3][2];
-  const int X = OkrSim(FokusL * Xl / Zl + 150);
-  const int Y = OkrSim(-FokusL * Yl / Zl + 150);
+  const CellPosition Cell = LightCellPosition(Xl, Yl, Zl);
+  const int X = OkrSim(Cell.X), Y = OkrSim(Cell.Y);
 
   const double DX = Xe - XeLight, DY = Ye - YeLight, DZ = Ze - ZeLight;
   const double Dl = std::sqrt(DX * DX + DY * DY + DZ * DZ);
@@ -28,8 +30,9 @@ int Intensity(double Xe, double Ye, double Ze, int Color, double A, double B, do
 
   // The outermost ring of cells is never consulted, and neither is a point
   // outside the light's depth range: both count as lit.
-  const bool Shadow = X > 0 && X < 299 && Y > 0 && Y < 299 && Zl >= ICSLmin && Zl <= ICSLmax &&
-                      LBuffer[Y * 300 + X] >= OkrSimU(KLA / Zl - KLB + 2000);
+  const bool Shadow = X > 0 && X < kLightLast && Y > 0 && Y < kLightLast && Zl >= ICSLmin &&
+                      Zl <= ICSLmax &&
+                      LBuffer[Y * kLightSize + X] >= OkrSimU(KLA / Zl - KLB + kDepthTolerance);
   if (!Shadow) level = level + OkrSim(((63 - level) * F * 500000) / (Dl * Dl + 500000));
   return RGB + level;
 }

@@ -56,10 +56,7 @@ TEST_P(NoAllocation, DuringTurns) {
   for (std::size_t t = 0; t < std::size(kKeys); ++t) {
     Allocations = 0;
     Counting = true;
-    DrawView();
-    const int Ch = getch();
-    ApplyKey(Ch);
-    BlankWindow();
+    Turn(getch);
     Counting = false;
     PerTurn[t] = Allocations;
   }

@@ -87,18 +87,21 @@ TEST_F(BufferFiles, HoldEveryViewsBuffersAsTheProgramHasThem) {
   const std::vector<int> Codes = KeyCodes(Keys);
   StartUp();
   const std::vector<std::uint16_t> Light(LBuffer, LBuffer + kLightCells);
-  EXPECT_EQ(Samples(Raw / "light.png", 300, 300, 16), Light);
+  EXPECT_EQ(Samples(Raw / "light.png", kLightSize, kLightSize, 16), Light);
   std::uint8_t Grey[kScreenPixels];
   LightPicture(LBuffer, WrittenRange(LBuffer, kLightCells), PixelAspect::Vga, Grey);
-  EXPECT_EQ(Samples(Images / "light-image.png", 320, 200, 8), Widened(Grey, kScreenPixels));
+  EXPECT_EQ(Samples(Images / "light-image.png", kScreenWidth, kScreenHeight, 8),
+            Widened(Grey, kScreenPixels));
 
   for (std::size_t View = 0; View <= Codes.size(); ++View) {
     DrawView();
     const std::vector<std::uint16_t> Depth(ZBuffer, ZBuffer + kScreenPixels);
-    ASSERT_EQ(Samples(SeriesName(Raw.string(), kDepthFiles, View), 320, 200, 16), Depth)
+    ASSERT_EQ(Samples(SeriesName(Raw.string(), kDepthFiles, View), kScreenWidth, kScreenHeight, 16),
+              Depth)
         << "view " << View;
     DepthPicture(ZBuffer, WrittenRange(ZBuffer, kScreenPixels), Grey);
-    ASSERT_EQ(Samples(SeriesName(Images.string(), kDepthImageFiles, View), 320, 200, 8),
+    ASSERT_EQ(Samples(SeriesName(Images.string(), kDepthImageFiles, View), kScreenWidth,
+                      kScreenHeight, 8),
               Widened(Grey, kScreenPixels))
         << "view " << View;
     if (View == Codes.size()) break;

@@ -47,8 +47,8 @@ double LightDepth(const EyePoint& E) { return LightCoordinate(E, 2); }
 Least Measure(const ShadeInputs& S) {
   Least L{HUGE_VAL, HUGE_VAL};
   for (int k = 0; k < Batch.Count; ++k) {
-    const EyePoint E =
-        ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
+    const EyePoint E = ReconstructEyePoint(
+        Batch.Xst[k], kScreenCentreY - static_cast<int>(Batch.Row[k]), Batch.H[k]);
     const double Zl = LightDepth(E);
     const double DX = E.Xe - S.XeLight, DY = E.Ye - S.YeLight, DZ = E.Ze - S.ZeLight;
     L.Zl = std::fmin(L.Zl, Zl);
@@ -68,13 +68,9 @@ class CheckedShading : public testing::TestWithParam<const char*> {
 };
 
 // The light-buffer cell coordinates of a pixel, as Intensity computes them.
-struct CellPoint {
-  double X, Y;
-};
-CellPoint CellOf(double Xst, double Row, double H) {
-  const EyePoint E = ReconstructEyePoint(Xst, 100 - static_cast<int>(Row), H);
-  const double Xl = LightCoordinate(E, 0), Yl = LightCoordinate(E, 1), Zl = LightDepth(E);
-  return {FokusL * Xl / Zl + 150, -FokusL * Yl / Zl + 150};
+CellPosition CellOf(double Xst, double Row, double H) {
+  const EyePoint E = ReconstructEyePoint(Xst, kScreenCentreY - static_cast<int>(Row), H);
+  return LightCellPosition(LightCoordinate(E, 0), LightCoordinate(E, 1), LightDepth(E));
 }
 
 // Moves Xst and H by Newton steps until the cell coordinates asked for
@@ -84,12 +80,12 @@ CellPoint CellOf(double Xst, double Row, double H) {
 // the lookup of both candidate cells settles them. False where that fails
 // or leaves the batch's ranges.
 bool PutOnAHalf(double& Xst, double Row, double& H, bool OnX, bool OnY) {
-  const CellPoint Start = CellOf(Xst, Row, H);
+  const CellPosition Start = CellOf(Xst, Row, H);
   const double WantX = std::floor(Start.X) + 0.5, WantY = std::floor(Start.Y) + 0.5;
   for (int Step = 0; Step < 8; ++Step) {
-    const CellPoint P = CellOf(Xst, Row, H);
+    const CellPosition P = CellOf(Xst, Row, H);
     const double dXst = 1e-4, dH = 1e-2;
-    const CellPoint PX = CellOf(Xst + dXst, Row, H), PH = CellOf(Xst, Row, H + dH);
+    const CellPosition PX = CellOf(Xst + dXst, Row, H), PH = CellOf(Xst, Row, H + dH);
     // The Jacobian of (X, Y) in (Xst, H), by forward differences.
     const double a = (PX.X - P.X) / dXst, b = (PH.X - P.X) / dH;
     const double c = (PX.Y - P.Y) / dXst, d = (PH.Y - P.Y) / dH;
@@ -105,7 +101,7 @@ bool PutOnAHalf(double& Xst, double Row, double& H, bool OnX, bool OnY) {
     }
     if (!(Xst >= 16 && Xst < 304 && H >= 16000 && H <= 60000)) return false;
   }
-  const CellPoint End = CellOf(Xst, Row, H);
+  const CellPosition End = CellOf(Xst, Row, H);
   return (!OnX || std::fabs(End.X - WantX) < 1e-9) && (!OnY || std::fabs(End.Y - WantY) < 1e-9);
 }
 
@@ -155,7 +151,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
       if (k < kBatchCapacity) {
         Batch.Xst[k] = Column(Random);
         Batch.H[k] = Depth(Random);
-        Batch.Row[k] = -(Row(Random) - 100);
+        Batch.Row[k] = -(Row(Random) - kScreenCentreY);
         Batch.Offset[k] = static_cast<std::uint16_t>(k);
         Halved[k] = Out[k] = false;
         double Xst = Batch.Xst[k], H = Batch.H[k];
@@ -164,9 +160,9 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
           Batch.Xst[k] = Xst, Batch.H[k] = H;
           Halved[k] = true;
           // The other coordinate a cell or more beyond the buffer's 1..298.
-          const CellPoint P = CellOf(Xst, Batch.Row[k], H);
-          const double Other = OnX && OnY ? 150 : OnX ? P.Y : P.X;
-          Out[k] = Other < -0.5 || Other > 299.5;
+          const CellPosition P = CellOf(Xst, Batch.Row[k], H);
+          const double Other = OnX && OnY ? kLightCentre : OnX ? P.Y : P.X;
+          Out[k] = Other < -0.5 || Other > kLightLast + 0.5;
         }
       } else {
         Batch.Xst[k] = Batch.Xst[j], Batch.H[k] = Batch.H[j], Batch.Row[k] = Batch.Row[j];
@@ -185,8 +181,8 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
     Batch.RowMost = 92;
     Batch.HBound = Batch.XstBound = 0;
     for (int k = 0; k < kBatchCapacity; ++k) {
-      const EyePoint E =
-          ReconstructEyePoint(Batch.Xst[k], 100 - static_cast<int>(Batch.Row[k]), Batch.H[k]);
+      const EyePoint E = ReconstructEyePoint(
+          Batch.Xst[k], kScreenCentreY - static_cast<int>(Batch.Row[k]), Batch.H[k]);
       Want[k] =
           static_cast<std::uint8_t>(Intensity(E.Xe, E.Ye, E.Ze, Colour, N.A, N.B, N.C, 3) & 0xFF);
       const double Zl = LightDepth(E);

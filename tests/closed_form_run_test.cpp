@@ -15,6 +15,8 @@
 #include "fastpath/batch_kernels.h"
 #include "fastpath/render_path.h"
 #include "fastpath/run_values.h"
+#include "pc/screen_size.h"
+#include "scene/depth_code.h"
 #include "scene/numeric.h"
 
 namespace {
@@ -31,8 +33,8 @@ constexpr int kAt = 37;
 
 struct Out {
   PixelBatch B;
-  std::uint16_t CellsBefore[320 + kPastRun];
-  int NeighbourDecided[320];
+  std::uint16_t CellsBefore[kScreenWidth + kPastRun];
+  int NeighbourDecided[kScreenWidth];
   int NeighbourDecidedCount;
   // The run's cells from Cells[1] on, with one more on either side.
   std::uint16_t Cells[322], Before[322];
@@ -51,7 +53,7 @@ bool Fill(const Span& R, Out& O, int ZCells) {
   for (int k = 0; k < R.Count; ++k, H += R.DH) O.Cells[k + 1] = CellFor(k, H);
   std::copy(O.Cells, O.Cells + 322, O.Before);
   const RunTarget Target{&O.B, kAt, O.Cells + 1, O.CellsBefore, ZCells, O.NeighbourDecided};
-  return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * 320 + 20, R.Count, O.C) &&
+  return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * kScreenWidth + 20, R.Count, O.C) &&
          KernelsOf(CheckedRenderPath())->ClosedFormRun(O.C, Target, O.NeighbourDecidedCount);
 }
 
@@ -62,19 +64,19 @@ void ExpectSummed(const Span& R, const Out& O) {
   for (int k = 0; k < R.Count; ++k) {
     const int j = kAt + k;
     ASSERT_EQ(O.B.Code[j], OkrSimU(H)) << "column " << k << " H " << H;
-    ASSERT_EQ(O.B.HiddenAt[j], OkrSimU(H + 2000)) << "column " << k << " H " << H;
+    ASSERT_EQ(O.B.HiddenAt[j], OkrSimU(H + kDepthTolerance)) << "column " << k << " H " << H;
     // The closed form, within its bound of the sums, rounded to float.
     const double ClosedH = R.H + k * R.DH, ClosedX = R.Xst + k * R.DX;
     ASSERT_LE(std::fabs(ClosedH - H), O.C.HBound) << "column " << k;
     ASSERT_LE(std::fabs(ClosedX - Xst), O.C.XstBound) << "column " << k;
     ASSERT_EQ(O.B.HF[j], static_cast<float>(ClosedH)) << "column " << k;
     ASSERT_EQ(O.B.XstF[j], static_cast<float>(ClosedX)) << "column " << k;
-    ASSERT_EQ(O.B.Offset[j], 40 * 320 + 20 + k);
+    ASSERT_EQ(O.B.Offset[j], 40 * kScreenWidth + 20 + k);
     ASSERT_EQ(O.B.RowF[j], -5);
     ASSERT_EQ(O.CellsBefore[k], O.Before[k + 1]) << "column " << k;
     // Nearer than its cell: drawn, the cell takes the code. 2000 or more
     // behind: hidden. In between: listed, and left as it was.
-    const std::uint16_t u = OkrSimU(H), t = OkrSimU(H + 2000), Cell = O.Before[k + 1];
+    const std::uint16_t u = OkrSimU(H), t = OkrSimU(H + kDepthTolerance), Cell = O.Before[k + 1];
     const bool Drawn = Cell < u, Level = !Drawn && Cell < t;
     ASSERT_EQ(O.B.Visible[j], Drawn ? 1 : 0) << "column " << k;
     ASSERT_EQ(O.Cells[k + 1], Drawn ? u : Cell) << "column " << k;
@@ -124,7 +126,7 @@ TEST_F(ClosedForm, CodesOnAHalfAreNotSure) {
       {{100.5, 0, 20, 1, 1}, false},                      // a one-pixel run
       {{100.875, 0.0625, 20, 1, 11}, false},              // reaches 101.5 at the eleventh column
       {{100.5 - 0.0625 * 20, 0.0625, 20, 1, 21}, false},  // on a half at the 21st, past a group
-      {{-2000.5, 0, 20, 1, 3}, false},                    // H + 2000 on a half at the clamp
+      {{-kDepthTolerance - 0.5, 0, 20, 1, 3}, false},     // H + 2000 on a half at the clamp
       {{65534.5, 0, 20, 1, 3}, false},                    // just under the top clamp
       {{101.4, 0, 20, 1, 9}, true},
       {{100.875, 0.0625, 20, 1, 10}, true},  // ends at 101.4375, short of it

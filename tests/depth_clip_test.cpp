@@ -6,8 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "scene/angles.h"
 #include "scene/numeric.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "support.h"
 
 namespace {
@@ -22,16 +24,16 @@ class DepthClip : public Fresh {
       std::memset(*M, 0, sizeof *M);
       (*M)[0][0] = (*M)[1][1] = (*M)[2][2] = 1;
     }
-    Poligon[49].P[0].X = 0;
-    Edge[29].P.Color = 0;
+    SetPolygonCount(Poligon, 0);
+    SetEdgeCount(Edge, 0);
   }
-  void Add(const std::vector<Vertex>& Corners) {
-    const int k = static_cast<int>(Poligon[49].P[0].X);
+  static void Add(const std::vector<Vertex>& Corners) {
+    const int k = static_cast<int>(PolygonCount(Poligon));
     for (std::size_t i = 0; i < Corners.size(); ++i) Poligon[k].P[i] = Corners[i];
-    Poligon[k].P[29].X = static_cast<double>(Corners.size());
-    Poligon[49].P[0].X = k + 1;
+    SetCornerCount(Poligon[k], static_cast<double>(Corners.size()));
+    SetPolygonCount(Poligon, k + 1);
   }
-  static int Kept() { return static_cast<int>(NewPg[49].P[0].X); }
+  static int Kept() { return static_cast<int>(PolygonCount(NewPg)); }
   static void ExpectCorner(const Vertex& V, double X, double Y, double Z, int Color) {
     EXPECT_NEAR(V.X, X, 1e-12);
     EXPECT_NEAR(V.Y, Y, 1e-12);
@@ -62,8 +64,8 @@ TEST_F(DepthClip, ATriangleCutByTheNearPlaneBecomesAQuadrilateral) {
   FormNewFigur();
   ASSERT_EQ(Kept(), 1);
   const Vertex* P = NewPg[0].P;
-  ASSERT_EQ(P[29].X, 4);
-  EXPECT_EQ(P[28].X, 0);
+  ASSERT_EQ(CornerCount(NewPg[0]), 4);
+  EXPECT_EQ(SourceIndex(NewPg[0]), 0);
   ExpectCorner(P[0], 0, 50, 200, 100);  // on the side from the third corner
   ExpectCorner(P[1], 50, 0, 200, 50);   // on the side from the second corner
   ExpectCorner(P[2], 100, 0, 300, 100);
@@ -77,9 +79,9 @@ TEST_F(DepthClip, UncutPolygonsComeOutTurnedByTwoPlaces) {
   FormNewFigur();
   ASSERT_EQ(Kept(), 2);
   const int quad[] = {3, 4, 1, 2}, tri[] = {7, 5, 6};
-  ASSERT_EQ(NewPg[0].P[29].X, 4);
+  ASSERT_EQ(CornerCount(NewPg[0]), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(NewPg[0].P[i].Color, quad[i]);
-  ASSERT_EQ(NewPg[1].P[29].X, 3);
+  ASSERT_EQ(CornerCount(NewPg[1]), 3);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(NewPg[1].P[i].Color, tri[i]);
   EXPECT_EQ(NewPg[1].P[0].Z, 600);
   EXPECT_EQ(NewPg[1].P[1].Z, 200);
@@ -95,8 +97,8 @@ TEST_F(DepthClip, DropsBackFacesAndPolygonsBeyondALimitAndKeepsSourceIndices) {
   Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 250, 0}});    // 6: kept
   FormNewFigur();
   ASSERT_EQ(Kept(), 2);
-  EXPECT_EQ(NewPg[0].P[28].X, 5);
-  EXPECT_EQ(NewPg[1].P[28].X, 6);
+  EXPECT_EQ(SourceIndex(NewPg[0]), 5);
+  EXPECT_EQ(SourceIndex(NewPg[1]), 6);
 }
 
 TEST_F(DepthClip, LightVariantUsesTheLightLimitsAndDropsFacesTurnedFromTheLight) {
@@ -105,8 +107,8 @@ TEST_F(DepthClip, LightVariantUsesTheLightLimitsAndDropsFacesTurnedFromTheLight)
   Add({{0, 0, 500, 0}, {100, 0, 500, 0}, {0, 100, 950, 0}});  // cut by the far limit
   FormNewFigurL();
   ASSERT_EQ(Kept(), 1);
-  EXPECT_EQ(NewPg[0].P[28].X, 2);
-  EXPECT_EQ(NewPg[0].P[29].X, 4);
+  EXPECT_EQ(SourceIndex(NewPg[0]), 2);
+  EXPECT_EQ(CornerCount(NewPg[0]), 4);
   for (int i = 0; i < 4; ++i) EXPECT_LE(NewPg[0].P[i].Z, 900);
 }
 
@@ -115,7 +117,7 @@ TEST_F(DepthClip, LightVariantUsesTheLightLimitsAndDropsFacesTurnedFromTheLight)
 std::vector<Vertex> TiltedPolygon(int n) {
   std::vector<Vertex> v;
   for (int i = 0; i < n; ++i) {
-    const double a = 2 * 3.141592653589793 * i / n;
+    const double a = kFullTurn * i / n;
     const double x = 100 * std::cos(a), y = 100 * std::sin(a);
     v.push_back({x, y, 298.5 - x, 0});
   }
@@ -125,22 +127,55 @@ std::vector<Vertex> TiltedPolygon(int n) {
   return v;
 }
 
-TEST_F(DepthClip, APolygonThatWouldOutgrowItsRecordIsRejected) {
-  Add(TiltedPolygon(28));  // 29 corners after the cut: too many
-  Add(TiltedPolygon(27));  // 28: just fits
+TEST_F(DepthClip, TablesFilledToTheirCapacityAreKeptWhole) {
+  Add(TiltedPolygon(27));  // 28 corners after the cut: just fits
+  for (int k = 1; k < kMaxPolygons; ++k) Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
+  for (int k = 0; k < kMaxEdges; ++k) Edge[k] = {{0, 0, 300, 0}, {1, 1, 300, 0}};
+  SetEdgeCount(Edge, kMaxEdges);
   FormNewFigur();
-  ASSERT_EQ(Kept(), 1);
-  EXPECT_EQ(NewPg[0].P[28].X, 1);
-  EXPECT_EQ(NewPg[0].P[29].X, 28);
+  ASSERT_EQ(Kept(), kMaxPolygons);
+  EXPECT_EQ(CornerCount(NewPg[0]), kMaxCorners);
+  EXPECT_EQ(SourceIndex(NewPg[kMaxPolygons - 1]), kMaxPolygons - 1);
+  EXPECT_EQ(EdgeCount(NewEdge), kMaxEdges);
 }
 
-TEST_F(DepthClip, CountsBeyondTheTablesAreNeverFollowed) {
-  for (int k = 0; k < 49; ++k) Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
-  Poligon[49].P[0].X = 60;  // claims more polygons than the table holds
-  Poligon[3].P[29].X = 29;  // more corners than a record holds: skipped
-  FormNewFigur();
-  EXPECT_EQ(Kept(), 48);
-  EXPECT_EQ(NewPg[3].P[28].X, 4);
+// A figure that would fill a table past its capacity stops the program with
+// one line naming the table, before anything is written past it.
+using DepthClipDeathTest = DepthClip;
+
+TEST_F(DepthClipDeathTest, AFigureThatOverflowsATableStopsTheProgram) {
+  const struct {
+    const char* What;
+    void (*Build)();
+    const char* Line;
+  } cases[] = {
+      {"29 corners after the cut", [] { Add(TiltedPolygon(28)); },
+       "NewPg is full: more than 28 corners to a polygon after the clipping"},
+      {"a polygon of 29 corners",
+       [] {
+         Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
+         SetCornerCount(Poligon[0], kMaxCorners + 1);
+       },
+       "Poligon is full: more than 28 corners to a polygon"},
+      {"50 polygons",
+       [] {
+         for (int k = 0; k < kMaxPolygons; ++k)
+           Add({{0, 0, 300, 0}, {100, 0, 300, 0}, {0, 100, 300, 0}});
+         SetPolygonCount(Poligon, kMaxPolygons + 1);
+       },
+       "Poligon is full: more than 49 polygons"},
+      {"30 edges",
+       [] {
+         for (int k = 0; k < kMaxEdges; ++k) Edge[k] = {{0, 0, 300, 0}, {1, 1, 300, 0}};
+         SetEdgeCount(Edge, kMaxEdges + 1);
+       },
+       "Edge is full: more than 29 edges"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    c.Build();
+    EXPECT_EXIT(FormNewFigur(), TableFullExit(), TableFullLine(c.Line)) << c.What;
+  }
 }
 
 TEST_F(DepthClip, EdgesAreClippedAgainstBothLimits) {
@@ -148,22 +183,15 @@ TEST_F(DepthClip, EdgesAreClippedAgainstBothLimits) {
   Edge[1] = {{0, 0, 100, 0}, {10, 0, 150, 0}};  // both too near
   Edge[2] = {{5, 5, 300, 1}, {6, 6, 400, 2}};   // inside
   Edge[3] = {{0, 0, 650, 0}, {0, 0, 601, 0}};   // both too far
-  Edge[29].P.Color = 4;
+  SetEdgeCount(Edge, 4);
   FormNewFigur();
-  ASSERT_EQ(NewEdge[29].P.Color, 2);
+  ASSERT_EQ(EdgeCount(NewEdge), 2);
   EXPECT_EQ(NewEdge[0].P.Z, 200);
   EXPECT_EQ(NewEdge[0].Q.Z, 600);
   EXPECT_EQ(NewEdge[0].P.Color, 10);
   EXPECT_EQ(NewEdge[0].Q.Color, 50);
   EXPECT_EQ(NewEdge[1].P.X, 5);
   EXPECT_EQ(NewEdge[1].Q.Z, 400);
-}
-
-TEST_F(DepthClip, AnEdgeListLongerThanTheTableKeepsTwentyNine) {
-  for (int k = 0; k < 29; ++k) Edge[k] = {{0, 0, 300, 0}, {1, 1, 300, 0}};
-  Edge[29].P.Color = 40;
-  FormNewFigur();
-  EXPECT_EQ(NewEdge[29].P.Color, 29);
 }
 
 TEST_F(DepthClip, AViewWithEverythingBehindTheViewerKeepsNothing) {

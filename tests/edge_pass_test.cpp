@@ -9,6 +9,7 @@
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "support.h"
 
@@ -27,7 +28,7 @@ class EdgePassTest : public Fresh {
   static void Edges(std::initializer_list<::Edges> List) {
     int i = 0;
     for (const auto& e : List) NewEdge[i++] = e;
-    NewEdge[29].P.Color = static_cast<std::int16_t>(i);
+    SetEdgeCount(NewEdge, i);
   }
   static std::vector<std::pair<int, int>> Plotted() {
     std::vector<std::pair<int, int>> out;
@@ -43,7 +44,7 @@ TEST_F(EdgePassTest, TheFiguresEmptyListDrawsNothing) {
   DrawView();
   std::vector<std::uint8_t> frame(FrameBuffer, FrameBuffer + kScreenPixels);
   std::vector<std::uint16_t> depth(ZBuffer, ZBuffer + kScreenPixels);
-  EXPECT_EQ(NewEdge[29].P.Color, 0);
+  EXPECT_EQ(EdgeCount(NewEdge), 0);
   EdgePass();
   EXPECT_EQ(std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kScreenPixels), frame);
   EXPECT_EQ(std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenPixels), depth);
@@ -59,9 +60,9 @@ TEST_F(EdgePassTest, StepsRoundHalvesDown) {
 TEST_F(EdgePassTest, AnEdgeOfOnePointIsOnePixelWithItsOwnDepth) {
   Edges({{{0, 0, 300, 127}, {0, 0, 300, 127}}});
   EdgePass();
-  EXPECT_EQ(Plotted(), (std::vector<std::pair<int, int>>{{160, 100}}));
-  EXPECT_EQ(ZBuffer[100 * 320 + 160], OkrSimU(KA / 300 - KB));
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160], 64 + 33);
+  EXPECT_EQ(Plotted(), (std::vector<std::pair<int, int>>{{kScreenCentreX, kScreenCentreY}}));
+  EXPECT_EQ(ZBuffer[kCentreCell], OkrSimU(KA / 300 - KB));
+  EXPECT_EQ(FrameBuffer[kCentreCell], 64 + 33);
 }
 
 TEST_F(EdgePassTest, AnEdgeOutsideTheWindowIsRejected) {
@@ -77,20 +78,20 @@ TEST_F(EdgePassTest, AlongAPolygonsOutlineItDrawsWithoutLoweringAnyCell) {
   NewPg[0].P[1] = {30, 30, 300, 127};
   NewPg[0].P[2] = {30, -30, 300, 127};
   NewPg[0].P[3] = {-30, -30, 300, 127};
-  NewPg[0].P[29].X = 4;
-  NewPg[49].P[0].X = 1;
+  SetCornerCount(NewPg[0], 4);
+  SetPolygonCount(NewPg, 1);
   PolygonPass();
   std::vector<std::uint16_t> before(ZBuffer, ZBuffer + kScreenPixels);
   Edges({{{-30, 30, 300, 255}, {30, 30, 300, 255}}});
   EdgePass();
   int blue = 0;
-  for (int x = 130; x <= 190; ++x) blue += FrameBuffer[70 * 320 + x] / 64 == 3;
+  for (int x = 130; x <= 190; ++x) blue += FrameBuffer[70 * kScreenWidth + x] / 64 == 3;
   EXPECT_EQ(blue, 61);  // drawn: the cells above the outline are empty
   for (int i = 0; i < kScreenPixels; ++i) ASSERT_GE(ZBuffer[i], before[i]) << i;
   // The same edge across the middle of the square has no farther neighbour.
   Edges({{{-20, 0, 300, 255}, {20, 0, 300, 255}}});
   EdgePass();
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160] / 64, 1);
+  EXPECT_EQ(FrameBuffer[kCentreCell] / 64, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "scene/table_counts.h"
 #include "support.h"
 
 namespace {
@@ -21,7 +22,7 @@ class EdgeTable : public Fresh {
  protected:
   void Build(const std::vector<Pixel>& Corners) {
     for (std::size_t i = 0; i < Corners.size(); ++i) L[i] = Corners[i];
-    L[29].Color = static_cast<std::int16_t>(Corners.size());
+    SetListCornerCount(L, static_cast<int>(Corners.size()));
     FormTR(L);
   }
   // Runs the screen variant and returns each row's covered columns,
@@ -29,7 +30,7 @@ class EdgeTable : public Fresh {
   std::map<int, Span> ScreenRows() {
     std::map<int, Span> rows;
     ScanPolygon([&](int X, int Y, std::uint16_t Index, double, double, double) {
-      EXPECT_EQ(Index, Y * 320 + X);
+      EXPECT_EQ(Index, Y * kScreenWidth + X);
       auto [it, fresh] = rows.try_emplace(Y, Span{X, X});
       if (!fresh) {
         EXPECT_EQ(X, it->second.Last + 1) << "row " << Y;
@@ -44,8 +45,8 @@ class EdgeTable : public Fresh {
 TEST_F(EdgeTable, TriangleRowByRow) {
   Build({{10, 10, 0, 0}, {20, 30, 0, 0}, {0, 30, 0, 0}});
   EXPECT_EQ(CntTR, 2);  // the bottom side is horizontal
-  EXPECT_EQ(TR[29].Ymin, 10);
-  EXPECT_EQ(TR[29].Ymax, 30);
+  EXPECT_EQ(FirstScanRow(TR), 10);
+  EXPECT_EQ(LastScanRow(TR), 30);
   const auto rows = ScreenRows();
   ASSERT_EQ(rows.size(), 21u);
   EXPECT_EQ(rows.at(10), (Span{10, 10}));
@@ -97,7 +98,8 @@ TEST_F(EdgeTable, ScreenRunStepsLandOnTheRightEnd) {
   CntTR = 2;
   TR[0] = {20, 10, 100, 0, 0, 0, 5, 5};
   TR[1] = {30, 20, 200, 0, 0, 0, 5, 5};
-  TR[29].Ymin = TR[29].Ymax = 5;
+  SetFirstScanRow(TR, 5);
+  SetLastScanRow(TR, 5);
   std::vector<std::pair<int, double>> seen;
   double lastV = 0, lastXst = 0;
   ScanPolygon([&](int X, int, std::uint16_t, double H, double V, double Xst) {
@@ -116,7 +118,8 @@ TEST_F(EdgeTable, ARunWithinOneColumnIsOnePixelWithTheLeftValues) {
   CntTR = 2;
   TR[0] = {40.2, 7, 300, 0, 0, 0, 3, 3};
   TR[1] = {40.4, 9, 500, 0, 0, 0, 3, 3};
-  TR[29].Ymin = TR[29].Ymax = 3;
+  SetFirstScanRow(TR, 3);
+  SetLastScanRow(TR, 3);
   int count = 0;
   ScanPolygon([&](int X, int Y, std::uint16_t, double H, double V, double Xst) {
     ++count;
@@ -135,11 +138,12 @@ TEST_F(EdgeTable, LightRunStepsPerUnitOfExactWidth) {
   CntTR = 2;
   TR[0] = {10.5, 0, 100, 0, 0, 0, 0, 0};
   TR[1] = {10.5000001, 0, 101, 0, 0, 0, 0, 0};
-  TR[29].Ymin = TR[29].Ymax = 0;
+  SetFirstScanRow(TR, 0);
+  SetLastScanRow(TR, 0);
   const double DH = (101.0 - 100.0) / (10.5000001 - 10.5);
   std::vector<std::pair<int, double>> light;
   ScanPolygonL([&](int X, int Y, std::int32_t Index, double H) {
-    EXPECT_EQ(Index, Y * 300 + X);
+    EXPECT_EQ(Index, Y * kLightSize + X);
     light.push_back({X, H});
   });
   ASSERT_EQ(light.size(), 2u);
@@ -164,11 +168,12 @@ TEST_F(EdgeTable, APolygonOnOneRowDrawsNothingAndLeavesTARAlone) {
   EXPECT_EQ(TAR[0].Xpr, 123);
 }
 
-TEST_F(EdgeTable, ListsOverCapacityGiveNoSides) {
+using EdgeTableDeathTest = EdgeTable;
+
+TEST_F(EdgeTableDeathTest, AListOfMoreCornersThanTRHasSidesStopsTheProgram) {
   Build({{10, 10, 0, 0}, {20, 30, 0, 0}, {0, 30, 0, 0}});
-  L[29].Color = 30;
-  FormTR(L);
-  EXPECT_EQ(CntTR, 0);
+  SetListCornerCount(L, kMaxSides + 1);
+  EXPECT_EXIT(FormTR(L), TableFullExit(), TableFullLine("TR is full: more than 29 sides"));
 }
 
 }  // namespace

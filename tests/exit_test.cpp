@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,7 +15,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -37,6 +36,8 @@
 
 #include "gif_reader.h"
 #include "host/png_writer.h"
+#include "support/child_process.h"
+#include "support/pty_run.h"
 
 namespace fs = std::filesystem;
 
@@ -89,22 +90,12 @@ class ExitTest : public ::testing::Test {
   Outcome Run(const std::vector<std::string>& Args, std::function<int()> WhileRunning = {},
               rlim_t FileSizeLimit = RLIM_INFINITY, const char* Output = "/dev/null") {
     const fs::path ErrFile = Dir / "stderr.txt";
-    int Master = -1, Slave = -1;
-    termios Before{};
-    if (Mode == Shown::Terminal) {
-      winsize Size{};
-      Size.ws_col = 160;
-      Size.ws_row = 50;
-      if (openpty(&Master, &Slave, nullptr, nullptr, &Size) != 0) return {};
-      fcntl(Master, F_SETFL, O_NONBLOCK);
-      tcgetattr(Slave, &Before);
-    }
-    const pid_t Child = fork();
-    if (Child == 0) {
+    std::vector<std::string> Argv{SHADOWCUBE_PROGRAM};
+    Argv.insert(Argv.end(), Args.begin(), Args.end());
+    // In the child, once the terminal (in Terminal mode) is its own.
+    const auto InChild = [&] {
       const int Err = open(ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (Mode == Shown::Terminal) {
-        close(Master);
-        login_tty(Slave);
         // A terminal with 24-bit colour, whatever the runner's is (CI has none).
         setenv("TERM", "xterm-256color", 1);
         setenv("COLORTERM", "truecolor", 1);
@@ -140,87 +131,72 @@ class ExitTest : public ::testing::Test {
       if (AsUser != 0 && (setgroups(0, nullptr) != 0 || setgid(AsUser) != 0 ||
                           setuid(AsUser) != 0 || setuid(0) == 0))
         _exit(122);
-      std::vector<char*> Argv;
-      std::string Program = SHADOWCUBE_PROGRAM;
-      Argv.push_back(Program.data());
-      std::vector<std::string> Copy = Args;
-      for (std::string& a : Copy) Argv.push_back(a.data());
-      Argv.push_back(nullptr);
-      execv(Program.c_str(), Argv.data());
-      _exit(121);
+    };
+    std::unique_ptr<PtyRun> Terminal;
+    std::unique_ptr<ChildProcess> Plain;
+    if (Mode == Shown::Terminal) {
+      Terminal = std::make_unique<PtyRun>(Argv, PtySize{160, 50}, InChild);
+      if (!Terminal->Started()) return {};
+    } else {
+      Plain = std::make_unique<ChildProcess>(Argv, InChild);
     }
+    ChildProcess& Child = Terminal ? Terminal->Child() : *Plain;
     if (OutputFd >= 0) close(OutputFd);
     OutputFd = -1;
-    Running = Child;
-    int Raw = 0;
-    bool Sent = false;
+    Running = Child.Pid();
+    bool Sent = false, HungUp = false;
     std::chrono::steady_clock::time_point SentAt;
     std::string Tail;  // the last of what went to the terminal
     Screen.clear();
-    const auto Drain = [&] {
-      if (Master < 0 || !Reading) return;
-      char Buffer[65536];
-      for (ssize_t n; (n = read(Master, Buffer, sizeof Buffer)) > 0;) {
-        if (ErrOnTerminal) Screen.append(Buffer, static_cast<std::size_t>(n));
-        Tail.append(Buffer, static_cast<std::size_t>(n));
-        if (Tail.size() > 4096) Tail.erase(0, Tail.size() - 4096);
-      }
+    const auto Drain = [&](int WaitMs) {
+      const std::string Got = Terminal->Read(WaitMs);
+      if (ErrOnTerminal) Screen += Got;
+      Tail += Got;
+      if (Tail.size() > 4096) Tail.erase(0, Tail.size() - 4096);
     };
     // Every run here ends by itself within seconds, sanitizers or not; one
     // that does not is a failure, not a hang.
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (true) {
-      const pid_t Done = waitpid(Child, &Raw, WNOHANG);
-      if (Done == Child) break;
+    while (!Child.Ended()) {
       if (std::chrono::steady_clock::now() > Deadline) {
         ADD_FAILURE() << "the program did not end within 90 seconds";
-        kill(Child, SIGKILL);
+        Child.Kill(SIGKILL);
       }
       if (!Sent && WhileRunning) {
         if (const int Signal = WhileRunning(); Signal != 0) {
           if (Signal == kHangUp) {
-            close(Master);
-            Master = -1;
+            Terminal->HangUp();
+            HungUp = true;
           } else {
-            kill(Child, Signal);
+            Child.Kill(Signal);
           }
           Sent = true;
           SentAt = std::chrono::steady_clock::now();
         }
       }
-      if (Master >= 0 && !ToType.empty()) {
-        const ssize_t n = write(Master, ToType.data(), ToType.size());
-        if (n > 0) ToType.erase(0, static_cast<std::size_t>(n));
-      }
-      if (Master >= 0 && Reading) {
-        pollfd Out{Master, POLLIN, 0};
-        poll(&Out, 1, 1);
-        Drain();
-      } else {
+      if (Terminal && !HungUp && !ToType.empty()) ToType.erase(0, Terminal->Type(ToType));
+      if (Terminal && !HungUp && Reading)
+        Drain(1);
+      else
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
     }
     Running = -1;
     Outcome O;
     if (Sent)
       O.SecondsAfterSignal =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - SentAt).count();
-    O.Exited = WIFEXITED(Raw);
-    O.Status = O.Exited ? WEXITSTATUS(Raw) : WTERMSIG(Raw);
+    O.Exited = Child.Exited();
+    O.Status = Child.Status();
     O.Err = ReadAll(ErrFile);
     fs::remove(ErrFile);
-    if (Master >= 0 || Slave >= 0) {
-      Reading = true;
-      Drain();
-      termios After{};
-      tcgetattr(Slave, &After);
+    if (Terminal) {
+      if (!HungUp) Drain(0);
+      const termios &Before = Terminal->SettingsAtStart(), After = Terminal->Settings();
       O.TerminalGivenBack = After.c_iflag == Before.c_iflag && After.c_oflag == Before.c_oflag &&
                             After.c_lflag == Before.c_lflag && After.c_cflag == Before.c_cflag &&
                             Tail.size() >= sizeof kLeaveScreen - 1 &&
                             Tail.compare(Tail.size() - (sizeof kLeaveScreen - 1), std::string::npos,
                                          kLeaveScreen) == 0;
-      if (Master >= 0) close(Master);
-      close(Slave);
     }
     ToType.clear();
     Closed.clear();
@@ -848,20 +824,18 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
     // An X server of our own for the window cases, when Xvfb is installed.
     int Ready[2];
     if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(Ready) != 0) return;
-    Server = fork();
-    if (Server == 0) {
-      const int Null = open("/dev/null", O_RDWR);
-      dup2(Null, 1);
-      dup2(Null, 2);
-      close(Ready[0]);
-      const std::string Fd = std::to_string(Ready[1]);
-      // -noreset: SDL opens and closes one connection to probe the display
-      // before it opens its own, and a server that resets when its last
-      // client leaves may refuse the second one.
-      execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "1024x768x24",
-            "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    // -noreset: SDL opens and closes one connection to probe the display
+    // before it opens its own, and a server that resets when its last
+    // client leaves may refuse the second one.
+    Server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(Ready[1]), "-screen",
+                                 "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+        [&] {
+          const int Null = open("/dev/null", O_RDWR);
+          dup2(Null, 1);
+          dup2(Null, 2);
+          close(Ready[0]);
+        });
     close(Ready[1]);
     // The display number, one line, written once the server takes clients.
     // Xvfb may write it in more than one piece, and a write into a closed
@@ -888,11 +862,11 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
 #endif
   }
   static void TearDownTestSuite() {
-    if (Server > 0) {
-      kill(Server, SIGTERM);
-      waitpid(Server, nullptr, 0);
+    if (Server) {
+      Server->Kill(SIGTERM);
+      Server->Wait();
     }
-    Server = -1;
+    Server.reset();
     if (ServerPipe >= 0) close(ServerPipe);
     ServerPipe = -1;
     Display.clear();
@@ -911,7 +885,7 @@ class ExitByBackEnd : public ExitTest, public ::testing::WithParamInterface<Show
     if (Mode == Shown::Window) Args.insert(Args.begin() + 1, {"--scale", "1"});
     return Args;
   }
-  static inline pid_t Server = -1;
+  static inline std::unique_ptr<ChildProcess> Server;
   static inline int ServerPipe = -1;
   static inline std::string ServerFailure;  // Xvfb is there but did not come up
 };

@@ -16,6 +16,7 @@
 #include "pc/keys.h"
 #include "pc/vga.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 
 namespace {
 
@@ -101,10 +102,10 @@ TEST(ExtremeViewEnds, ParametersAndPictures) {
   for (int i = 0; i < 5000; ++i) ApplyKey(kScanDown);
   EXPECT_EQ(Ro, 50300);
   DrawView();
-  EXPECT_EQ(NewPg[49].P[0].X, 0);
+  EXPECT_EQ(PolygonCount(NewPg), 0);
   int Drawn = 0;
   for (int Y = ICYmin; Y <= ICYmax; ++Y)
-    for (int X = ICXmin; X <= ICXmax; ++X) Drawn += FrameBuffer[Y * 320 + X] != 0;
+    for (int X = ICXmin; X <= ICXmax; ++X) Drawn += FrameBuffer[Y * kScreenWidth + X] != 0;
   EXPECT_EQ(Drawn, 0);
 
   // Up as often again: the viewer stops at 10, inside the cube, and the view
@@ -113,7 +114,7 @@ TEST(ExtremeViewEnds, ParametersAndPictures) {
   EXPECT_EQ(Ro, 10);
   BlankWindow();
   DrawView();
-  EXPECT_GT(NewPg[49].P[0].X, 0);
+  EXPECT_GT(PolygonCount(NewPg), 0);
 
   // The focal length stops at 5 and grows without a bound.
   for (int i = 0; i < 3000; ++i) ApplyKey(kKeyMinus);

@@ -20,7 +20,9 @@
 #include "pc/vga.h"
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
+#include "scene/angles.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "shade/light_buffer.h"
 #include "views.h"
@@ -43,7 +45,7 @@ std::vector<Params> ManyViews() {
     Out.push_back({Ro, Tetta, Phi, Fokus, V.LightOff, V.Keys});
   }
   std::mt19937 Random(20240611);
-  std::uniform_real_distribution<double> Angle(0, 6.283185307179586), Unit(0, 1);
+  std::uniform_real_distribution<double> Angle(0, kFullTurn), Unit(0, 1);
   for (int k = 0; k < 300; ++k) {
     const double Ro = 10 + 990 * Unit(Random) * Unit(Random);  // more of them near
     Out.push_back({Ro, Angle(Random), Angle(Random), 5 + 500 * Unit(Random) * Unit(Random),
@@ -145,14 +147,14 @@ TEST_P(FastPath, DrawsPolygonsOfManyColoursAsThePlainPathDoes) {
       const double Cx = Offset(Random), Cy = Offset(Random), Z = Depth(Random);
       const int Corners = 3 + p % 2, Base = Ramp(Random) * 64;
       for (int i = 0; i < Corners; ++i) {
-        const double a = -6.283185307179586 * i / Corners;
+        const double a = -kFullTurn * i / Corners;
         NewPg[p].P[i] = {Cx + 40 * std::cos(a), Cy + 40 * std::sin(a), Z + 10 * i,
                          static_cast<std::int16_t>(Base + (p % 3 == 0 ? 40 : Level(Random)))};
       }
-      NewPg[p].P[28].X = p;
-      NewPg[p].P[29].X = Corners;
+      SetSourceIndex(NewPg[p], p);
+      SetCornerCount(NewPg[p], Corners);
     }
-    NewPg[49].P[0].X = Count;
+    SetPolygonCount(NewPg, Count);
     const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     ASSERT_EQ(Pictures[0].Frame, Pictures[1].Frame)
         << "round " << Round << ": " << Difference(Pictures[0], Pictures[1]);
@@ -177,9 +179,9 @@ TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
     // pass expects of the faces it is given.
     const double Corners[4][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
     for (int i = 0; i < 4; ++i) NewPg[0].P[i] = {Corners[i][0], Corners[i][1] + Lift, Z, 100};
-    NewPg[0].P[28].X = 0;
-    NewPg[0].P[29].X = 4;
-    NewPg[49].P[0].X = 1;
+    SetSourceIndex(NewPg[0], 0);
+    SetCornerCount(NewPg[0], 4);
+    SetPolygonCount(NewPg, 1);
     const Picture Pictures[2] = {PolygonPassOn(RenderPath::Plain), PolygonPassOn(GetParam())};
     // The square shows, with its code rounded down.
     EXPECT_GT(std::count(Pictures[0].Depth.begin(), Pictures[0].Depth.end(), KA / Z - KB - 0.5),

@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "scene/angles.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "support.h"
 
 namespace {
@@ -99,12 +101,12 @@ TEST_F(FigureTest, CornerTableColoursAndCounts) {
       {235, 3, {{-10, 100, 0}, {-100, 48, 0}, {-100, 152, 0}}},
       {63, 4, {{150, 250, -50}, {-250, 250, -50}, {-250, -200, -50}, {150, -200, -50}}},
   };
-  EXPECT_EQ(Poligon[49].P[0].X, 19);
-  EXPECT_EQ(Edge[29].P.Color, 0);
+  EXPECT_EQ(PolygonCount(Poligon), 19);
+  EXPECT_EQ(EdgeCount(Edge), 0);
   for (int k = 0; k < 19; ++k) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(Poligon[k].P[29].X, table[k].Corners);
-    EXPECT_EQ(Poligon[k].P[28].X, 0);
+    EXPECT_EQ(CornerCount(Poligon[k]), table[k].Corners);
+    EXPECT_EQ(SourceIndex(Poligon[k]), 0);
     for (int i = 0; i < table[k].Corners; ++i) {
       EXPECT_NEAR(Poligon[k].P[i].X, table[k].P[i][0], kTiny);
       EXPECT_NEAR(Poligon[k].P[i].Y, table[k].P[i][1], kTiny);

@@ -48,9 +48,8 @@ TEST_F(KeyTable, DistanceStopsAtTenAndGrowsWithoutBound) {
 }
 
 TEST_F(KeyTable, RightArrowPassesAHairBelowZeroThenWraps) {
-  constexpr double deg = 0.017453292519943295;
   ApplyKey(kScanRight);
-  EXPECT_NEAR(Tetta, 20 * deg, 1e-15);
+  EXPECT_NEAR(Tetta, Degrees(20), 1e-15);
   ApplyKey(kScanRight);
   ApplyKey(kScanRight);
   EXPECT_LT(Tetta, 0);

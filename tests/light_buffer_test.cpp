@@ -10,6 +10,7 @@
 #include "clip/depth_clip.h"
 #include "scene/figure.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "support.h"
 
@@ -23,13 +24,13 @@ class LightBuffer : public Fresh {
     WtoL[0][0] = WtoL[1][1] = WtoL[2][2] = 1;
   }
   void Add(std::initializer_list<Vertex> Corners) {
-    const int k = static_cast<int>(Poligon[49].P[0].X);
+    const int k = static_cast<int>(PolygonCount(Poligon));
     int i = 0;
     for (const Vertex& v : Corners) Poligon[k].P[i++] = v;
-    Poligon[k].P[29].X = i;
-    Poligon[49].P[0].X = k + 1;
+    SetCornerCount(Poligon[k], i);
+    SetPolygonCount(Poligon, k + 1);
   }
-  static std::uint16_t Cell(int X, int Y) { return LBuffer[Y * 300 + X]; }
+  static std::uint16_t Cell(int X, int Y) { return LBuffer[Y * kLightSize + X]; }
 };
 
 TEST_F(LightBuffer, AnEmptyFigureLeavesEveryCellClear) {
@@ -52,7 +53,7 @@ TEST_F(LightBuffer, TheNearerOfTwoSurfacesWinsWhicheverComesFirst) {
     for (const double d : z)
       Add({{-50, -50, d, 0}, {50, -50, d, 0}, {50, 50, d, 0}, {-50, 50, d, 0}});
     FormLBuffer();
-    EXPECT_EQ(Cell(150, 150), OkrSimU(KLA / 400 - KLB)) << order;
+    EXPECT_EQ(Cell(kLightCentre, kLightCentre), OkrSimU(KLA / 400 - KLB)) << order;
   }
 }
 
@@ -60,12 +61,12 @@ TEST_F(LightBuffer, TheLimitsOfTheLightsRangeWriteTheExtremeCodes) {
   Identity();
   Add({{-50, -50, 350, 0}, {50, -50, 350, 0}, {50, 50, 350, 0}, {-50, 50, 350, 0}});
   FormLBuffer();
-  EXPECT_EQ(Cell(150, 150), 65535);
+  EXPECT_EQ(Cell(kLightCentre, kLightCentre), 65535);
   ResetAllState();
   Identity();
   Add({{-50, -50, 900, 0}, {50, -50, 900, 0}, {50, 50, 900, 0}, {-50, 50, 900, 0}});
   FormLBuffer();
-  EXPECT_EQ(Cell(150, 150), 0);
+  EXPECT_EQ(Cell(kLightCentre, kLightCentre), 0);
 }
 
 TEST_F(LightBuffer, WritesRoundHalvesDownAndNeverLowerACell) {
@@ -83,7 +84,8 @@ TEST_F(LightBuffer, FacesTurnedFromTheLightLeaveNoTrace) {
   FormWtoL();
   FormLBuffer();
   std::set<int> sources;
-  for (int k = 0; k < NewPg[49].P[0].X; ++k) sources.insert(static_cast<int>(NewPg[k].P[28].X));
+  for (int k = 0; k < PolygonCount(NewPg); ++k)
+    sources.insert(static_cast<int>(SourceIndex(NewPg[k])));
   // The cube's bottom and the pyramid's base face down, away from the light.
   EXPECT_EQ(sources.count(5), 0u);
   EXPECT_EQ(sources.count(17), 0u);
@@ -91,10 +93,10 @@ TEST_F(LightBuffer, FacesTurnedFromTheLightLeaveNoTrace) {
   EXPECT_EQ(sources.count(18), 1u);  // the floor
   // The floor is cut by all four sides of the light square (4 corners become
   // 8) and, drawn with all of the clipped corners, reaches each side.
-  EXPECT_GT(Cell(150, 0), 0);
-  EXPECT_GT(Cell(150, 299), 0);
-  EXPECT_GT(Cell(0, 150), 0);
-  EXPECT_GT(Cell(299, 150), 0);
+  EXPECT_GT(Cell(kLightCentre, 0), 0);
+  EXPECT_GT(Cell(kLightCentre, kLightLast), 0);
+  EXPECT_GT(Cell(0, kLightCentre), 0);
+  EXPECT_GT(Cell(kLightLast, kLightCentre), 0);
 }
 
 }  // namespace

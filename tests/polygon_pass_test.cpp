@@ -8,7 +8,9 @@
 #include "clip/depth_clip.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"
+#include "scene/angles.h"
 #include "scene/state.h"
+#include "scene/table_counts.h"
 #include "scene/transform.h"
 #include "support.h"
 
@@ -24,9 +26,9 @@ class PolygonPassTest : public Fresh {
   static void One(std::initializer_list<Vertex> Corners) {
     int i = 0;
     for (const Vertex& v : Corners) NewPg[0].P[i++] = v;
-    NewPg[0].P[29].X = i;
-    NewPg[0].P[28].X = 0;
-    NewPg[49].P[0].X = 1;
+    SetCornerCount(NewPg[0], i);
+    SetSourceIndex(NewPg[0], 0);
+    SetPolygonCount(NewPg, 1);
   }
   static int Drawn() {
     int n = 0;
@@ -67,8 +69,8 @@ TEST_F(PolygonPassTest, ASquareFacingTheViewerFillsItsProjection) {
   EXPECT_EQ(maxY, 114);
   EXPECT_EQ(Drawn(), 30 * 30);
   // Level 63 at eye distance 300 (plus the offset of the pixel): 33 or less.
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160], 64 + 33);
-  EXPECT_EQ(ZBuffer[100 * 320 + 160], OkrSimU(KA / 300 - KB));
+  EXPECT_EQ(FrameBuffer[kCentreCell], 64 + 33);
+  EXPECT_EQ(ZBuffer[kCentreCell], OkrSimU(KA / 300 - KB));
 }
 
 TEST_F(PolygonPassTest, TheNearerOfTwoOverlappingPolygonsShows) {
@@ -80,24 +82,24 @@ TEST_F(PolygonPassTest, TheNearerOfTwoOverlappingPolygonsShows) {
     NewPg[1].P[i].Y *= 0.5;
     NewPg[1].P[i].Color = 255;
   }
-  NewPg[49].P[0].X = 2;
+  SetPolygonCount(NewPg, 2);
   PolygonPass();
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160] / 64, 3);  // the blue one, drawn second but nearer
+  EXPECT_EQ(FrameBuffer[kCentreCell] / 64, 3);  // the blue one, drawn second but nearer
   NewPg[0].P[0].Color = 0;
   std::swap(NewPg[0], NewPg[1]);  // nearer first: the farther one stays hidden
   ResetVga();
   InitZBuffer();
   PolygonPass();
-  EXPECT_EQ(FrameBuffer[100 * 320 + 160] / 64, 3);
+  EXPECT_EQ(FrameBuffer[kCentreCell] / 64, 3);
 }
 
 TEST_F(PolygonPassTest, ReconstructionInvertsTheProjection) {
-  const EyePoint centre = ReconstructEyePoint(160, 100, KA / 300 - KB);
+  const EyePoint centre = ReconstructEyePoint(kScreenCentreX, kScreenCentreY, KA / 300 - KB);
   EXPECT_EQ(centre.Xe, 0);
   EXPECT_EQ(centre.Ye, 0);
   EXPECT_NEAR(centre.Ze, 300, 1e-12);
-  EXPECT_NEAR(ReconstructEyePoint(160, 100, 65535).Ze, 200, 1e-12);
-  EXPECT_NEAR(ReconstructEyePoint(160, 100, 0).Ze, 600, 1e-12);
+  EXPECT_NEAR(ReconstructEyePoint(kScreenCentreX, kScreenCentreY, 65535).Ze, 200, 1e-12);
+  EXPECT_NEAR(ReconstructEyePoint(kScreenCentreX, kScreenCentreY, 0).Ze, 600, 1e-12);
   const EyePoint above = ReconstructEyePoint(170.5, 90, KA / 290 - KB);
   EXPECT_GT(above.Ye, 0);
   EXPECT_NEAR(above.Xe, 10.5 * 290 / 145, 1e-12);
@@ -123,19 +125,19 @@ TEST_F(PolygonPassTest, TheViewWithDegenerateFirstCornersIsShadedEverywhere) {
   Light = 1;
   DrawViewAfter(KeyCodes("Up*10,Left*6"));
   EXPECT_EQ(Ro, 200);
-  EXPECT_EQ(Tetta, 1.5707963267948966);
+  EXPECT_EQ(Tetta, kPi / 2);
   int degenerate = 0, points = 0;
-  for (int k = 0; k < NewPg[49].P[0].X; ++k) {
+  for (int k = 0; k < PolygonCount(NewPg); ++k) {
     const Vertex* P = NewPg[k].P;
     const double A = Determ(P[0].Y, P[0].Z, 1, P[1].Y, P[1].Z, 1, P[2].Y, P[2].Z, 1);
     const double B = -Determ(P[0].X, P[0].Z, 1, P[1].X, P[1].Z, 1, P[2].X, P[2].Z, 1);
     const double C = Determ(P[0].X, P[0].Y, 1, P[1].X, P[1].Y, 1, P[2].X, P[2].Y, 1);
     if (A * A + B * B + C * C == 0) ++degenerate;
     PlaneNormal N{};
-    if (!PolygonNormal(P, static_cast<int>(P[29].X), N)) {
+    if (!PolygonNormal(P, static_cast<int>(CornerCount(NewPg[k])), N)) {
       // Clipped down to one point: no area, nothing to draw.
       ++points;
-      for (int i = 1; i < P[29].X; ++i) {
+      for (int i = 1; i < CornerCount(NewPg[k]); ++i) {
         EXPECT_EQ(P[i].X, P[0].X);
         EXPECT_EQ(P[i].Y, P[0].Y);
         EXPECT_EQ(P[i].Z, P[0].Z);
@@ -157,18 +159,38 @@ TEST_F(PolygonPassTest, TheViewWithDegenerateFirstCornersIsShadedEverywhere) {
   };
   const int withAll = green();
   int kept = 0;
-  for (int k = 0; k < NewPg[49].P[0].X; ++k) {
+  for (int k = 0; k < PolygonCount(NewPg); ++k) {
     const Vertex* P = NewPg[k].P;
     if (Determ(P[0].X, P[0].Y, 1, P[1].X, P[1].Y, 1, P[2].X, P[2].Y, 1) == 0 &&
         Determ(P[0].Y, P[0].Z, 1, P[1].Y, P[1].Z, 1, P[2].Y, P[2].Z, 1) == 0)
       continue;
     NewPg[kept++] = NewPg[k];
   }
-  NewPg[49].P[0].X = kept;
+  SetPolygonCount(NewPg, kept);
   BlankWindow();
   InitZBuffer();
   PolygonPass();
   EXPECT_LT(green(), withAll);
+}
+
+using PolygonPassDeathTest = PolygonPassTest;
+
+// A polygon of as many corners as a record holds, round the window's centre,
+// whose corners at 0, 90, 180 and 270 degrees alone lie just past the right,
+// bottom, left and top sides: each cut adds a corner, and the window
+// clipping would need 32 where a corner list holds 29.
+TEST_F(PolygonPassDeathTest, APolygonTheWindowClippingWouldTakePastTheCornerListStops) {
+  Fokus = 300;  // one eye unit is one pixel at depth 300
+  for (int i = 0; i < kMaxCorners; ++i) {
+    const double a = kFullTurn * i / kMaxCorners;
+    NewPg[0].P[i] = {146 * std::cos(a), 93 * std::sin(a), 300, 127};
+  }
+  SetCornerCount(NewPg[0], kMaxCorners);
+  SetSourceIndex(NewPg[0], 0);
+  SetPolygonCount(NewPg, 1);
+  EXPECT_EXIT(PolygonPass(), TableFullExit(),
+              TableFullLine("the corner list is full: more than 29 corners to a polygon after "
+                            "the clipping"));
 }
 
 }  // namespace

@@ -68,11 +68,11 @@ TEST_F(ProgramTest, WritesOneDecodablePngPerView) {
   for (int n = 0; n < 4; ++n) {
     ASSERT_TRUE(ReadFramePng(SeriesName(frames.string(), kFrameFiles, n), pixels, palette, error))
         << error;
-    EXPECT_EQ(pixels[7 * 320 + 15], 96);  // the frame's corner
-    EXPECT_EQ(pixels[192 * 320 + 304], 96);
-    EXPECT_EQ(pixels[0], 0);             // outside the frame
-    EXPECT_EQ(pixels[16 + 8 * 320], 0);  // the window's corner: floor does not reach it
-    EXPECT_EQ(palette[0][0], 63);        // register 0 is white
+    EXPECT_EQ(pixels[7 * kScreenWidth + 15], 96);  // the frame's corner
+    EXPECT_EQ(pixels[192 * kScreenWidth + 304], 96);
+    EXPECT_EQ(pixels[0], 0);                      // outside the frame
+    EXPECT_EQ(pixels[16 + 8 * kScreenWidth], 0);  // the window's corner: floor does not reach it
+    EXPECT_EQ(palette[0][0], 63);                 // register 0 is white
     EXPECT_EQ(palette[96][0], 46);
   }
 }

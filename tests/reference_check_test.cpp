@@ -71,7 +71,7 @@ TEST_F(ReferenceCheck, NamesTheFirstWrongByteWithBothValues) {
   const struct {
     int X, Y;
     bool Depth;
-  } cases[] = {{160, 100, false}, {40, 30, true}, {303, 191, false}};
+  } cases[] = {{kScreenCentreX, kScreenCentreY, false}, {40, 30, true}, {303, 191, false}};
   for (const auto& c : cases) {
     ResetAllState();
     DrawViewAfter(KeyCodes("Left*2"));
@@ -106,11 +106,7 @@ TEST_F(ReferenceCheck, MessageNamesTheViewTheByteAndTheKeys) {
   const std::vector<int> Codes = KeyCodes("Left*2,Plus,Enter,Minus*2,Right");
   StartUp();
   const ViewParams Start = ViewParams::Now();
-  for (const int Ch : Codes) {
-    DrawView();
-    ApplyKey(Ch);
-    BlankWindow();
-  }
+  for (const int Ch : Codes) Turn(Ch);
   DrawView();
   const int Cell = 70 * kScreenWidth + 200;
   const unsigned Pixel = FrameBuffer[Cell];

@@ -38,27 +38,27 @@ TEST_F(LineTest, DrawsTheStepsWithHalvesRoundedDown) {
     for (int i = 0; i < kScreenPixels; ++i) drawn += FrameBuffer[i] != 0;
     EXPECT_EQ(drawn, static_cast<int>(c.Pixels.size())) << c.X1 << "," << c.Y1;
     for (const Plot& p : c.Pixels)
-      EXPECT_EQ(FrameBuffer[p.Y * 320 + p.X], p.Color + 100) << p.X << "," << p.Y;
+      EXPECT_EQ(FrameBuffer[p.Y * kScreenWidth + p.X], p.Color + 100) << p.X << "," << p.Y;
   }
 }
 
 TEST_F(LineTest, SetPlotOffsetsAndColourBits) {
-  SetPlot(319, 199, 5);
-  EXPECT_EQ(FrameBuffer[63999], 5);
+  SetPlot(kScreenLastColumn, kScreenLastRow, 5);
+  EXPECT_EQ(FrameBuffer[kScreenPixels - 1], 5);
   SetPlot(0, 1, 256 + 7);
-  EXPECT_EQ(FrameBuffer[320], 7);
+  EXPECT_EQ(FrameBuffer[kScreenWidth], 7);
 }
 
 TEST_F(LineTest, StartUpDrawsTheFrameAndTheBlankKeepsIt) {
   StartUp();
   // The frame: one pixel outside the window on every side, in index 96.
   for (int x = 15; x <= 304; ++x) {
-    EXPECT_EQ(FrameBuffer[7 * 320 + x], kFrameColor) << x;
-    EXPECT_EQ(FrameBuffer[192 * 320 + x], kFrameColor) << x;
+    EXPECT_EQ(FrameBuffer[7 * kScreenWidth + x], kFrameColor) << x;
+    EXPECT_EQ(FrameBuffer[192 * kScreenWidth + x], kFrameColor) << x;
   }
   for (int y = 7; y <= 192; ++y) {
-    EXPECT_EQ(FrameBuffer[y * 320 + 15], kFrameColor) << y;
-    EXPECT_EQ(FrameBuffer[y * 320 + 304], kFrameColor) << y;
+    EXPECT_EQ(FrameBuffer[y * kScreenWidth + 15], kFrameColor) << y;
+    EXPECT_EQ(FrameBuffer[y * kScreenWidth + 304], kFrameColor) << y;
   }
   DrawView();
   BlankWindow();
@@ -83,10 +83,10 @@ TEST_F(LineTest, ScrollMovesCellRowsUpAndFillsBelow) {
     for (int x = 0; x < 16; ++x)
       FrameBuffer[y * kScreenWidth + x] = static_cast<std::uint8_t>(y + 1);
   ScrollWindowUp(1, 0, 0, 0, 2, 1);  // rows of cells 0..2, columns 0..1, one line up
-  EXPECT_EQ(FrameBuffer[0 * 320 + 0], 9);
-  EXPECT_EQ(FrameBuffer[8 * 320 + 15], 17);
-  EXPECT_EQ(FrameBuffer[16 * 320 + 3], 0);
-  EXPECT_EQ(FrameBuffer[23 * 320 + 15], 0);
+  EXPECT_EQ(FrameBuffer[0 * kScreenWidth + 0], 9);
+  EXPECT_EQ(FrameBuffer[8 * kScreenWidth + 15], 17);
+  EXPECT_EQ(FrameBuffer[16 * kScreenWidth + 3], 0);
+  EXPECT_EQ(FrameBuffer[23 * kScreenWidth + 15], 0);
 }
 
 }  // namespace

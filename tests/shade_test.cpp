@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "pc/vga.h"
+#include "scene/depth_code.h"
 #include "scene/state.h"
+#include "scene/transform.h"
 #include "shade/intensity.h"
 #include "shade/light_buffer.h"
 #include "shade/palette.h"
@@ -38,8 +40,7 @@ class Shading : public Fresh {
     Fresh::SetUp();
     std::memset(EtoL, 0, sizeof EtoL);
     EtoL[0][0] = EtoL[1][1] = EtoL[2][2] = 1;
-    KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
-    KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
+    FormKLAKLB();
   }
   static void LightAt(double X, double Y, double Z) {
     XeLight = X;
@@ -84,10 +85,10 @@ TEST_F(Shading, AngleFactorFollowsTheNormal) {
 TEST_F(Shading, ShadowNeedsTheStoredSurface2000CodesNearer) {
   LightAt(0, 0, 0);
   const double H = KLA / 500 - KLB;
-  const std::int32_t cell = 150 * 300 + 150;
-  LBuffer[cell] = OkrSimU(H + 2000);  // exactly 2000 nearer: shadow
+  const std::int32_t cell = kLightCentre * kLightSize + kLightCentre;
+  LBuffer[cell] = OkrSimU(H + kDepthTolerance);  // exactly 2000 nearer: shadow
   EXPECT_EQ(Intensity(0, 0, 500, 127, 0, 0, 1, 3), 64 + 18);
-  LBuffer[cell] = static_cast<std::uint16_t>(OkrSimU(H + 2000) - 1);  // less: lit
+  LBuffer[cell] = static_cast<std::uint16_t>(OkrSimU(H + kDepthTolerance) - 1);  // less: lit
   EXPECT_EQ(Intensity(0, 0, 500, 127, 0, 0, 1, 3), 64 + 48);
   // In shadow a face turned from the light keeps its dimmed level too.
   LBuffer[cell] = 65535;
@@ -105,13 +106,14 @@ TEST_F(Shading, OnlyInnerCellsAndTheLightsDepthRangeCast) {
     return shaded != dimmed;
   };
   // The light coordinate that projects onto column (or row) c at depth 500.
-  const auto at = [](int c) { return (c - 150) * 500.0 / 450; };
+  const auto at = [](int c) { return (c - kLightCentre) * 500.0 / 450; };
+  constexpr int M = kLightCentre, L = kLightLast;
   const struct {
     int Column, Row;
     bool Lit;
-  } cells[] = {{0, 150, true},   {1, 150, false},  {298, 150, false}, {299, 150, true},
-               {150, 0, true},   {150, 1, false},  {150, 298, false}, {150, 299, true},
-               {-40, 150, true}, {150, 400, true}, {150, 150, false}};
+  } cells[] = {{0, M, true},   {1, M, false},  {L - 1, M, false}, {L, M, true},
+               {M, 0, true},   {M, 1, false},  {M, L - 1, false}, {M, L, true},
+               {-40, M, true}, {M, 400, true}, {M, M, false}};
   for (const auto& c : cells)
     EXPECT_EQ(lit(at(c.Column), -at(c.Row), 500), c.Lit) << c.Column << "," << c.Row;
   EXPECT_TRUE(lit(0, 0, 349.9));  // nearer than the light's range

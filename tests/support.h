@@ -11,6 +11,12 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "host/keylist.h"
+#include "pc/screen_size.h"
+#include "scene/table_full.h"
+
+// The cell of the screen's centre pixel, where the view's axis meets the
+// screen.
+inline constexpr int kCentreCell = kScreenCentreY * kScreenWidth + kScreenCentreX;
 
 class Fresh : public testing::Test {
  protected:
@@ -33,12 +39,13 @@ inline std::vector<int> KeyCodes(const std::string& List) {
 // buffer then holds what getch would show after those keys.
 inline void DrawViewAfter(const std::vector<int>& Codes) {
   StartUp();
-  for (const int Ch : Codes) {
-    DrawView();
-    ApplyKey(Ch);
-    BlankWindow();
-  }
+  for (const int Ch : Codes) Turn(Ch);
   DrawView();
 }
+
+// How a table filled past its capacity ends the program (death tests): its
+// status, and standard error holding the one line that names the table.
+inline testing::ExitedWithCode TableFullExit() { return testing::ExitedWithCode(kTableFullStatus); }
+inline std::string TableFullLine(const std::string& Said) { return "^shadowcube: " + Said + "\n$"; }
 
 inline std::string ProgramPath() { return SHADOWCUBE_PROGRAM; }

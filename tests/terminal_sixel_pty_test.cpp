@@ -3,83 +3,50 @@
 // one without sixel, or not at all). The sixel images it sends are decoded
 // by libsixel and compared pixel for pixel with the headless view of the
 // same keys.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <utmp.h>
+#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "host/png_writer.h"
 #include "pc/vga.h"
 #include "sixel_decoder.h"
+#include "support/headless_view.h"
+#include "support/pty_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The program on a pseudo-terminal of Cols x Rows cells; Pixels says the
-// size in pixels through the system (0: it does not), as terminals differ.
-class PtyRun {
+// The program on a pseudo-terminal of Cols x Rows cells that answers as a
+// terminal does: Pixels is the size in pixels the system says (0: it says
+// none), as terminals differ, and Answers what it replies to the program's
+// questions.
+class SixelTerminal {
  public:
   struct Answers {
     std::string Attributes;  // to ESC [ c; "" for none
     std::string PixelSize;   // to ESC [ 14 t; "" for none
   };
 
-  PtyRun(const std::vector<std::string>& Args, int Cols, int Rows, int PixelW, int PixelH,
-         Answers A)
-      : A_(std::move(A)) {
-    winsize Size{};
-    Size.ws_col = static_cast<unsigned short>(Cols);
-    Size.ws_row = static_cast<unsigned short>(Rows);
-    Size.ws_xpixel = static_cast<unsigned short>(PixelW);
-    Size.ws_ypixel = static_cast<unsigned short>(PixelH);
-    int Slave = -1;
-    if (::openpty(&Master_, &Slave, nullptr, nullptr, &Size) != 0) return;
-    ::fcntl(Master_, F_SETFL, O_NONBLOCK);
-    Child_ = ::fork();
-    if (Child_ == 0) {
-      ::close(Master_);
-      ::login_tty(Slave);
-      ::setenv("TERM", "xterm-256color", 1);
-      ::unsetenv("COLORTERM");
-      ::unsetenv("NO_COLOR");
-      ::unsetenv("DISPLAY");
-      ::unsetenv("WAYLAND_DISPLAY");
-      std::vector<std::string> Copy = Args;
-      std::vector<char*> Argv{const_cast<char*>(SHADOWCUBE_PROGRAM)};
-      for (std::string& a : Copy) Argv.push_back(a.data());
-      Argv.push_back(nullptr);
-      ::execv(SHADOWCUBE_PROGRAM, Argv.data());
-      ::_exit(121);
-    }
-    ::close(Slave);
-  }
-  ~PtyRun() {
-    if (Child_ > 0 && Status_ < 0) {
-      ::kill(Child_, SIGKILL);
-      ::waitpid(Child_, nullptr, 0);
-    }
-    if (Master_ >= 0) ::close(Master_);
-  }
+  SixelTerminal(const std::vector<std::string>& Args, int Cols, int Rows, int PixelW, int PixelH,
+                Answers A)
+      : A_(std::move(A)), Pty_(WithProgram(Args), {Cols, Rows, PixelW, PixelH}, [] {
+          ::setenv("TERM", "xterm-256color", 1);
+          ::unsetenv("COLORTERM");
+          ::unsetenv("NO_COLOR");
+          ::unsetenv("DISPLAY");
+          ::unsetenv("WAYLAND_DISPLAY");
+        }) {}
 
-  bool Started() const { return Child_ > 0; }
+  bool Started() const { return Pty_.Started(); }
   const std::string& Out() const { return Out_; }
-  void Send(const std::string& Bytes) {
-    [[maybe_unused]] const ssize_t n = ::write(Master_, Bytes.data(), Bytes.size());
-  }
+  void Send(const std::string& Bytes) { Pty_.Type(Bytes); }
 
   // Reads what the program writes, answering its questions, until Done or
   // 30 seconds.
@@ -87,11 +54,7 @@ class PtyRun {
     const auto End = Clock::now() + std::chrono::seconds(30);
     while (!Done()) {
       if (Clock::now() > End) return false;
-      pollfd P{Master_, POLLIN, 0};
-      ::poll(&P, 1, 10);
-      char Buf[65536];
-      for (ssize_t n; (n = ::read(Master_, Buf, sizeof Buf)) > 0;)
-        Out_.append(Buf, static_cast<std::size_t>(n));
+      Out_ += Pty_.Read(10);
       Answer("\x1b[14t", A_.PixelSize, AskedSize_);
       Answer("\x1b[c", A_.Attributes, AskedAttributes_);
     }
@@ -99,18 +62,17 @@ class PtyRun {
   }
   // Waits for the end; the exit status.
   int Wait() {
-    Until([&] {
-      int Raw = 0;
-      if (::waitpid(Child_, &Raw, WNOHANG) == Child_)
-        Status_ = WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
-      return Status_ >= 0;
-    });
-    return Status_;
+    Until([&] { return Pty_.Child().Ended(); });
+    return Pty_.Child().ShellStatus();
   }
   bool AskedSize() const { return AskedSize_; }
   bool AskedAttributes() const { return AskedAttributes_; }
 
  private:
+  static std::vector<std::string> WithProgram(std::vector<std::string> Args) {
+    Args.insert(Args.begin(), SHADOWCUBE_PROGRAM);
+    return Args;
+  }
   void Answer(const char* Question, const std::string& Reply, bool& Asked) {
     if (Asked || Out_.find(Question) == std::string::npos) return;
     Asked = true;
@@ -118,9 +80,7 @@ class PtyRun {
   }
 
   Answers A_;
-  int Master_ = -1;
-  pid_t Child_ = -1;
-  int Status_ = -1;
+  PtyRun Pty_;
   std::string Out_;
   bool AskedSize_ = false, AskedAttributes_ = false;
 };
@@ -137,30 +97,10 @@ std::vector<std::string> SixelImages(const std::string& Bytes) {
   return Images;
 }
 
-struct View {
-  std::uint8_t Pixels[kScreenPixels];
-  std::uint8_t Palette[256][3];
-};
-
-// The view headless shadowcube shows when it reads Esc after Keys.
-View HeadlessView(const std::string& Keys) {
-  char Template[] = "/tmp/shadowcube-sixel-XXXXXX";
-  const fs::path Dir = ::mkdtemp(Template);
-  const std::string Png = (Dir / "view.png").string();
-  const std::string Command = std::string(SHADOWCUBE_PROGRAM) + " --headless --screenshot " + Png +
-                              (Keys.empty() ? "" : " --keys " + Keys);
-  EXPECT_EQ(std::system(Command.c_str()), 0) << Command;
-  View V{};
-  std::string Error;
-  EXPECT_TRUE(ReadFramePng(Png, V.Pixels, V.Palette, Error)) << Error;
-  fs::remove_all(Dir);
-  return V;
-}
-
 // "" when Image decodes to V at Width x Height: each pixel the index of the
 // view's pixel it stands for, each register the view's palette colour
 // within the one 8-bit step that sixel's percent allows.
-std::string SameAsView(const std::string& Image, const View& V, int Width, int Height) {
+std::string SameAsView(const std::string& Image, const KeptFrame& V, int Width, int Height) {
   DecodedSixel D;
   std::string Error;
   if (!DecodeSixel(Image, D, Error)) return Error;
@@ -190,7 +130,7 @@ struct SixelCase {
   const char* Name;
   std::vector<std::string> Args;
   int PixelW, PixelH;  // through the system
-  PtyRun::Answers A;
+  SixelTerminal::Answers A;
   int Width, Height;  // of the image; 0: half blocks
   bool AsksSize, AsksAttributes;
 };
@@ -203,7 +143,7 @@ class SixelOnAPty : public ::testing::TestWithParam<SixelCase> {};
 // 3 times 320x240 fit, or 3 times 320x200.
 TEST_P(SixelOnAPty, SendsTheExactPixelsOnlyWhenTheViewChanges) {
   const SixelCase& C = GetParam();
-  PtyRun Run(C.Args, 100, 40, C.PixelW, C.PixelH, C.A);
+  SixelTerminal Run(C.Args, 100, 40, C.PixelW, C.PixelH, C.A);
   ASSERT_TRUE(Run.Started());
   const auto Drawn = [&] {
     return C.Width > 0 ? !SixelImages(Run.Out()).empty()

@@ -4,9 +4,8 @@
 // compared cell for cell with the headless view of the same keys. The
 // capture shows the colour codes as they reached the pane: 24-bit, 256 or
 // 16 colours.
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -27,6 +26,9 @@
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/inks.h"
 #include "pc/vga.h"
+#include "support/child_process.h"
+#include "support/headless_view.h"
+#include "support/tmux_pane.h"
 #include "terminal_probe_frame.h"
 #include "terminal_screen_model.h"
 
@@ -38,42 +40,6 @@ using namespace std::chrono_literals;
 // How long a wait may take: the sanitizer build draws slowly, and a busy
 // machine may leave tmux and the program waiting for a core.
 constexpr auto kPatience = 60s;
-
-struct Ran {
-  int Status = -1;
-  std::string Out;
-};
-
-// Runs Argv, waits for it and returns its exit status and standard output;
-// its standard error goes to ErrFile when one is named.
-Ran RunCommand(const std::vector<std::string>& Argv, const char* ErrFile = nullptr) {
-  int Pipe[2];
-  if (::pipe(Pipe) != 0) return {};
-  const pid_t Child = ::fork();
-  if (Child == 0) {
-    ::dup2(Pipe[1], 1);
-    ::close(Pipe[0]);
-    ::close(Pipe[1]);
-    if (ErrFile) ::dup2(::open(ErrFile, O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-    const int Null = ::open("/dev/null", O_RDWR);
-    ::dup2(Null, 0);
-    std::vector<char*> Args;
-    for (const auto& A : Argv) Args.push_back(const_cast<char*>(A.c_str()));
-    Args.push_back(nullptr);
-    ::execvp(Args[0], Args.data());
-    ::_exit(127);
-  }
-  ::close(Pipe[1]);
-  Ran R;
-  char Buf[4096];
-  for (ssize_t n; (n = ::read(Pipe[0], Buf, sizeof Buf)) > 0;)
-    R.Out.append(Buf, static_cast<std::size_t>(n));
-  ::close(Pipe[0]);
-  int Status = 0;
-  ::waitpid(Child, &Status, 0);
-  R.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
-  return R;
-}
 
 bool WaitFor(const std::function<bool()>& Done, std::chrono::milliseconds Limit = kPatience) {
   const auto End = std::chrono::steady_clock::now() + Limit;
@@ -90,73 +56,6 @@ std::string ReadFile(const fs::path& P) {
   S << In.rdbuf();
   return S.str();
 }
-
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> L;
-  std::stringstream S(Text);
-  for (std::string Line; std::getline(S, Line);) L.push_back(Line);
-  while (!L.empty() && L.back().empty()) L.pop_back();
-  return L;
-}
-
-// One tmux server with one pane running sh, on a socket in a folder of its
-// own; both go with everything the test made there.
-class TmuxPane {
- public:
-  TmuxPane(int Cols, int Rows) {
-    char Template[] = "/tmp/shadowcube-tmux-XXXXXX";
-    Dir_ = ::mkdtemp(Template);
-    Socket_ = (Dir_ / "socket").string();  // a server of its own, gone with the folder
-    Started_ = Tmux({"new-session", "-d", "-s", "t", "-x", std::to_string(Cols), "-y",
-                     std::to_string(Rows), "env -u ENV PS1='$ ' sh"})
-                   .Status == 0;
-  }
-  ~TmuxPane() {
-    Tmux({"kill-server"});
-    std::error_code Ignored;
-    fs::remove_all(Dir_, Ignored);
-  }
-
-  bool Started() const { return Started_; }
-  const fs::path& Dir() const { return Dir_; }
-
-  Ran Tmux(std::vector<std::string> Args) const {
-    Args.insert(Args.begin(), {"env", "-u", "TMUX", "tmux", "-S", Socket_, "-f", "/dev/null"});
-    return RunCommand(Args);
-  }
-  void Keys(std::vector<std::string> Names) const {
-    Names.insert(Names.begin(), {"send-keys", "-t", "t"});
-    Tmux(Names);
-  }
-  void Type(const std::string& Line) const {
-    Tmux({"send-keys", "-t", "t", "-l", Line});
-    Keys({"Enter"});
-  }
-  std::string Var(const std::string& Format) const {
-    std::string V = Tmux({"display-message", "-p", "-t", "t", Format}).Out;
-    while (!V.empty() && V.back() == '\n') V.pop_back();
-    return V;
-  }
-  std::vector<std::string> Text() const {
-    return Lines(Tmux({"capture-pane", "-p", "-t", "t"}).Out);
-  }
-  void Resize(int Cols, int Rows) const {
-    Tmux({"resize-window", "-t", "t", "-x", std::to_string(Cols), "-y", std::to_string(Rows)});
-  }
-  int Cols() const { return std::atoi(Var("#{pane_width}").c_str()); }
-  int Rows() const { return std::atoi(Var("#{pane_height}").c_str()); }
-
- private:
-  std::string Socket_;
-  fs::path Dir_;
-  bool Started_ = false;
-};
-
-// A 320x200 frame kept as its own pixels and palette.
-struct KeptFrame {
-  std::uint8_t Pixels[kScreenPixels] = {};
-  std::uint8_t Palette[256][3] = {};
-};
 
 // How the picture is drawn: the colour codes and the shape.
 struct Look {
@@ -211,19 +110,6 @@ std::string WaitForFrame(const TmuxPane& P, const KeptFrame& K, const Look& L = 
 // give 16 colours.
 const std::string kTrueColour = "env -u NO_COLOR TERM=xterm-256color COLORTERM=truecolor ";
 
-// The view headless shadowcube shows when it reads Esc after Keys.
-KeptFrame HeadlessView(const fs::path& Dir, const std::string& Keys) {
-  KeptFrame K;
-  const std::string Png = (Dir / "headless.png").string();
-  std::vector<std::string> Argv{SHADOWCUBE_BIN, "--headless", "--screenshot", Png};
-  if (!Keys.empty()) Argv.insert(Argv.end(), {"--keys", Keys});
-  const Ran R = RunCommand(Argv);
-  std::string Error;
-  EXPECT_EQ(R.Status, 0) << "headless run with --keys '" << Keys << "'";
-  EXPECT_TRUE(ReadFramePng(Png, K.Pixels, K.Palette, Error)) << Error;
-  return K;
-}
-
 KeptFrame ProbeView(int Step) {
   KeptFrame K;
   ProbeFrame(Step, K.Pixels, K.Palette);
@@ -276,7 +162,7 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
   ASSERT_TRUE(P.Started());
   ASSERT_EQ(P.Cols(), 330);
   ASSERT_EQ(P.Rows(), 122);
-  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal");
+  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal");
   struct Step {
     std::vector<std::string> TmuxKeys;
     std::string KeysSoFar;
@@ -296,7 +182,7 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
   };
   for (const Step& S : Steps) {
     if (!S.TmuxKeys.empty()) P.Keys(S.TmuxKeys);
-    const KeptFrame Want = HeadlessView(P.Dir(), S.KeysSoFar);
+    const KeptFrame Want = HeadlessView(S.KeysSoFar);
     EXPECT_EQ(WaitForFrame(P, Want), "") << "after keys '" << S.KeysSoFar << "'";
     std::string Under;
     EXPECT_TRUE(WaitFor([&] {
@@ -317,11 +203,12 @@ struct KeptBuffers {
 
 KeptBuffers HeadlessBuffers(const fs::path& Dir, const std::string& Keys) {
   KeptBuffers B;
-  B.Picture = HeadlessView(Dir, Keys);
+  B.Picture = HeadlessView(Keys);
   const fs::path Out = Dir / "buffers";
   fs::remove_all(Out);
   EXPECT_EQ(
-      RunCommand({SHADOWCUBE_BIN, "--headless", "--keys", Keys, "--buffers", Out.string()}).Status,
+      RunCommand({SHADOWCUBE_PROGRAM, "--headless", "--keys", Keys, "--buffers", Out.string()})
+          .Status,
       0);
   // The view shown at the Esc is the last one.
   std::string Last;
@@ -349,8 +236,8 @@ class EveryWayOut : public TerminalInTmux, public ::testing::WithParamInterface<
 TEST_P(EveryWayOut, GivesTheTerminalBack) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
-  const KeptFrame First = HeadlessView(P.Dir(), "");
-  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal");
+  const KeptFrame First = HeadlessView("");
+  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal");
   ASSERT_EQ(WaitForFrame(P, First), "");
   if (GetParam().Key) {
     P.Keys({GetParam().Key});
@@ -373,12 +260,12 @@ INSTANTIATE_TEST_SUITE_P(Terminal, EveryWayOut,
 TEST_F(TerminalInTmux, WithoutOptionsAndNoDisplayTheTerminalIsTheDefault) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
-  const KeptFrame First = HeadlessView(P.Dir(), "");
+  const KeptFrame First = HeadlessView("");
   const std::string Line =
       Launch(P,
              "env -u NO_COLOR -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color "
              "COLORTERM=truecolor " +
-                 std::string(SHADOWCUBE_BIN));
+                 std::string(SHADOWCUBE_PROGRAM));
   EXPECT_EQ(WaitForFrame(P, First), "");
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);
@@ -404,10 +291,10 @@ TEST_P(ColoursInTmux, OnlyTheCodesOfTheDepthInItsNearestColours) {
   TmuxPane P(C.Cols, C.Rows);
   ASSERT_TRUE(P.Started());
   const std::string Line = Launch(P, std::string("env -u NO_COLOR -u COLORTERM ") + C.Env + " " +
-                                         SHADOWCUBE_BIN + " " + C.Args);
-  EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), ""), C.L), "");
+                                         SHADOWCUBE_PROGRAM + " " + C.Args);
+  EXPECT_EQ(WaitForFrame(P, HeadlessView(""), C.L), "");
   P.Keys({"Left", "PPage"});
-  const KeptFrame Turned = HeadlessView(P.Dir(), "Left,PageUp");
+  const KeptFrame Turned = HeadlessView("Left,PageUp");
   EXPECT_EQ(WaitForFrame(P, Turned, C.L), "");
   if (C.L.Depth == ColourDepth::Xterm256 && C.L.Square) {
     // Every half cell is one pixel: its colour is the nearest of that
@@ -478,8 +365,8 @@ TEST_F(TerminalInTmux, AtFullSizeThePictureIsFourByThreeOrSquareAsAsked) {
     TmuxPane P(330, 120);
     ASSERT_TRUE(P.Started());
     const std::string Line = Launch(
-        P, kTrueColour + SHADOWCUBE_BIN + " --terminal" + (Square ? " --aspect square" : ""));
-    EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), ""), {ColourDepth::Direct, Square}), "")
+        P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal" + (Square ? " --aspect square" : ""));
+    EXPECT_EQ(WaitForFrame(P, HeadlessView(""), {ColourDepth::Direct, Square}), "")
         << (Square ? "square" : "4:3");
     P.Keys({"Escape"});
     ExpectTerminalGivenBack(P, Line, 0);
@@ -496,8 +383,8 @@ TEST_P(SuspendInTmux, GivesTheTerminalBackWhileStoppedAndRedrawsAfter) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
   const std::string Tty = P.Var("#{pane_tty}");
-  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal");
-  ASSERT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), "")), "");
+  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal");
+  ASSERT_EQ(WaitForFrame(P, HeadlessView("")), "");
   const std::string Before = ReadFile(P.Dir() / "stty.before");
   const auto Settings = [&] { return RunCommand({"stty", "-F", Tty, "-g"}).Out; };
   const pid_t Pid = std::atoi(ReadFile(P.Dir() / "pid").c_str());
@@ -523,11 +410,11 @@ TEST_P(SuspendInTmux, GivesTheTerminalBackWhileStoppedAndRedrawsAfter) {
       ASSERT_EQ(::kill(Pid, SIGCONT), 0);
     }
     EXPECT_TRUE(WaitFor([&] { return P.Var("#{alternate_on}") == "1"; })) << "round " << Round;
-    EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), Round == 0 ? "" : "Left")), "")
+    EXPECT_EQ(WaitForFrame(P, HeadlessView(Round == 0 ? "" : "Left")), "")
         << "after fg, round " << Round;
     if (Round == 0) {
       P.Keys({"Left"});
-      EXPECT_EQ(WaitForFrame(P, HeadlessView(P.Dir(), "Left")), "");
+      EXPECT_EQ(WaitForFrame(P, HeadlessView("Left")), "");
     }
   }
   P.Keys({"Escape"});
@@ -562,7 +449,7 @@ TEST_F(TerminalInTmux, WithoutColoursItRefusesAndNamesHeadless) {
     TmuxPane P(100, 30);
     ASSERT_TRUE(P.Started());
     const std::string D = P.Dir().string();
-    P.Type(std::string("env -u NO_COLOR -u COLORTERM ") + C.Env + " " + SHADOWCUBE_BIN +
+    P.Type(std::string("env -u NO_COLOR -u COLORTERM ") + C.Env + " " + SHADOWCUBE_PROGRAM +
            " --terminal 2>" + D + "/err; echo status=$? >" + D + "/status");
     ASSERT_TRUE(WaitFor([&] { return !ReadFile(P.Dir() / "status").empty(); })) << C.Env;
     EXPECT_EQ(ReadFile(P.Dir() / "status"), "status=2\n") << C.Env;
@@ -581,11 +468,11 @@ TEST_F(TerminalInTmux, WithoutColoursItRefusesAndNamesHeadless) {
 TEST_F(TerminalInTmux, StartedInTheBackgroundItWaitsForTheForeground) {
   TmuxPane P(330, 110);
   ASSERT_TRUE(P.Started());
-  const KeptFrame First = HeadlessView(P.Dir(), "");
+  const KeptFrame First = HeadlessView("");
   const std::string D = P.Dir().string();
   P.Type("stty -g > " + D + "/stty.before; clear");
   ASSERT_TRUE(WaitFor([&] { return P.Text() == std::vector<std::string>{"$"}; }));
-  P.Type(kTrueColour + SHADOWCUBE_BIN + " --terminal 2>" + D + "/err &");
+  P.Type(kTrueColour + SHADOWCUBE_PROGRAM + " --terminal 2>" + D + "/err &");
   // The shell tells of the stopped job (at its next prompt); the screen
   // and settings are the shell's all the while.
   std::this_thread::sleep_for(300ms);
@@ -617,7 +504,7 @@ TEST(TerminalOption, NeedsATerminalOnStandardOutput) {
   const int Fd = ::mkstemp(Template);
   ASSERT_GE(Fd, 0);
   ::close(Fd);
-  const Ran R = RunCommand({SHADOWCUBE_BIN, "--terminal"}, Template);
+  const CommandResult R = RunCommand({SHADOWCUBE_PROGRAM, "--terminal"}, Template);
   const std::string Err = ReadFile(Template);
   ::unlink(Template);
   EXPECT_EQ(R.Status, 2);
@@ -638,7 +525,8 @@ TEST_F(TerminalInTmux, F2AndF3ShowTheBuffersNamedUnderThePicture) {
     const KeptBuffers B = HeadlessBuffers(P.Dir(), "Left,Up");
     ASSERT_EQ(B.Depth.size(), static_cast<std::size_t>(kScreenPixels));
     ASSERT_EQ(B.Light.size(), static_cast<std::size_t>(300 * 300));
-    const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_BIN + " --terminal --keys Left,Up");
+    const std::string Line =
+        Launch(P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal --keys Left,Up");
     ASSERT_EQ(WaitForFrame(P, B.Picture), "");
     const PictureFit Whole = FitPicture(Cols, Rows);
     const PictureFit WithStatus =

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "scene/angles.h"
 #include "scene/figure.h"
 #include "scene/state.h"
 #include "support.h"
@@ -17,8 +18,7 @@ class TransformTest : public Fresh {
     FormKAKB();
     InitE();
     FormWtoL();
-    KLA = ICSLmin * ICSLmax / (ICSLmax - ICSLmin) * 65535;
-    KLB = ICSLmin / (ICSLmax - ICSLmin) * 65535;
+    FormKLAKLB();
     FormWtoE();
   }
 };
@@ -41,8 +41,8 @@ TEST_F(TransformTest, DefaultViewerSeesTheLookAtPointAtTheCentre) {
   EXPECT_NEAR(origin.Z, 300, 1e-13);
   EXPECT_EQ(origin.Color, 5);
   const Pixel p = Perspective({0, 0, 300, 9});
-  EXPECT_EQ(p.X, 160);
-  EXPECT_EQ(p.Y, 100);
+  EXPECT_EQ(p.X, kScreenCentreX);
+  EXPECT_EQ(p.Y, kScreenCentreY);
   EXPECT_EQ(p.H, 32767.5);
   EXPECT_EQ(p.Color, 9);
 }
@@ -81,8 +81,8 @@ TEST_F(TransformTest, DefaultLight) {
   EXPECT_NEAR(target.Y, 0, 1e-12);
   EXPECT_NEAR(target.Z, 471.6990566028302, 1e-12);
   const Pixel p = PerspectiveL(target);
-  EXPECT_EQ(p.X, 150);
-  EXPECT_EQ(p.Y, 150);
+  EXPECT_EQ(p.X, kLightCentre);
+  EXPECT_EQ(p.Y, kLightCentre);
   EXPECT_NEAR(p.H, 37867.155, 1e-3);
   // The frame's rotation rows: -CosA = 0.8, SinA = 0.6, CosB and SinB.
   EXPECT_NEAR(WtoL[0][0], 0.8, 1e-15);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "scene/table_counts.h"
 #include "support.h"
 
 namespace {
@@ -22,9 +23,19 @@ TEST_F(WindowClip, OutcodesTable) {
   const struct {
     int X, Y, Code, CodeL;
   } cases[] = {
-      {16, 8, 0, 0},    {303, 191, 0, 1}, {15, 100, 4, 0},  {304, 100, 1, 1}, {100, 7, 8, 0},
-      {100, 192, 2, 0}, {0, 0, 12, 0},    {299, 299, 2, 0}, {300, 300, 2, 3}, {310, 300, 3, 3},
-      {-1, -1, 12, 12}, {400, -5, 9, 9},  {-5, 400, 6, 6},
+      {16, 8, 0, 0},
+      {303, 191, 0, 1},
+      {15, 100, 4, 0},
+      {304, 100, 1, 1},
+      {100, 7, 8, 0},
+      {100, 192, 2, 0},
+      {0, 0, 12, 0},
+      {kLightLast, kLightLast, 2, 0},
+      {kLightSize, kLightSize, 2, 3},
+      {310, 300, 3, 3},
+      {-1, -1, 12, 12},
+      {400, -5, 9, 9},
+      {-5, 400, 6, 6},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormCode(c.X, c.Y), c.Code) << c.X << "," << c.Y;
@@ -58,24 +69,26 @@ TEST_F(WindowClip, InterCeptOnEachSide) {
     EXPECT_DOUBLE_EQ(r.H, c.Out.H) << c.Quadrant;
     EXPECT_EQ(r.Color, c.Out.Color) << c.Quadrant;
   }
-  const Pixel l = InterCeptL({150, 150, 0, 0}, {450, 150, 300, 0}, 0);
-  EXPECT_EQ(l.X, 299);
-  EXPECT_EQ(l.H, 149);
+  // From the light buffer's centre to 300 cells right of it, H from 0 to 300.
+  const Pixel l =
+      InterCeptL({kLightCentre, kLightCentre, 0, 0}, {kLightCentre + 300, kLightCentre, 300, 0}, 0);
+  EXPECT_EQ(l.X, kLightLast);
+  EXPECT_EQ(l.H, kLightLast - kLightCentre);
 }
 
 TEST_F(WindowClip, CornersOnTheBoundsPassAndTheListTurns) {
   List L;
   Fill(L, {{16, 8, 0, 1}, {303, 8, 0, 2}, {16, 191, 0, 3}});
   ASSERT_TRUE(ClipPolygon(L, 3));
-  ASSERT_EQ(L[29].Color, 3);
+  ASSERT_EQ(ListCornerCount(L), 3);
   const int tri[] = {2, 3, 1};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(L[i].Color, tri[i]);
   Fill(L, {{20, 20, 0, 1}, {40, 20, 0, 2}, {40, 40, 0, 3}, {20, 40, 0, 4}});
   ASSERT_TRUE(ClipPolygon(L, 4));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(L[i].Color, i + 1);
-  Fill(L, {{0, 0, 0, 1}, {299, 0, 0, 2}, {0, 299, 0, 3}});
+  Fill(L, {{0, 0, 0, 1}, {kLightLast, 0, 0, 2}, {0, kLightLast, 0, 3}});
   ASSERT_TRUE(ClipPolygonL(L, 3));
-  EXPECT_EQ(L[0].X, 299);
+  EXPECT_EQ(L[0].X, kLightLast);
 }
 
 TEST_F(WindowClip, PolygonsWhollyBeyondASideAreRejected) {
@@ -101,10 +114,11 @@ TEST_F(WindowClip, PolygonsWhollyBeyondASideAreRejected) {
 TEST_F(WindowClip, APolygonCoveringTheWindowEndsOnItsCorners) {
   // H and Color grow with x, so the corners carry their column back.
   List L;
-  Fill(L, {{0, 0, 0, 0}, {319, 0, 319, 319}, {319, 199, 319, 319}, {0, 199, 0, 0}});
+  constexpr std::int16_t R = kScreenLastColumn, B = kScreenLastRow;
+  Fill(L, {{0, 0, 0, 0}, {R, 0, R, R}, {R, B, R, R}, {0, B, 0, 0}});
   ASSERT_TRUE(ClipPolygon(L, 4));
   std::set<std::pair<int, int>> corners;
-  for (int i = 0; i < L[29].Color; ++i) {
+  for (int i = 0; i < ListCornerCount(L); ++i) {
     corners.insert({L[i].X, L[i].Y});
     EXPECT_DOUBLE_EQ(L[i].H, L[i].X);
     EXPECT_EQ(L[i].Color, L[i].X);
@@ -120,20 +134,37 @@ TEST_F(WindowClip, FarApartEndsStillCrossBetweenThem) {
   List L;
   Fill(L, {{100, -32768, 0, 0}, {32767, 32767, 0, 0}, {-32768, 32767, 0, 0}});
   ASSERT_TRUE(ClipPolygon(L, 3));
-  for (int i = 0; i < L[29].Color; ++i) EXPECT_EQ(FormCode(L[i].X, L[i].Y), 0);
+  for (int i = 0; i < ListCornerCount(L); ++i) EXPECT_EQ(FormCode(L[i].X, L[i].Y), 0);
 }
 
-TEST_F(WindowClip, AListThatWouldOutgrowThirtySlotsIsRejected) {
-  // 29 corners with one of them beyond the right side: 30 after the cut.
+// Inside Corners corners on a line, then one beyond the right side: the
+// cut adds one.
+std::vector<Pixel> OneCornerBeyondTheRight(int Inside) {
   std::vector<Pixel> c;
-  for (int i = 0; i < 28; ++i)
+  for (int i = 0; i < Inside; ++i)
     c.push_back({static_cast<std::int16_t>(100 + i), static_cast<std::int16_t>(20 + i), 0, 0});
   c.push_back({400, 100, 0, 0});
+  return c;
+}
+
+TEST_F(WindowClip, AListFilledToItsCapacityIsKept) {
   List L;
-  Fill(L, c);
-  EXPECT_FALSE(ClipPolygon(L, 29));
-  Fill(L, c);
-  EXPECT_FALSE(ClipPolygon(L, 30));
+  Fill(L, OneCornerBeyondTheRight(kMaxListCorners - 2));
+  ASSERT_TRUE(ClipPolygon(L, kMaxListCorners - 1));
+  EXPECT_EQ(ListCornerCount(L), kMaxListCorners);
+}
+
+using WindowClipDeathTest = WindowClip;
+
+TEST_F(WindowClipDeathTest, AListThatWouldOutgrowItsThirtySlotsStopsTheProgram) {
+  List L;
+  // 29 corners with one of them beyond the right side: 30 after the cut.
+  Fill(L, OneCornerBeyondTheRight(kMaxListCorners - 1));
+  EXPECT_EXIT(ClipPolygon(L, kMaxListCorners), TableFullExit(),
+              TableFullLine("the corner list is full: more than 29 corners to a polygon after "
+                            "the clipping"));
+  EXPECT_EXIT(ClipPolygonL(L, kMaxListCorners + 1), TableFullExit(),
+              TableFullLine("the corner list is full: more than 29 corners"));
 }
 
 TEST_F(WindowClip, Segments) {

@@ -9,9 +9,9 @@ namespace {
 class DepthTest : public Fresh {
  protected:
   static bool Test(int X, int Y, double H) {
-    return TestZBuffer(X, Y, static_cast<std::uint16_t>(Y * 320 + X), H);
+    return TestZBuffer(X, Y, static_cast<std::uint16_t>(Y * kScreenWidth + X), H);
   }
-  static void Set(int X, int Y, std::uint16_t V) { ZBuffer[Y * 320 + X] = V; }
+  static void Set(int X, int Y, std::uint16_t V) { ZBuffer[Y * kScreenWidth + X] = V; }
   // Fills the 3x3 block around (X, Y) with V.
   static void Block(int X, int Y, std::uint16_t V) {
     for (int dy = -1; dy <= 1; ++dy)
@@ -67,23 +67,24 @@ TEST_F(DepthTest, OnlyNeighboursOnTheScreenAreConsulted) {
   // of the screen (or lie outside it); they hold 0 here and must be ignored.
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) Set(x, y, 500);
-  const int xs[] = {0, 319, 0, 319, 160, 160};
-  const int ys[] = {0, 0, 199, 199, 0, 199};
+  constexpr int R = kScreenLastColumn, B = kScreenLastRow, C = kScreenCentreX;
+  const int xs[] = {0, R, 0, R, C, C};
+  const int ys[] = {0, 0, B, B, 0, B};
   for (int i = 0; i < 6; ++i) {
     EXPECT_FALSE(Test(xs[i], ys[i], 500)) << xs[i] << "," << ys[i];
   }
-  Set(319, 0, 0);
+  Set(R, 0, 0);
   EXPECT_FALSE(Test(0, 1, 500));  // Index - 1 is (319, 0), across the edge
-  Set(319, 0, 500);
+  Set(R, 0, 500);
   Set(0, 1, 0);
-  EXPECT_FALSE(Test(319, 0, 500));  // Index + 1 is (0, 1), across the edge
+  EXPECT_FALSE(Test(R, 0, 500));  // Index + 1 is (0, 1), across the edge
   Set(0, 1, 500);
-  Set(318, 1, 0);
-  EXPECT_TRUE(Test(319, 0, 500));  // lower left is on the screen
+  Set(R - 1, 1, 0);
+  EXPECT_TRUE(Test(R, 0, 500));  // lower left is on the screen
 }
 
 TEST_F(DepthTest, WritesOnlyRaiseACell) {
-  const std::uint16_t i = 100 * 320 + 100;
+  const std::uint16_t i = 100 * kScreenWidth + 100;
   WriteZBuffer(i, 1000.5);
   EXPECT_EQ(ZBuffer[i], 1000);
   WriteZBuffer(i, 900);

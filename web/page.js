@@ -1,7 +1,10 @@
 // The page around the program: it starts the WebAssembly module, paints the
-// frames it shows on the canvas with the view in words under them, and turns
-// keys, button presses and gestures on the canvas into the key codes that
-// the program's getch() reads, as the PC's keyboard would.
+// frames it shows on the canvas with the view in words under them, and hands
+// keys, button presses and gestures on the canvas to the program, whose own
+// C++ makes of them the key codes that its getch() reads, as the PC's
+// keyboard would, and keeps them in the PC's keyboard buffer
+// (host/web/page_input.h); the page only passes the events along and wakes
+// the program when it waits for a key.
 //
 // The address carries the keys read so far ("#keys=Left*3,Up*2", the
 // --keys syntax of the native program, runs folded), kept current as keys
@@ -32,32 +35,6 @@ const saveButton = document.getElementById("save-picture");
 const linkField = document.getElementById("link");
 const noticeLine = document.getElementById("notice");
 
-// The screen of mode 13h and the PC's key codes, as the program has them
-// in pc/screen_size.h and pc/keys.h.
-const WIDTH = 320;
-const HEIGHT = 200;
-
-// Keys without a character arrive as 0 and then their scan code.
-const NAMED_KEYS = new Map([
-  ["ArrowUp", [0, 72]],
-  ["ArrowDown", [0, 80]],
-  ["ArrowLeft", [0, 75]],
-  ["ArrowRight", [0, 77]],
-  ["PageUp", [0, 73]],
-  ["PageDown", [0, 81]],
-  ["Enter", [13]],
-  ["NumpadEnter", [13]],
-  ["Escape", [27]],
-]);
-
-// F2 and F3 switch what is shown, as in the window and the terminal; the
-// program never sees them.
-const SHOWN_KEYS = new Map([["F2", "depth"], ["F3", "light"]]);
-
-// The PC's keyboard buffer holds 15 keystrokes; further keys are dropped
-// until the program reads some, so a held key cannot pile up a long backlog.
-const KEYBOARD_BUFFER = 15;
-
 const HELP_KEYS =
   "Drag: turn · wheel: nearer/farther · Ctrl+wheel: focal length · keys: arrows, PgUp/PgDn, " +
   "+ −, Enter: starting view, Esc: quit";
@@ -67,26 +44,6 @@ const HELP_TOUCH =
 // A phone or tablet: a finger is the pointer.
 const touchScreen = matchMedia("(pointer: coarse)");
 const help = () => (touchScreen.matches ? HELP_TOUCH : HELP_KEYS);
-
-// The key codes of one keystroke, or null for a key the program never sees.
-function codesForEvent(event) {
-  if (event.ctrlKey || event.altKey || event.metaKey) return null;
-  let codes = NAMED_KEYS.get(event.code);
-  // The keypad's arrows with Num Lock off, and on-screen keyboards that give
-  // no code, name the key only in event.key.
-  if (!codes && (event.code === "" || event.code.startsWith("Numpad"))) {
-    codes = NAMED_KEYS.get(event.key);
-  }
-  if (!codes && event.key.length === 1) {
-    const c = event.key.charCodeAt(0);
-    if (c >= 32 && c <= 126) codes = [c];
-  }
-  return codes ?? null;
-}
-
-function codesForButton(name) {
-  return NAMED_KEYS.get(name) ?? [name.charCodeAt(0)];
-}
 
 function setState(state) {
   document.body.dataset.state = state;
@@ -132,7 +89,7 @@ function afterPaint() {
   return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
-let run = null; // the program now running: its key queue and frame count
+let run = null; // the program now running: its module and frame count
 
 // What the canvas shows: "picture", "depth" or "light".
 let shown = "picture";
@@ -165,23 +122,17 @@ function start() {
   canvas.dataset.frames = "0";
 
   const thisRun = {
-    keystrokes: [], // waiting keystrokes, each a list of codes
-    gestures: [], // keystrokes made by gestures, waiting for room in the buffer
-    rest: [], // the codes still to come of the keystroke being read
+    module: null, // the program's module, once it can take keys
     waiter: null, // resolves the pending nextKey() promise
     frames: 0,
     ended: false,
-    image: context.createImageData(WIDTH, HEIGHT), // the last frame shown
-    pictures: {}, // that frame, its depth buffer and the light buffer, as shown
+    // The last frame shown, its depth buffer and the light buffer, as shown,
+    // made at the first frame in the size the program gives.
+    pictures: null,
     captions: {}, // the buffers' bands of codes
     words: "", // the view in words
     sliceStart: 0, // when the replay last let the browser in
     linkRefused: false, // the address's keys are not a key list
-  };
-  thisRun.pictures = {
-    picture: thisRun.image,
-    depth: context.createImageData(WIDTH, HEIGHT),
-    light: context.createImageData(WIDTH, HEIGHT),
   };
   run = thisRun;
   const linkedKeys = keysInAddress();
@@ -192,6 +143,12 @@ function start() {
   const page = {
     show(view) {
       if (!current()) return;
+      if (!thisRun.pictures) {
+        canvas.width = view.width;
+        canvas.height = view.height;
+        const picture = () => context.createImageData(view.width, view.height);
+        thisRun.pictures = { picture: picture(), depth: picture(), light: picture() };
+      }
       for (const name of ["picture", "depth", "light"]) thisRun.pictures[name].data.set(view[name]);
       thisRun.captions = { depth: view.depthCaption, light: view.lightCaption };
       thisRun.words = view.words;
@@ -206,8 +163,6 @@ function start() {
     },
     nextKey() {
       if (!current()) return new Promise(() => {});
-      // The scan code of a two-code key is there at once, as on the PC.
-      if (thisRun.rest.length) return thisRun.rest.shift();
       // The address's keys come first, as fast as the views are drawn.
       const linked = module._shadowcube_linked_key();
       if (linked >= 0) {
@@ -218,12 +173,8 @@ function start() {
         });
       }
       showKeysInAddress(module, thisRun.linkRefused);
-      if (thisRun.keystrokes.length) {
-        const codes = thisRun.keystrokes.shift();
-        thisRun.rest = codes.slice(1);
-        passGestures();
-        return afterPaint().then(() => codes[0]);
-      }
+      const code = module._shadowcube_take_key();
+      if (code >= 0) return afterPaint().then(() => code);
       setState("waiting");
       return new Promise((resolve) => {
         thisRun.waiter = resolve;
@@ -234,7 +185,7 @@ function start() {
       thisRun.ended = true;
       // Text mode again: nothing of the picture stays on the screen.
       context.fillStyle = "#000";
-      context.fillRect(0, 0, WIDTH, HEIGHT);
+      context.fillRect(0, 0, canvas.width, canvas.height);
       for (const b of [...keyButtons, ...shownButtons]) b.disabled = true;
       saveButton.disabled = true;
       endedBox.hidden = false;
@@ -250,6 +201,7 @@ function start() {
     // Before the program starts: the keys it reads first.
     onRuntimeInitialized() {
       thisRun.sliceStart = performance.now();
+      thisRun.module = module;
       if (linkedKeys === null) return;
       if (!module.ccall("shadowcube_link_keys", "number", ["string"], [linkedKeys])) {
         thisRun.linkRefused = true;
@@ -277,118 +229,106 @@ function fail(message) {
   setState("failed");
 }
 
-// Hands one keystroke to the running program; false when the keyboard
-// buffer is full and the keystroke is dropped.
-function deliver(codes) {
-  if (!run || run.ended) return false;
-  if (run.waiter) {
-    const resolve = run.waiter;
-    run.waiter = null;
-    run.rest = codes.slice(1);
-    setState("drawing");
-    resolve(codes[0]);
-    return true;
-  }
-  if (run.keystrokes.length >= KEYBOARD_BUFFER) return false;
-  run.keystrokes.push(codes);
-  return true;
+// The running program's module, or null before it can take keys and after
+// its end.
+function program() {
+  return run && !run.ended ? run.module : null;
 }
 
-// The keystrokes of gestures wait for room rather than being dropped, so
-// that a fast drag turns as far as the hand went.
-function passGestures() {
-  while (run && !run.ended && run.gestures.length && deliver(run.gestures[0])) {
-    run.gestures.shift();
-  }
+// Gives the program the next code of its keyboard buffer if it waits for
+// one and one is there.
+function wake() {
+  const module = program();
+  if (!module || !run.waiter) return;
+  const code = module._shadowcube_take_key();
+  if (code < 0) return;
+  const resolve = run.waiter;
+  run.waiter = null;
+  setState("drawing");
+  resolve(code);
 }
 
-function gestureKeys(name, count) {
-  if (!run || run.ended || count <= 0) return;
-  for (let i = 0; i < count; ++i) run.gestures.push(NAMED_KEYS.get(name) ?? [name.charCodeAt(0)]);
-  passGestures();
+// Hands a key to the program, which says what it is: "" for one that is not
+// the program's, "program", or "depth" or "light" for the keys that switch
+// what is shown (F2 and F3, as in the window and the terminal).
+function pressKey(code, key, held) {
+  const module = program();
+  if (!module) return "";
+  // The names go through the module's room for them: ccall, called while
+  // the program waits for a key, answers only after that wait.
+  const room = module._shadowcube_name_room();
+  module.stringToUTF8(code, module._shadowcube_key_code(), room);
+  module.stringToUTF8(key, module._shadowcube_key_key(), room);
+  const what = module.UTF8ToString(module._shadowcube_key_down(held ? 1 : 0));
+  if (what === "program") wake();
+  return what;
 }
 
 document.addEventListener("keydown", (event) => {
   // Before the start and after the end the keys belong to the browser (and
   // Enter to the focused "Start again").
-  if (!run || run.ended) return;
-  const asked = !event.ctrlKey && !event.altKey && !event.metaKey && SHOWN_KEYS.get(event.code);
-  if (asked) {
-    event.preventDefault();
-    if (!event.repeat) switchTo(asked);
-    return;
-  }
-  const codes = codesForEvent(event);
-  if (!codes) return;
+  const what = pressKey(event.code, event.key, event.ctrlKey || event.altKey || event.metaKey);
+  if (!what) return;
   // Arrows, Page Up/Down and Space would scroll the page.
   event.preventDefault();
-  deliver(codes);
+  if (what !== "program" && !event.repeat) switchTo(what);
 });
 
 // Gestures on the canvas, as the window has them: a drag turns the figure
-// under the hand (Left/Right, Page Up/Page Down), one step for each 1/36 of
-// the picture's width the pointer travels, so that a drag across the
-// picture is a full turn; two fingers pinching apart come nearer (Up),
-// together go farther (Down), a step for each 1/36 of the picture's width
-// that the distance between them changes; the wheel comes nearer when
-// turned away from the user, a step a notch, and with Ctrl changes the
-// focal length (+ and −). Motion short of a step is kept for the next, so
-// slow gestures and the fine steps of touchpads add up.
-const STEPS_PER_WIDTH = 36;
+// under the hand, two fingers pinching apart or together come nearer or go
+// farther, the wheel comes nearer or goes farther and with Ctrl changes the
+// focal length, by the same rules as in the window: the program makes the
+// steps (host/window/pointer_steps.h) out of the motion the page measures.
+// It counts motion in whole units, as the window's pixels are; the page's
+// are 1/256 CSS pixel, each position rounded to them, so that the steps do
+// not depend on how the motion is cut into events.
+const UNITS_PER_PIXEL = 256;
+const units = (pixels) => Math.round(pixels * UNITS_PER_PIXEL);
 // A wheel notch: 100 pixels in most browsers, or 3 lines, or a page.
 const WHEEL_NOTCH = [100, 3, 1];
 
-// Whole steps out of a remainder; returns what is left of it. The
-// remainder is in units of Size a step; a millionth of a step is close
-// enough to count (fractions add up to a hair below a whole in binary).
-function takeSteps(rest, size, plus, minus) {
-  const steps = Math.trunc(rest / size + (rest > 0 ? 1e-6 : -1e-6));
-  if (steps > 0) gestureKeys(plus, steps);
-  if (steps < 0) gestureKeys(minus, -steps);
-  return rest - steps * size;
-}
-
-const pointers = new Map(); // pointer id -> its last position
-const gesture = { dragX: 0, dragY: 0, spread: 0, distance: 0, near: 0, focal: 0 };
+const pointers = new Map(); // pointer id -> its last position, in units
+let fingersApart = 0; // the distance between two fingers, in units
 
 function fingerDistance() {
   const [a, b] = pointers.values();
-  return Math.hypot(a.x - b.x, a.y - b.y);
+  return Math.round(Math.hypot(a.x - b.x, a.y - b.y));
 }
 
 // A finger more or fewer: each gesture starts afresh from where they are.
 function restartGesture() {
-  gesture.dragX = gesture.dragY = gesture.spread = 0;
-  if (pointers.size === 2) gesture.distance = fingerDistance();
+  program()?._shadowcube_gesture_restart();
+  if (pointers.size === 2) fingersApart = fingerDistance();
 }
 
 canvas.addEventListener("pointerdown", (event) => {
-  if (!run || run.ended) return;
+  if (!program()) return;
   if (event.pointerType === "mouse" && event.button !== 0) return;
   if (pointers.size >= 2) return;
   event.preventDefault();
   canvas.setPointerCapture(event.pointerId);
-  pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+  pointers.set(event.pointerId, { x: units(event.clientX), y: units(event.clientY) });
   restartGesture();
 });
 
 canvas.addEventListener("pointermove", (event) => {
   const last = pointers.get(event.pointerId);
   if (!last) return;
-  const dx = event.clientX - last.x, dy = event.clientY - last.y;
-  last.x = event.clientX;
-  last.y = event.clientY;
-  const width = canvas.getBoundingClientRect().width;
-  if (width <= 0) return;
+  const x = units(event.clientX), y = units(event.clientY);
+  const dx = x - last.x, dy = y - last.y;
+  last.x = x;
+  last.y = y;
+  const module = program();
+  if (!module) return;
+  const width = units(canvas.getBoundingClientRect().width);
   if (pointers.size === 1) {
-    gesture.dragX = takeSteps(gesture.dragX + dx * STEPS_PER_WIDTH, width, "ArrowRight", "ArrowLeft");
-    gesture.dragY = takeSteps(gesture.dragY + dy * STEPS_PER_WIDTH, width, "PageUp", "PageDown");
+    module._shadowcube_drag(dx, dy, width);
   } else {
     const distance = fingerDistance();
-    gesture.spread += (distance - gesture.distance) * STEPS_PER_WIDTH;
-    gesture.distance = distance;
-    gesture.spread = takeSteps(gesture.spread, width, "ArrowUp", "ArrowDown");
+    module._shadowcube_pinch(distance - fingersApart, width);
+    fingersApart = distance;
   }
+  wake();
 });
 
 function pointerGone(event) {
@@ -401,11 +341,11 @@ canvas.addEventListener("pointercancel", pointerGone);
 // Not passive: the page must neither scroll nor zoom (Ctrl+wheel, a
 // touchpad's pinch) under the wheel on the canvas.
 canvas.addEventListener("wheel", (event) => {
-  if (!run || run.ended) return;
+  const module = program();
+  if (!module) return;
   event.preventDefault();
-  const notches = -event.deltaY / (WHEEL_NOTCH[event.deltaMode] ?? 1);
-  if (event.ctrlKey) gesture.focal = takeSteps(gesture.focal + notches, 1, "+", "-");
-  else gesture.near = takeSteps(gesture.near + notches, 1, "ArrowUp", "ArrowDown");
+  module._shadowcube_wheel(-event.deltaY / (WHEEL_NOTCH[event.deltaMode] ?? 1), event.ctrlKey ? 1 : 0);
+  wake();
 }, { passive: false });
 
 // The help line follows a change of pointer (a tablet's keyboard cover).
@@ -413,8 +353,9 @@ touchScreen.addEventListener("change", () => {
   if (run && !run.ended && run.frames > 0) statusLine.textContent = help();
 });
 
+// A button names its key as a KeyboardEvent's key does.
 for (const button of keyButtons) {
-  button.addEventListener("click", () => deliver(codesForButton(button.dataset.key)));
+  button.addEventListener("click", () => pressKey("", button.dataset.key, false));
 }
 for (const button of shownButtons) {
   button.addEventListener("click", () => switchTo(button.dataset.shown));
@@ -453,9 +394,10 @@ copyButton.addEventListener("click", async () => {
 saveButton.addEventListener("click", () => {
   if (!run || run.frames === 0 || run.ended) return;
   const picture = document.createElement("canvas");
-  picture.width = WIDTH;
-  picture.height = HEIGHT;
-  picture.getContext("2d").putImageData(run.image, 0, 0);
+  const image = run.pictures.picture;
+  picture.width = image.width;
+  picture.height = image.height;
+  picture.getContext("2d").putImageData(image, 0, 0);
   picture.toBlob((blob) => {
     if (!blob) {
       showNotice("The picture could not be made.");

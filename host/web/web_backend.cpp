@@ -4,13 +4,17 @@
 
 #include "host/rgba.h"
 #include "host/view_words.h"
+#include "host/web/page_input.h"
 
 // The page's side of these three is in web/page.js.
 // clang-format off
 EM_JS(void, PageShow, (const std::uint8_t* Picture, const std::uint8_t* Depth,
                        const char* DepthCaption, const std::uint8_t* Light,
-                       const char* LightCaption, int Bytes, const char* Words), {
+                       const char* LightCaption, int Width, int Height, const char* Words), {
+  const Bytes = Width * Height * 4;
   Module.shadowcubePage.show({
+    width: Width,
+    height: Height,
     picture: HEAPU8.subarray(Picture, Picture + Bytes),
     depth: HEAPU8.subarray(Depth, Depth + Bytes),
     depthCaption: UTF8ToString(DepthCaption),
@@ -49,10 +53,12 @@ void WebBackend::Show(const Frame& F) {
     LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
   }
   PageShow(Bytes(Picture_), Bytes(Depth_), DepthCaption.c_str(), Bytes(Light_),
-           LightCaption_.c_str(), static_cast<int>(sizeof Picture_),
-           ViewInWords(ReadView()).c_str());
+           LightCaption_.c_str(), kScreenWidth, kScreenHeight, ViewInWords(ReadView()).c_str());
 }
 
-int WebBackend::NextKey() { return PageNextKey() & 0xFF; }
+int WebBackend::NextKey() {
+  if (const int Scan = TakeScanCode(); Scan >= 0) return Scan;
+  return PageNextKey() & 0xFF;
+}
 
 void WebBackend::Ended() { PageEnded(); }

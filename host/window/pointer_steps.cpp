@@ -49,7 +49,13 @@ void PointerSteps::Drag(int Dx, int Dy, int PictureW) {
   Take(DragY_, PictureW, ViewKey::PageUp, ViewKey::PageDown);
 }
 
-void PointerSteps::EndDrag() { DragX_ = DragY_ = 0; }
+void PointerSteps::Pinch(int Change, int PictureW) {
+  if (PictureW <= 0) return;
+  Spread_ += static_cast<long long>(Change) * kStepsPerPictureWidth;
+  Take(Spread_, PictureW, ViewKey::Up, ViewKey::Down);
+}
+
+void PointerSteps::EndDrag() { DragX_ = DragY_ = Spread_ = 0; }
 
 void PointerSteps::Wheel(double Notches, bool Ctrl) {
   if (!std::isfinite(Notches)) return;
@@ -70,8 +76,16 @@ void PointerSteps::Pop() {
   if (--Runs_.front().Count == 0) Runs_.pop_front();
 }
 
+void PointerSteps::PassTo(KeyboardBuffer& Keys) {
+  while (!Empty()) {
+    const Keystroke K = KeystrokeOf(Front());
+    if (!Keys.Push(K.Codes, K.Count)) return;
+    Pop();
+  }
+}
+
 void PointerSteps::Clear() {
   Runs_.clear();
-  DragX_ = DragY_ = 0;
+  DragX_ = DragY_ = Spread_ = 0;
   Nearer_ = Focal_ = 0;
 }

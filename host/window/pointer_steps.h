@@ -1,22 +1,29 @@
-// Pointer gestures in the window as the keys that move the view, so that
-// every view a drag or the wheel reaches is one the keys reach:
+// Pointer gestures in the window and on the web page as the keys that move
+// the view, so that every view a drag, a pinch or the wheel reaches is one
+// the keys reach:
 //
-// - a drag with the left button turns the figure under the hand: motion to
-//   the left or right is Left or Right, down or up is Page Up or Page Down,
-//   one step for each 1/36 of the picture's width the pointer travels (a
-//   drag across the picture is a full turn of 10-degree steps);
+// - a drag (the left button, a finger, a pen) turns the figure under the
+//   hand: motion to the left or right is Left or Right, down or up is Page
+//   Up or Page Down, one step for each 1/36 of the picture's width the
+//   pointer travels (a drag across the picture is a full turn of 10-degree
+//   steps);
+// - two fingers moving apart come nearer (Up), together go farther (Down),
+//   one step for each 1/36 of the picture's width by which the distance
+//   between them changes;
 // - the wheel moves nearer (turned away from the user: Up) or farther
 //   (Down), one step a notch; with Ctrl it changes the focal length (+, -).
 //
 // Motion short of a step is kept for the next motion, so slow drags and the
 // fine fractions of high-resolution wheels and touchpads add up; a step is
 // made only after a whole stretch of motion in its direction since the
-// last one. The steps wait here, in order, until the window's key queue has
+// last one. The steps wait here, in order, until the keyboard buffer has
 // room: a fast drag loses none of them.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+
+#include "pc/keyboard_buffer.h"
 
 enum class ViewKey : std::uint8_t { Left, Right, PageUp, PageDown, Up, Down, Plus, Minus };
 
@@ -33,10 +40,15 @@ inline constexpr int kStepsPerPictureWidth = 36;
 
 class PointerSteps {
  public:
-  // The pointer moved by (Dx, Dy) window pixels (right and down positive)
-  // during a drag, over a picture PictureW pixels wide.
+  // The pointer moved by (Dx, Dy) (right and down positive) during a drag,
+  // over a picture PictureW wide: whole units of one size for all three,
+  // the window's pixels or finer ones of the page's.
   void Drag(int Dx, int Dy, int PictureW);
-  // The button was let go: motion short of a step is forgotten.
+  // The distance between two fingers grew by Change (shrank when negative),
+  // in the units of Drag.
+  void Pinch(int Change, int PictureW);
+  // The button was let go, or a finger came or went: motion short of a
+  // step is forgotten, and the next gesture starts afresh.
   void EndDrag();
   // The wheel turned by Notches, positive away from the user; fractions
   // come from high-resolution wheels and touchpads.
@@ -46,6 +58,8 @@ class PointerSteps {
   // The oldest step not yet taken; only when not Empty().
   ViewKey Front() const { return Runs_.front().Key; }
   void Pop();
+  // Moves the oldest steps into Keys while it has room; the rest wait.
+  void PassTo(KeyboardBuffer& Keys);
   // Drops the steps not yet taken and every remainder.
   void Clear();
 
@@ -60,7 +74,8 @@ class PointerSteps {
     long long Count;
   };
   std::deque<Run> Runs_;
-  // Drag motion short of a step, in 1/36 pixels; wheel notches short of one.
-  long long DragX_ = 0, DragY_ = 0;
+  // Drag and pinch motion short of a step, in 1/36 units; wheel notches
+  // short of one.
+  long long DragX_ = 0, DragY_ = 0, Spread_ = 0;
   double Nearer_ = 0, Focal_ = 0;
 };

@@ -446,13 +446,7 @@ bool WindowBackend::Push(const std::uint8_t* Codes, int Count) {
 }
 
 // Pointer steps wait for room in the queue rather than being dropped.
-void WindowBackend::FeedPointerSteps() {
-  while (!Pointer_.Empty()) {
-    const Keystroke K = KeystrokeOf(Pointer_.Front());
-    if (!Push(K.Codes, K.Count)) return;
-    Pointer_.Pop();
-  }
-}
+void WindowBackend::FeedPointerSteps() { Pointer_.PassTo(Pending_); }
 
 // Closing the window reads as Esc, so that the program ends in its own
 // order; keys typed and not yet read are dropped.

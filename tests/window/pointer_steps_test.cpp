@@ -1,4 +1,4 @@
-// Drags and wheel turns as view keys: which key, how many, in which order,
+// Drags, pinches and wheel turns as view keys: which key, how many, in which order,
 // and nothing lost or made up however the motion is cut into events.
 #include "host/window/pointer_steps.h"
 
@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "pc/keys.h"
 
 namespace {
 
@@ -110,6 +112,37 @@ TEST(PointerSteps, LettingGoForgetsWhatIsShortOfAStep) {
   EXPECT_EQ(Take(P), "");
 }
 
+// Two fingers over a picture 360 units wide: a step every 10 units by
+// which the distance between them changes.
+TEST(PointerSteps, PinchesComeNearerAndGoFarther) {
+  const struct {
+    const char* What;
+    std::vector<int> Changes;
+    const char* Keys;
+  } Cases[] = {
+      {"apart: nearer", {25, 60}, "Up*8"},
+      {"together: farther", {-31}, "Down*3"},
+      {"apart, then back past the start", {45, -112}, "Up*4,Down*10"},
+      {"slow: fine changes add up", std::vector<int>(95, 1), "Up*9"},
+      {"short of a step", {9, -9, 9}, ""},
+  };
+  for (const auto& C : Cases) {
+    PointerSteps P;
+    for (const int Change : C.Changes) P.Pinch(Change, 360);
+    EXPECT_EQ(Take(P), C.Keys) << C.What;
+  }
+  // A finger more or fewer starts afresh: what was short of a step goes.
+  PointerSteps P;
+  P.Pinch(9, 360);
+  P.Drag(9, 0, 360);
+  P.EndDrag();
+  P.Pinch(9, 360);
+  P.Drag(9, 0, 360);
+  EXPECT_EQ(Take(P), "");
+  P.Pinch(1000, 0);
+  EXPECT_EQ(Take(P), "") << "no picture, no steps";
+}
+
 TEST(PointerSteps, WheelNotchesAndTheirFractionsAddUp) {
   const struct {
     const char* What;
@@ -149,6 +182,31 @@ TEST(PointerSteps, StepsWaitInOrderUntilTaken) {
   P.Clear();
   P.Wheel(0.5, false);
   EXPECT_EQ(Take(P), "") << "Clear drops the steps and the remainders";
+}
+
+// Steps go into the keyboard buffer as far as it has room and wait for the
+// rest: none lost, none out of order.
+TEST(PointerSteps, StepsFillTheKeyboardBufferAndWaitForRoom) {
+  PointerSteps P;
+  KeyboardBuffer Keys;
+  ASSERT_TRUE(Keys.Push(kKeyEnter));
+  P.Drag(200, 0, 360);  // 20 steps Right
+  P.Wheel(-1, true);
+  P.PassTo(Keys);
+  EXPECT_EQ(Keys.Size(), KeyboardBuffer::kCapacity);
+  EXPECT_EQ(Keys.Take(), kKeyEnter);
+  EXPECT_FALSE(Keys.MidKeystroke());
+  std::vector<int> Read;
+  for (int Code; (Code = Keys.Take()) >= 0; P.PassTo(Keys)) {
+    // The scan code after a 0 comes next, before any other keystroke.
+    EXPECT_EQ(Keys.MidKeystroke(), Code == kExtendedKey);
+    Read.push_back(Code);
+  }
+  std::vector<int> Want;
+  for (int i = 0; i < 20; ++i) Want.insert(Want.end(), {kExtendedKey, kScanRight});
+  Want.push_back(kKeyMinus);
+  EXPECT_EQ(Read, Want);
+  EXPECT_TRUE(P.Empty());
 }
 
 }  // namespace

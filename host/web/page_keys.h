@@ -1,0 +1,27 @@
+// What a key pressed on the web page means to the program: the key codes a
+// PC keyboard gives for it, as the window's and the terminal's keys give
+// them, or one of the page's own keys (F2 the depth buffer, F3 the light
+// buffer), which the program never sees. A key is named as the browser's
+// KeyboardEvent names it: Code the key's place ("ArrowLeft", "KeyH",
+// "Numpad4"), Key what it gives ("ArrowLeft", "h", "H"); the page's buttons
+// name their key by Key alone. A pure function, tested without a browser.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+enum class PageKeyRole : std::uint8_t {
+  Browser,    // not the program's: the browser keeps it (it may scroll the page)
+  Deliver,    // Codes[0..Count) go to the program
+  ShowDepth,  // F2: the depth buffer in place of the picture, or back
+  ShowLight,  // F3: the light buffer in place of the picture, or back
+};
+
+struct PageKey {
+  PageKeyRole Role = PageKeyRole::Browser;
+  std::uint8_t Codes[2] = {0, 0};  // a key without a character: 0, scan code
+  std::uint8_t Count = 0;
+};
+
+// Held: Ctrl, Alt or Meta is down; such keys are the browser's.
+PageKey PageKeyDown(std::string_view Code, std::string_view Key, bool Held);

@@ -16,11 +16,29 @@
 // buffer behind the picture in its place, named with its band of codes on
 // the line under the canvas; pressed again, the picture.
 //
-// For the browser tests the page keeps two plain markers: body's data-state
-// ("loading", "drawing", "waiting" for a key, "ended", "failed") and the
+// There are two builds of the program: shadowcube-simd.js draws with
+// WebAssembly SIMD, about eight times as fast, and shadowcube.js without
+// it, for browsers that lack it. The page asks the browser once, when it
+// loads, whether it takes a module with a SIMD instruction, and loads the
+// one that fits.
+//
+// For the browser tests the page keeps three plain markers: body's
+// data-state ("loading", "drawing", "waiting" for a key, "ended",
+// "failed") and data-module ("simd" or "plain", once chosen), and the
 // canvas's data-frames, the number of frames shown since the last start.
 
-import createShadowcube from "./shadowcube.js";
+// A module of one function, (func (result v128) i32.const 0 i8x16.splat
+// i8x16.popcnt): it validates where the browser has WebAssembly SIMD.
+const SIMD_PROBE = new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15,
+  253, 98, 11,
+]);
+const moduleKind = WebAssembly.validate(SIMD_PROBE) ? "simd" : "plain";
+document.body.dataset.module = moduleKind;
+// The module's factory, loaded once; every start of the program makes a
+// fresh instance with it.
+const factory = import(moduleKind === "simd" ? "./shadowcube-simd.js" : "./shadowcube.js")
+  .then((glue) => glue.default);
 
 const canvas = document.getElementById("screen");
 const context = canvas.getContext("2d");
@@ -215,7 +233,7 @@ function start() {
       fail(`the program ${loading ? "could not be loaded" : "stopped"}: ${what}`);
     },
   };
-  createShadowcube(module).catch((error) => {
+  factory.then((createShadowcube) => createShadowcube(module)).catch((error) => {
     if (current()) fail(`the program could not be loaded: ${error}`);
   });
 }

@@ -112,14 +112,32 @@ let run = null; // the program now running: its module and frame count
 // What the canvas shows: "picture", "depth" or "light".
 let shown = "picture";
 
+// An ImageData over Bytes of the module's memory at Address: painting it
+// copies the pixels straight from there.
+function imageAt(module, address, width, height) {
+  const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, width * height * 4);
+  return new ImageData(pixels, width, height);
+}
+
 // Shows what is asked for of the last view the program showed, and under
 // it the view in words, or the buffer's name and band of codes in their
-// place (in as many lines, so that the picture keeps its size).
+// place (in as many lines, so that the picture keeps its size). The
+// program makes a buffer's picture only when it is shown (the program
+// waits for a key meanwhile, so its buffers are the last view's).
 function paint() {
   for (const b of shownButtons) b.setAttribute("aria-pressed", String(b.dataset.shown === shown));
   if (!run || run.frames === 0 || run.ended) return;
-  context.putImageData(run.pictures[shown], 0, 0);
-  viewLine.textContent = shown === "picture" ? run.words : run.captions[shown];
+  if (shown === "picture") {
+    context.putImageData(run.picture, 0, 0);
+    viewLine.textContent = run.words;
+    return;
+  }
+  const { module, picture } = run;
+  const which = shown === "light" ? 1 : 0;
+  const address = module._shadowcube_buffer_picture(which);
+  run.buffers[shown] ??= imageAt(module, address, picture.width, picture.height);
+  context.putImageData(run.buffers[shown], 0, 0);
+  viewLine.textContent = module.UTF8ToString(module._shadowcube_buffer_caption(which));
 }
 
 // Asking for what is shown already goes back to the picture.
@@ -144,10 +162,10 @@ function start() {
     waiter: null, // resolves the pending nextKey() promise
     frames: 0,
     ended: false,
-    // The last frame shown, its depth buffer and the light buffer, as shown,
-    // made at the first frame in the size the program gives.
-    pictures: null,
-    captions: {}, // the buffers' bands of codes
+    // The last frame shown, over the module's memory, where the program
+    // writes every frame; and the buffers' pictures likewise, once shown.
+    picture: null,
+    buffers: {},
     words: "", // the view in words
     sliceStart: 0, // when the replay last let the browser in
     linkRefused: false, // the address's keys are not a key list
@@ -161,14 +179,11 @@ function start() {
   const page = {
     show(view) {
       if (!current()) return;
-      if (!thisRun.pictures) {
+      if (!thisRun.picture) {
         canvas.width = view.width;
         canvas.height = view.height;
-        const picture = () => context.createImageData(view.width, view.height);
-        thisRun.pictures = { picture: picture(), depth: picture(), light: picture() };
+        thisRun.picture = imageAt(module, view.picture, view.width, view.height);
       }
-      for (const name of ["picture", "depth", "light"]) thisRun.pictures[name].data.set(view[name]);
-      thisRun.captions = { depth: view.depthCaption, light: view.lightCaption };
       thisRun.words = view.words;
       thisRun.frames += 1;
       paint();
@@ -412,7 +427,7 @@ copyButton.addEventListener("click", async () => {
 saveButton.addEventListener("click", () => {
   if (!run || run.frames === 0 || run.ended) return;
   const picture = document.createElement("canvas");
-  const image = run.pictures.picture;
+  const image = run.picture;
   picture.width = image.width;
   picture.height = image.height;
   picture.getContext("2d").putImageData(image, 0, 0);

@@ -8,18 +8,11 @@
 
 // The page's side of these three is in web/page.js.
 // clang-format off
-EM_JS(void, PageShow, (const std::uint8_t* Picture, const std::uint8_t* Depth,
-                       const char* DepthCaption, const std::uint8_t* Light,
-                       const char* LightCaption, int Width, int Height, const char* Words), {
-  const Bytes = Width * Height * 4;
+EM_JS(void, PageShow, (const std::uint8_t* Picture, int Width, int Height, const char* Words), {
   Module.shadowcubePage.show({
     width: Width,
     height: Height,
-    picture: HEAPU8.subarray(Picture, Picture + Bytes),
-    depth: HEAPU8.subarray(Depth, Depth + Bytes),
-    depthCaption: UTF8ToString(DepthCaption),
-    light: HEAPU8.subarray(Light, Light + Bytes),
-    lightCaption: UTF8ToString(LightCaption),
+    picture: Picture,
     words: UTF8ToString(Words),
   });
 });
@@ -43,17 +36,31 @@ const std::uint8_t* Bytes(const std::uint32_t* Pixels) {
 
 void WebBackend::Show(const Frame& F) {
   FrameToPixels(F, PixelLayout::RgbaBytes, Picture_);
-  MakeBufferView(Shown::Depth, PixelAspect::Vga, Buffer_);
-  GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Depth_);
-  const std::string DepthCaption = ShownCaption(Shown::Depth, Buffer_.Range);
-  if (!HaveLight_) {
-    HaveLight_ = true;
-    MakeBufferView(Shown::Light, PixelAspect::Vga, Buffer_);
-    GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Light_);
-    LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
+  ++Views_;
+  PageShow(Bytes(Picture_), kScreenWidth, kScreenHeight, ViewInWords(ReadView()).c_str());
+}
+
+const std::uint8_t* WebBackend::BufferPicture(Shown What) {
+  if (What == Shown::Light) {
+    if (!HaveLight_) {
+      HaveLight_ = true;
+      MakeBufferView(Shown::Light, PixelAspect::Vga, Buffer_);
+      GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Light_);
+      LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
+    }
+    return Bytes(Light_);
   }
-  PageShow(Bytes(Picture_), Bytes(Depth_), DepthCaption.c_str(), Bytes(Light_),
-           LightCaption_.c_str(), kScreenWidth, kScreenHeight, ViewInWords(ReadView()).c_str());
+  if (DepthOf_ != Views_) {
+    DepthOf_ = Views_;
+    MakeBufferView(Shown::Depth, PixelAspect::Vga, Buffer_);
+    GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Depth_);
+    DepthCaption_ = ShownCaption(Shown::Depth, Buffer_.Range);
+  }
+  return Bytes(Depth_);
+}
+
+const std::string& WebBackend::BufferCaption(Shown What) const {
+  return What == Shown::Light ? LightCaption_ : DepthCaption_;
 }
 
 int WebBackend::NextKey() {

@@ -97,6 +97,33 @@ function showKeysInAddress(module, refused) {
   }
 }
 
+// The address is brought up to date a moment after the keys stop coming
+// rather than at every view: each change of it takes the browser about a
+// sixth of a millisecond, more than the rest of the page's work for a view.
+// Copy link and Esc bring it up to date at once; body's data-address is
+// "pending" meanwhile (for the browser tests).
+const ADDRESS_DELAY_MS = 200;
+const ESC = 27; // the key code that ends the program: the keys before it stay in the address
+let addressTimer = 0;
+
+function addressLater() {
+  if (addressTimer) return;
+  document.body.dataset.address = "pending";
+  addressTimer = setTimeout(addressNow, ADDRESS_DELAY_MS);
+}
+
+function addressNow() {
+  if (!addressTimer) return;
+  addressDropped();
+  if (run && run.module && !run.ended) showKeysInAddress(run.module, run.linkRefused);
+}
+
+function addressDropped() {
+  clearTimeout(addressTimer);
+  addressTimer = 0;
+  delete document.body.dataset.address;
+}
+
 // How long the replay of an address's keys may keep the page busy before
 // it lets the browser paint and handle input.
 const REPLAY_SLICE_MS = 50;
@@ -147,6 +174,7 @@ function switchTo(asked) {
 }
 
 function start() {
+  addressDropped();
   endedBox.hidden = true;
   for (const b of [...keyButtons, ...shownButtons]) b.disabled = false;
   saveButton.disabled = true;
@@ -205,8 +233,9 @@ function start() {
           return linked;
         });
       }
-      showKeysInAddress(module, thisRun.linkRefused);
+      addressLater();
       const code = module._shadowcube_take_key();
+      if (code === ESC) addressNow();
       if (code >= 0) return afterPaint().then(() => code);
       setState("waiting");
       return new Promise((resolve) => {
@@ -275,6 +304,7 @@ function wake() {
   if (!module || !run.waiter) return;
   const code = module._shadowcube_take_key();
   if (code < 0) return;
+  if (code === ESC) addressNow();
   const resolve = run.waiter;
   run.waiter = null;
   setState("drawing");
@@ -406,6 +436,7 @@ window.addEventListener("hashchange", () => {
 });
 
 copyButton.addEventListener("click", async () => {
+  addressNow();
   const address = location.href;
   try {
     await navigator.clipboard.writeText(address);

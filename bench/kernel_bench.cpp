@@ -50,7 +50,7 @@ void BM_Kernel(benchmark::State& State) {
 void PathsAndKernels(benchmark::internal::Benchmark* B) {
   for (const Kernel K : kernel_check::kKernels) {
     B->Args({kReference, static_cast<int>(K)});
-    for (const RenderPath P : kernel_check::kBatchedPaths)
+    for (const RenderPath P : kBatchedPaths)
       if (!KernelsOf(P) || kernel_check::HasKernel(*KernelsOf(P), K))
         B->Args({static_cast<int>(P), static_cast<int>(K)});
   }

@@ -112,9 +112,7 @@ void BM_PolygonPass(benchmark::State& State) {
 // Every render path, and beside the median the fastest repetition: on a
 // machine shared with other work that one shows the code's own cost.
 void Paths(benchmark::internal::Benchmark* B) {
-  for (const RenderPath P : {RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2,
-                             RenderPath::Avx2, RenderPath::Avx2Checked})
-    B->Arg(static_cast<int>(P));
+  for (const RenderPath P : kRenderPaths) B->Arg(static_cast<int>(P));
   B->ArgName("path");
   B->ComputeStatistics(
       "min", [](const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); });

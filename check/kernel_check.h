@@ -33,8 +33,6 @@ enum class Kernel {
 inline constexpr Kernel kKernels[] = {
     Kernel::DepthCodes,      Kernel::OfferLightCodes, Kernel::ShadePixels, Kernel::DepthTestRun,
     Kernel::IndexedToPixels, Kernel::ClosedFormRun,   Kernel::CheckedPass};
-inline constexpr RenderPath kBatchedPaths[] = {RenderPath::Portable, RenderPath::Sse2,
-                                               RenderPath::Avx2, RenderPath::Avx2Checked};
 const char* KernelName(Kernel K);
 
 // Where the inputs come from: a generator from a seed, or the bytes of a

@@ -2,7 +2,9 @@
 // what one path runs: an entry of the dispatch table in
 // fastpath/render_path.cpp.
 //
-// Declarations only: the files compiled for AVX2 include this header.
+// Declarations only: the files compiled for AVX2 include this header. Each
+// kernel has a portable form and one for each instruction set that speeds
+// it up: SSE2 and AVX2 on x86-64, NEON on 64-bit ARM, WebAssembly SIMD.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,10 @@ void DepthCodesSse2(const double* H, int n, bool Unclamped, std::uint16_t* Code,
                     std::uint16_t* HiddenAt);
 void DepthCodesAvx2(const double* H, int n, bool Unclamped, std::uint16_t* Code,
                     std::uint16_t* HiddenAt);
+void DepthCodesNeon(const double* H, int n, bool Unclamped, std::uint16_t* Code,
+                    std::uint16_t* HiddenAt);
+void DepthCodesWasm(const double* H, int n, bool Unclamped, std::uint16_t* Code,
+                    std::uint16_t* HiddenAt);
 
 // The light buffer's write for one run: Cells[k] = max(Cells[k],
 // OkrSimU(H[k])) for k < n. H must have room for kBatchLanes entries past
@@ -33,6 +39,8 @@ using OfferLightCodesFn = void (*)(const double* H, int n, bool Unclamped, std::
 void OfferLightCodesPortable(const double* H, int n, bool Unclamped, std::uint16_t* Cells);
 void OfferLightCodesSse2(const double* H, int n, bool Unclamped, std::uint16_t* Cells);
 void OfferLightCodesAvx2(const double* H, int n, bool Unclamped, std::uint16_t* Cells);
+void OfferLightCodesNeon(const double* H, int n, bool Unclamped, std::uint16_t* Cells);
+void OfferLightCodesWasm(const double* H, int n, bool Unclamped, std::uint16_t* Cells);
 
 // Shades the visible pixels of B exactly and writes each one's palette
 // index (its low 8 bits, as SetPlot does) to Frame[Offset]. Entries Count ..
@@ -47,6 +55,10 @@ void ShadePixelsPortable(const ShadeInputs& S, const PixelBatch& B, ShadeScratch
 void ShadePixelsSse2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame);
 void ShadePixelsAvx2(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                     std::uint8_t* Frame);
+void ShadePixelsNeon(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
+                     std::uint8_t* Frame);
+void ShadePixelsWasm(const ShadeInputs& S, const PixelBatch& B, ShadeScratch& W,
                      std::uint8_t* Frame);
 
 // The depth tests of a summed run against its cells Z[0 .. n), in drawing
@@ -65,6 +77,12 @@ int DepthTestRunPortable(std::uint16_t* Z, int n, const std::uint16_t* Code,
 int DepthTestRunSse2(std::uint16_t* Z, int n, const std::uint16_t* Code,
                      const std::uint16_t* HiddenAt, std::uint8_t* Visible,
                      std::uint16_t* CellsBefore, int* NeighbourDecided);
+int DepthTestRunNeon(std::uint16_t* Z, int n, const std::uint16_t* Code,
+                     const std::uint16_t* HiddenAt, std::uint8_t* Visible,
+                     std::uint16_t* CellsBefore, int* NeighbourDecided);
+int DepthTestRunWasm(std::uint16_t* Z, int n, const std::uint16_t* Code,
+                     const std::uint16_t* HiddenAt, std::uint8_t* Visible,
+                     std::uint16_t* CellsBefore, int* NeighbourDecided);
 
 // A picture of 8-bit indices in 32-bit colour: Out[k] = Lookup[In[k]] for
 // k < n (the frame through its palette, a buffer's grey levels). Nothing
@@ -74,6 +92,10 @@ using IndexedToPixelsFn = void (*)(const std::uint8_t* In, int n, const std::uin
 void IndexedToPixelsPortable(const std::uint8_t* In, int n, const std::uint32_t* Lookup,
                              std::uint32_t* Out);
 void IndexedToPixelsSse2(const std::uint8_t* In, int n, const std::uint32_t* Lookup,
+                         std::uint32_t* Out);
+void IndexedToPixelsNeon(const std::uint8_t* In, int n, const std::uint32_t* Lookup,
+                         std::uint32_t* Out);
+void IndexedToPixelsWasm(const std::uint8_t* In, int n, const std::uint32_t* Lookup,
                          std::uint32_t* Out);
 
 using ClosedFormRunFn = bool (*)(const ClosedFormRun& R, const RunTarget& Target,

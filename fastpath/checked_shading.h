@@ -3,8 +3,9 @@
 // keeps the per-pixel code's double result on the same side of each of its
 // five decisions (fastpath/README.md has the table this code follows).
 //
-// Data and declarations only: the pass is compiled for AVX2 alone (its
-// portable form serves as the kernel checker's reference).
+// Data and declarations only: the pass is compiled for AVX2 alone, and for
+// NEON and WebAssembly SIMD (fastpath/checked_kernel.h); its portable form
+// serves as the kernel checker's reference.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,10 @@ struct CheckedLeast {
 using CheckedPassFn = CheckedLeast (*)(const CheckedConstants& K, const PixelBatch& B,
                                        ShadeScratch& W, std::uint8_t* Frame);
 CheckedLeast CheckedPassAvx2(const CheckedConstants& K, const PixelBatch& B, ShadeScratch& W,
+                             std::uint8_t* Frame);
+CheckedLeast CheckedPassNeon(const CheckedConstants& K, const PixelBatch& B, ShadeScratch& W,
+                             std::uint8_t* Frame);
+CheckedLeast CheckedPassWasm(const CheckedConstants& K, const PixelBatch& B, ShadeScratch& W,
                              std::uint8_t* Frame);
 // The same pass lane by lane in plain C++, for the kernel checker.
 CheckedLeast CheckedPassPortable(const CheckedConstants& K, const PixelBatch& B, ShadeScratch& W,

@@ -12,13 +12,27 @@
 
 namespace {
 
-bool HasSse2() {
+// Whether the build has each instruction set's files (CMakeLists.txt, from
+// the compiler's own macros), and for AVX2 whether this processor runs
+// them.
+constexpr bool kSse2 =
 #if defined(SHADOWCUBE_HAVE_SSE2)
-  return true;
+    true;
 #else
-  return false;
+    false;
 #endif
-}
+constexpr bool kNeon =
+#if defined(SHADOWCUBE_HAVE_NEON)
+    true;
+#else
+    false;
+#endif
+constexpr bool kWasmSimd =
+#if defined(SHADOWCUBE_HAVE_WASM_SIMD)
+    true;
+#else
+    false;
+#endif
 
 bool HasAvx2() {
 #if defined(SHADOWCUBE_HAVE_AVX2) && (defined(__GNUC__) || defined(__clang__))
@@ -41,22 +55,45 @@ constexpr BatchKernels kPortable{DepthCodesPortable,
                                  nullptr,
                                  nullptr};
 #if defined(SHADOWCUBE_HAVE_SSE2)
-constexpr BatchKernels kSse2{DepthCodesSse2,   OfferLightCodesSse2, ShadePixelsSse2,
-                             DepthTestRunSse2, IndexedToPixelsSse2, nullptr,
-                             nullptr};
+constexpr BatchKernels kSse2Kernels{DepthCodesSse2,   OfferLightCodesSse2, ShadePixelsSse2,
+                                    DepthTestRunSse2, IndexedToPixelsSse2, nullptr,
+                                    nullptr};
 #else
-constexpr const BatchKernels& kSse2 = kPortable;
+constexpr const BatchKernels& kSse2Kernels = kPortable;
 #endif
+// A path's kernels with the closed-form runs and the checked shading added.
+[[maybe_unused]] constexpr BatchKernels WithChecked(BatchKernels K, ClosedFormRunFn ClosedFormRun,
+                                                    CheckedPassFn CheckedPass) {
+  K.ClosedFormRun = ClosedFormRun;
+  K.CheckedPass = CheckedPass;
+  return K;
+}
 #if defined(SHADOWCUBE_HAVE_AVX2)
 constexpr BatchKernels kAvx2{DepthCodesAvx2,   OfferLightCodesAvx2, ShadePixelsAvx2,
                              DepthTestRunSse2, IndexedToPixelsSse2, nullptr,
                              nullptr};
-constexpr BatchKernels kAvx2Checked{DepthCodesAvx2,   OfferLightCodesAvx2, ShadePixelsAvx2,
-                                    DepthTestRunSse2, IndexedToPixelsSse2, ClosedFormRunAvx2,
-                                    CheckedPassAvx2};
+constexpr BatchKernels kAvx2Checked = WithChecked(kAvx2, ClosedFormRunAvx2, CheckedPassAvx2);
 #else
 constexpr const BatchKernels& kAvx2 = kPortable;
 constexpr const BatchKernels& kAvx2Checked = kPortable;
+#endif
+#if defined(SHADOWCUBE_HAVE_NEON)
+constexpr BatchKernels kNeonKernels{DepthCodesNeon,   OfferLightCodesNeon, ShadePixelsNeon,
+                                    DepthTestRunNeon, IndexedToPixelsNeon, nullptr,
+                                    nullptr};
+constexpr BatchKernels kNeonChecked = WithChecked(kNeonKernels, ClosedFormRunNeon, CheckedPassNeon);
+#else
+constexpr const BatchKernels& kNeonKernels = kPortable;
+constexpr const BatchKernels& kNeonChecked = kPortable;
+#endif
+#if defined(SHADOWCUBE_HAVE_WASM_SIMD)
+constexpr BatchKernels kWasmKernels{DepthCodesWasm,   OfferLightCodesWasm, ShadePixelsWasm,
+                                    DepthTestRunWasm, IndexedToPixelsWasm, nullptr,
+                                    nullptr};
+constexpr BatchKernels kWasmChecked = WithChecked(kWasmKernels, ClosedFormRunWasm, CheckedPassWasm);
+#else
+constexpr const BatchKernels& kWasmKernels = kPortable;
+constexpr const BatchKernels& kWasmChecked = kPortable;
 #endif
 // The portable form of every kernel: what the kernel checker holds each
 // path's entries to.
@@ -86,23 +123,35 @@ struct PathEntry {
 // which is Current's initialiser at start; a function's own static rather
 // than a global, so that no other file's initialiser can find it empty.
 struct PathTable {
-  PathEntry Of[5];
-  RenderPath Best;
+  PathEntry Of[std::size(kRenderPaths)];
+  RenderPath Best, Checked;
 };
+
+template <const BatchKernels& K>
+PathEntry Batched(const char* Name, bool Available) {
+  return {Name, Available, &K, DrawPolygonOn<K>, FillLightPolygonOn<K>};
+}
 
 const PathTable& Paths() {
   static const PathTable Table = [] {
-    const bool Sse2 = HasSse2(), Avx2 = HasAvx2();
-    return PathTable{
-        {{"Plain", true, nullptr, DrawPolygonPlain, FillLightPolygonPlain},
-         {"Portable", true, &kPortable, DrawPolygonOn<kPortable>, FillLightPolygonOn<kPortable>},
-         {"Sse2", Sse2, &kSse2, DrawPolygonOn<kSse2>, FillLightPolygonOn<kSse2>},
-         {"Avx2", Avx2, &kAvx2, DrawPolygonOn<kAvx2>, FillLightPolygonOn<kAvx2>},
-         {"Avx2Checked", Avx2, &kAvx2Checked, DrawPolygonOn<kAvx2Checked>,
-          FillLightPolygonOn<kAvx2Checked>}},
-        Avx2   ? RenderPath::Avx2Checked
-        : Sse2 ? RenderPath::Sse2
-               : RenderPath::Portable};
+    const bool Avx2 = HasAvx2();
+    const RenderPath Checked = Avx2        ? RenderPath::Avx2Checked
+                               : kNeon     ? RenderPath::NeonChecked
+                               : kWasmSimd ? RenderPath::WasmSimdChecked
+                                           : RenderPath::Plain;
+    return PathTable{{{"Plain", true, nullptr, DrawPolygonPlain, FillLightPolygonPlain},
+                      Batched<kPortable>("Portable", true),
+                      Batched<kSse2Kernels>("Sse2", kSse2),
+                      Batched<kAvx2>("Avx2", Avx2),
+                      Batched<kAvx2Checked>("Avx2Checked", Avx2),
+                      Batched<kNeonKernels>("Neon", kNeon),
+                      Batched<kNeonChecked>("NeonChecked", kNeon),
+                      Batched<kWasmKernels>("WasmSimd", kWasmSimd),
+                      Batched<kWasmChecked>("WasmSimdChecked", kWasmSimd)},
+                     Checked != RenderPath::Plain ? Checked
+                     : kSse2                      ? RenderPath::Sse2
+                                                  : RenderPath::Portable,
+                     Checked};
   }();
   return Table;
 }
@@ -118,6 +167,8 @@ RenderPath Current = BestRenderPath();
 bool RenderPathAvailable(RenderPath P) { return Known(P) && Entry(P).Available; }
 
 RenderPath BestRenderPath() { return Paths().Best; }
+
+RenderPath CheckedRenderPath() { return Paths().Checked; }
 
 void SetRenderPath(RenderPath P) {
   if (RenderPathAvailable(P)) Current = P;

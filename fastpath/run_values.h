@@ -8,7 +8,8 @@
 // could change.
 //
 // Data and declarations only: ClosedFormRunAvx2 is compiled for AVX2 alone;
-// ClosedFormRunPortable is its plain form, for the kernel checker.
+// ClosedFormRunPortable is the plain form of it and of the NEON and
+// WebAssembly SIMD ones, for the kernel checker.
 #pragma once
 
 #include <cstdint>
@@ -59,5 +60,7 @@ struct RunTarget {
 // False when some code lies within its bound of a half: then nothing of the
 // run is to be used, and Z is as it was.
 bool ClosedFormRunAvx2(const ClosedFormRun& R, const RunTarget& Target, int& NeighbourDecidedCount);
+bool ClosedFormRunNeon(const ClosedFormRun& R, const RunTarget& Target, int& NeighbourDecidedCount);
+bool ClosedFormRunWasm(const ClosedFormRun& R, const RunTarget& Target, int& NeighbourDecidedCount);
 bool ClosedFormRunPortable(const ClosedFormRun& R, const RunTarget& Target,
                            int& NeighbourDecidedCount);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (!Started || Size == 0) return 0;
   const kernel_check::Kernel K =
       kernel_check::kKernels[Data[0] % std::size(kernel_check::kKernels)];
-  for (const RenderPath P : kernel_check::kBatchedPaths) {
+  for (const RenderPath P : kBatchedPaths) {
     kernel_check::Draws D(Data + 1, Size - 1);
     RequireSound(kernel_check::Check(P, K, D, 1, "kernels input"));
   }

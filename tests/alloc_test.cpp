@@ -77,9 +77,7 @@ TEST(NoAllocationCounter, SeesAnAllocation) {
   EXPECT_EQ(Allocations, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, NoAllocation,
-                         testing::Values(RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2,
-                                         RenderPath::Avx2, RenderPath::Avx2Checked),
+INSTANTIATE_TEST_SUITE_P(AllPaths, NoAllocation, testing::ValuesIn(kRenderPaths),
                          [](const testing::TestParamInfo<RenderPath>& I) {
                            return std::string(RenderPathName(I.param));
                          });

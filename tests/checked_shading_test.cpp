@@ -60,7 +60,7 @@ Least Measure(const ShadeInputs& S) {
 class CheckedShading : public testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!RenderPathAvailable(RenderPath::Avx2Checked)) GTEST_SKIP() << "no AVX2 on this machine";
+    if (CheckedRenderPath() == RenderPath::Plain) GTEST_SKIP() << "no checked path on this machine";
     ResetAllState();
     StartUp();
   }
@@ -198,7 +198,7 @@ void ShadeRandomBatches(const char* Keys, bool OnAHalf, Tally& T, double HLeast 
       S.DlSquaredAtLeast = L.DlSquared * Scale * Scale;
       std::fill(Frame.begin(), Frame.end(), 0);
       std::vector<bool> Settled(kBatchCapacity, true);
-      if (ShadeChecked(KernelsOf(RenderPath::Avx2Checked)->CheckedPass, S, Batch, Scratch,
+      if (ShadeChecked(KernelsOf(CheckedRenderPath())->CheckedPass, S, Batch, Scratch,
                        Frame.data())) {
         for (int u = 0; u < Scratch.Unsures; ++u) {
           const int k = Scratch.Unsure[u];
@@ -279,9 +279,9 @@ TEST_P(CheckedShading, TakesBatchesThatReachTheFarLimit) {
     Batch.HLeast = C.Least;
     Batch.ValuesFinite = C.Finite;
     std::vector<std::uint8_t> Frame(kBatchCapacity);
-    EXPECT_EQ(ShadeChecked(KernelsOf(RenderPath::Avx2Checked)->CheckedPass, S, Batch, Scratch,
-                           Frame.data()),
-              C.Covered)
+    EXPECT_EQ(
+        ShadeChecked(KernelsOf(CheckedRenderPath())->CheckedPass, S, Batch, Scratch, Frame.data()),
+        C.Covered)
         << "least code " << C.Least << (C.Finite ? "" : ", values not all finite");
   }
 }

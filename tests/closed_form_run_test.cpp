@@ -54,7 +54,7 @@ bool Fill(const Span& R, Out& O, int ZCells) {
   std::copy(O.Cells, O.Cells + 322, O.Before);
   const RunTarget Target{&O.B, kAt, O.Cells + 1, O.CellsBefore, ZCells, O.NeighbourDecided};
   return ClosedFormOf(R.H, R.DH, R.Xst, R.DX, -5, 40 * kScreenWidth + 20, R.Count, O.C) &&
-         KernelsOf(RenderPath::Avx2Checked)->ClosedFormRun(O.C, Target, O.NeighbourDecidedCount);
+         KernelsOf(CheckedRenderPath())->ClosedFormRun(O.C, Target, O.NeighbourDecidedCount);
 }
 
 // The values and codes of every column as ScanPolygon sums them.
@@ -94,7 +94,7 @@ void ExpectSummed(const Span& R, const Out& O) {
 class ClosedForm : public testing::Test {
  protected:
   void SetUp() override {
-    if (!RenderPathAvailable(RenderPath::Avx2Checked)) GTEST_SKIP() << "no AVX2 on this machine";
+    if (CheckedRenderPath() == RenderPath::Plain) GTEST_SKIP() << "no checked path on this machine";
   }
   Out O{};
 };

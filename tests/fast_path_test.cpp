@@ -192,9 +192,7 @@ TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFastPaths, FastPath,
-                         testing::Values(RenderPath::Portable, RenderPath::Sse2, RenderPath::Avx2,
-                                         RenderPath::Avx2Checked),
+INSTANTIATE_TEST_SUITE_P(AllFastPaths, FastPath, testing::ValuesIn(kBatchedPaths),
                          [](const testing::TestParamInfo<RenderPath>& I) {
                            return std::string(RenderPathName(I.param));
                          });

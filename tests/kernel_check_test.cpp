@@ -54,7 +54,7 @@ TEST_P(KernelCheck, GivesThePortableFormsOutputs) {
 std::vector<Case> EveryKernelOfEveryPath() {
   std::vector<Case> Out;
   // A path this machine does not run shows as skipped, with every kernel.
-  for (const RenderPath P : kernel_check::kBatchedPaths)
+  for (const RenderPath P : kBatchedPaths)
     for (const Kernel K : kernel_check::kKernels)
       if (!KernelsOf(P) || kernel_check::HasKernel(*KernelsOf(P), K)) Out.push_back({P, K});
   return Out;

@@ -46,9 +46,7 @@ TEST_P(ViewChecksums, MatchTheCommittedList) {
     EXPECT_EQ(ChecksumLine(Views[i]), Expected[i + 1]) << "view " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, ViewChecksums,
-                         testing::Values(RenderPath::Plain, RenderPath::Portable, RenderPath::Sse2,
-                                         RenderPath::Avx2, RenderPath::Avx2Checked),
+INSTANTIATE_TEST_SUITE_P(AllPaths, ViewChecksums, testing::ValuesIn(kRenderPaths),
                          [](const testing::TestParamInfo<RenderPath>& I) {
                            return std::string(RenderPathName(I.param));
                          });

@@ -16,11 +16,29 @@
 // buffer behind the picture in its place, named with its band of codes on
 // the line under the canvas; pressed again, the picture.
 //
-// For the browser tests the page keeps two plain markers: body's data-state
-// ("loading", "drawing", "waiting" for a key, "ended", "failed") and the
+// There are two builds of the program: shadowcube-simd.js draws with
+// WebAssembly SIMD, about eight times as fast, and shadowcube.js without
+// it, for browsers that lack it. The page asks the browser once, when it
+// loads, whether it takes a module with a SIMD instruction, and loads the
+// one that fits.
+//
+// For the browser tests the page keeps three plain markers: body's
+// data-state ("loading", "drawing", "waiting" for a key, "ended",
+// "failed") and data-module ("simd" or "plain", once chosen), and the
 // canvas's data-frames, the number of frames shown since the last start.
 
-import createShadowcube from "./shadowcube.js";
+// A module of one function, (func (result v128) i32.const 0 i8x16.splat
+// i8x16.popcnt): it validates where the browser has WebAssembly SIMD.
+const SIMD_PROBE = new Uint8Array([
+  0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15,
+  253, 98, 11,
+]);
+const moduleKind = WebAssembly.validate(SIMD_PROBE) ? "simd" : "plain";
+document.body.dataset.module = moduleKind;
+// The module's factory, loaded once; every start of the program makes a
+// fresh instance with it.
+const factory = import(moduleKind === "simd" ? "./shadowcube-simd.js" : "./shadowcube.js")
+  .then((glue) => glue.default);
 
 const canvas = document.getElementById("screen");
 const context = canvas.getContext("2d");
@@ -79,6 +97,33 @@ function showKeysInAddress(module, refused) {
   }
 }
 
+// The address is brought up to date a moment after the keys stop coming
+// rather than at every view: each change of it takes the browser about a
+// sixth of a millisecond, more than the rest of the page's work for a view.
+// Copy link and Esc bring it up to date at once; body's data-address is
+// "pending" meanwhile (for the browser tests).
+const ADDRESS_DELAY_MS = 200;
+const ESC = 27; // the key code that ends the program: the keys before it stay in the address
+let addressTimer = 0;
+
+function addressLater() {
+  if (addressTimer) return;
+  document.body.dataset.address = "pending";
+  addressTimer = setTimeout(addressNow, ADDRESS_DELAY_MS);
+}
+
+function addressNow() {
+  if (!addressTimer) return;
+  addressDropped();
+  if (run && run.module && !run.ended) showKeysInAddress(run.module, run.linkRefused);
+}
+
+function addressDropped() {
+  clearTimeout(addressTimer);
+  addressTimer = 0;
+  delete document.body.dataset.address;
+}
+
 // How long the replay of an address's keys may keep the page busy before
 // it lets the browser paint and handle input.
 const REPLAY_SLICE_MS = 50;
@@ -94,14 +139,32 @@ let run = null; // the program now running: its module and frame count
 // What the canvas shows: "picture", "depth" or "light".
 let shown = "picture";
 
+// An ImageData over Bytes of the module's memory at Address: painting it
+// copies the pixels straight from there.
+function imageAt(module, address, width, height) {
+  const pixels = new Uint8ClampedArray(module.HEAPU8.buffer, address, width * height * 4);
+  return new ImageData(pixels, width, height);
+}
+
 // Shows what is asked for of the last view the program showed, and under
 // it the view in words, or the buffer's name and band of codes in their
-// place (in as many lines, so that the picture keeps its size).
+// place (in as many lines, so that the picture keeps its size). The
+// program makes a buffer's picture only when it is shown (the program
+// waits for a key meanwhile, so its buffers are the last view's).
 function paint() {
   for (const b of shownButtons) b.setAttribute("aria-pressed", String(b.dataset.shown === shown));
   if (!run || run.frames === 0 || run.ended) return;
-  context.putImageData(run.pictures[shown], 0, 0);
-  viewLine.textContent = shown === "picture" ? run.words : run.captions[shown];
+  if (shown === "picture") {
+    context.putImageData(run.picture, 0, 0);
+    viewLine.textContent = run.words;
+    return;
+  }
+  const { module, picture } = run;
+  const which = shown === "light" ? 1 : 0;
+  const address = module._shadowcube_buffer_picture(which);
+  run.buffers[shown] ??= imageAt(module, address, picture.width, picture.height);
+  context.putImageData(run.buffers[shown], 0, 0);
+  viewLine.textContent = module.UTF8ToString(module._shadowcube_buffer_caption(which));
 }
 
 // Asking for what is shown already goes back to the picture.
@@ -111,6 +174,7 @@ function switchTo(asked) {
 }
 
 function start() {
+  addressDropped();
   endedBox.hidden = true;
   for (const b of [...keyButtons, ...shownButtons]) b.disabled = false;
   saveButton.disabled = true;
@@ -126,10 +190,10 @@ function start() {
     waiter: null, // resolves the pending nextKey() promise
     frames: 0,
     ended: false,
-    // The last frame shown, its depth buffer and the light buffer, as shown,
-    // made at the first frame in the size the program gives.
-    pictures: null,
-    captions: {}, // the buffers' bands of codes
+    // The last frame shown, over the module's memory, where the program
+    // writes every frame; and the buffers' pictures likewise, once shown.
+    picture: null,
+    buffers: {},
     words: "", // the view in words
     sliceStart: 0, // when the replay last let the browser in
     linkRefused: false, // the address's keys are not a key list
@@ -143,14 +207,11 @@ function start() {
   const page = {
     show(view) {
       if (!current()) return;
-      if (!thisRun.pictures) {
+      if (!thisRun.picture) {
         canvas.width = view.width;
         canvas.height = view.height;
-        const picture = () => context.createImageData(view.width, view.height);
-        thisRun.pictures = { picture: picture(), depth: picture(), light: picture() };
+        thisRun.picture = imageAt(module, view.picture, view.width, view.height);
       }
-      for (const name of ["picture", "depth", "light"]) thisRun.pictures[name].data.set(view[name]);
-      thisRun.captions = { depth: view.depthCaption, light: view.lightCaption };
       thisRun.words = view.words;
       thisRun.frames += 1;
       paint();
@@ -172,8 +233,9 @@ function start() {
           return linked;
         });
       }
-      showKeysInAddress(module, thisRun.linkRefused);
+      addressLater();
       const code = module._shadowcube_take_key();
+      if (code === ESC) addressNow();
       if (code >= 0) return afterPaint().then(() => code);
       setState("waiting");
       return new Promise((resolve) => {
@@ -215,7 +277,7 @@ function start() {
       fail(`the program ${loading ? "could not be loaded" : "stopped"}: ${what}`);
     },
   };
-  createShadowcube(module).catch((error) => {
+  factory.then((createShadowcube) => createShadowcube(module)).catch((error) => {
     if (current()) fail(`the program could not be loaded: ${error}`);
   });
 }
@@ -242,6 +304,7 @@ function wake() {
   if (!module || !run.waiter) return;
   const code = module._shadowcube_take_key();
   if (code < 0) return;
+  if (code === ESC) addressNow();
   const resolve = run.waiter;
   run.waiter = null;
   setState("drawing");
@@ -373,6 +436,7 @@ window.addEventListener("hashchange", () => {
 });
 
 copyButton.addEventListener("click", async () => {
+  addressNow();
   const address = location.href;
   try {
     await navigator.clipboard.writeText(address);
@@ -394,7 +458,7 @@ copyButton.addEventListener("click", async () => {
 saveButton.addEventListener("click", () => {
   if (!run || run.frames === 0 || run.ended) return;
   const picture = document.createElement("canvas");
-  const image = run.pictures.picture;
+  const image = run.picture;
   picture.width = image.width;
   picture.height = image.height;
   picture.getContext("2d").putImageData(image, 0, 0);

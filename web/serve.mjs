@@ -1,5 +1,8 @@
 // A small static file server for trying the page and for the browser tests:
-// it serves one folder (the web build tree) on 127.0.0.1 only.
+// it serves one folder (the web build tree) on 127.0.0.1 only. The page's
+// own files (.html, .js, .wasm) go compressed, with Brotli or gzip, to a
+// browser that accepts it; each is compressed once and kept until the file
+// changes.
 //
 //   node web/serve.mjs [FOLDER] [PORT]     (defaults: build/web, 8000)
 //
@@ -9,6 +12,7 @@ import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { brotliCompressSync, constants as zlib, gzipSync } from "node:zlib";
 
 const TYPES = {
   ".html": "text/html; charset=utf-8",
@@ -21,6 +25,39 @@ const TYPES = {
 
 // The longest request target taken; the page's own are a few dozen bytes.
 const LONGEST_TARGET = 1024;
+
+// The types sent compressed, and the encodings, best first.
+const COMPRESSED = new Set([".html", ".js", ".mjs", ".wasm"]);
+const ENCODINGS = {
+  br: (data) => brotliCompressSync(data, {
+    params: { [zlib.BROTLI_PARAM_QUALITY]: 11, [zlib.BROTLI_PARAM_SIZE_HINT]: data.length },
+  }),
+  gzip: (data) => gzipSync(data, { level: 9 }),
+};
+
+// The encodings an Accept-Encoding header takes ("br;q=0" refuses one).
+function accepted(header) {
+  const taken = new Set();
+  for (const item of (header ?? "").split(",")) {
+    const [name, ...params] = item.trim().toLowerCase().split(";");
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith("q="));
+    if (name && !(q && Number(q.slice(2)) === 0)) taken.add(name);
+  }
+  return taken;
+}
+
+// Each compressed file's forms, by path, with the size and time of the
+// file they were made from.
+const kept = new Map();
+function compressed(file, info, body, encoding) {
+  let forms = kept.get(file);
+  if (!forms || forms.size !== info.size || forms.mtimeMs !== info.mtimeMs) {
+    forms = { size: info.size, mtimeMs: info.mtimeMs };
+    kept.set(file, forms);
+  }
+  forms[encoding] ??= ENCODINGS[encoding](body);
+  return forms[encoding];
+}
 
 function plain(status, text) {
   return { status, headers: { "Content-Type": "text/plain; charset=utf-8" }, body: text + "\n" };
@@ -53,20 +90,28 @@ async function answerFor(folder, request) {
   const file = path.resolve(folder, "." + name);
   // Nothing outside the folder is served.
   if (!file.startsWith(folder + path.sep)) return plain(400, "bad request");
-  let body;
+  let body, info;
   try {
+    info = await stat(file);
     body = await readFile(file);
   } catch {
     return plain(404, "not found");
   }
-  return {
-    status: 200,
-    headers: {
-      "Content-Type": TYPES[path.extname(file)] ?? "application/octet-stream",
-      "Cache-Control": "no-store",
-    },
-    body,
+  const type = path.extname(file);
+  const headers = {
+    "Content-Type": TYPES[type] ?? "application/octet-stream",
+    "Cache-Control": "no-store",
   };
+  if (COMPRESSED.has(type)) {
+    headers.Vary = "Accept-Encoding";
+    const taken = accepted(request.headers["accept-encoding"]);
+    const encoding = Object.keys(ENCODINGS).find((e) => taken.has(e));
+    if (encoding) {
+      headers["Content-Encoding"] = encoding;
+      body = compressed(file, info, body, encoding);
+    }
+  }
+  return { status: 200, headers, body };
 }
 
 // Starts serving Root on 127.0.0.1:Port; resolves to the server once it

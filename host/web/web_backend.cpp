@@ -8,18 +8,11 @@
 
 // The page's side of these three is in web/page.js.
 // clang-format off
-EM_JS(void, PageShow, (const std::uint8_t* Picture, const std::uint8_t* Depth,
-                       const char* DepthCaption, const std::uint8_t* Light,
-                       const char* LightCaption, int Width, int Height, const char* Words), {
-  const Bytes = Width * Height * 4;
+EM_JS(void, PageShow, (const std::uint8_t* Picture, int Width, int Height, const char* Words), {
   Module.shadowcubePage.show({
     width: Width,
     height: Height,
-    picture: HEAPU8.subarray(Picture, Picture + Bytes),
-    depth: HEAPU8.subarray(Depth, Depth + Bytes),
-    depthCaption: UTF8ToString(DepthCaption),
-    light: HEAPU8.subarray(Light, Light + Bytes),
-    lightCaption: UTF8ToString(LightCaption),
+    picture: Picture,
     words: UTF8ToString(Words),
   });
 });
@@ -35,25 +28,50 @@ EM_JS(void, PageEnded, (), {
 
 namespace {
 
+// The one back end the page's exports below ask (main makes it).
+WebBackend* Page = nullptr;
+
 const std::uint8_t* Bytes(const std::uint32_t* Pixels) {
   return reinterpret_cast<const std::uint8_t*>(Pixels);
 }
 
 }  // namespace
 
+WebBackend::WebBackend() { Page = this; }
+
+WebBackend::~WebBackend() {
+  Page = nullptr;
+  PageEnded();
+}
+
 void WebBackend::Show(const Frame& F) {
   FrameToPixels(F, PixelLayout::RgbaBytes, Picture_);
-  MakeBufferView(Shown::Depth, F, PixelAspect::Vga, Buffer_);
-  GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Depth_);
-  const std::string DepthCaption = ShownCaption(Shown::Depth, Buffer_.Range);
-  if (!HaveLight_) {
-    HaveLight_ = true;
-    MakeBufferView(Shown::Light, F, PixelAspect::Vga, Buffer_);
-    GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Light_);
-    LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
+  Last_ = F;
+  ++Views_;
+  PageShow(Bytes(Picture_), kScreenWidth, kScreenHeight, ViewInWords(F.View).c_str());
+}
+
+const std::uint8_t* WebBackend::BufferPicture(Shown What) {
+  if (What == Shown::Light) {
+    if (!HaveLight_) {
+      HaveLight_ = true;
+      MakeBufferView(Shown::Light, Last_, PixelAspect::Vga, Buffer_);
+      GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Light_);
+      LightCaption_ = ShownCaption(Shown::Light, Buffer_.Range);
+    }
+    return Bytes(Light_);
   }
-  PageShow(Bytes(Picture_), Bytes(Depth_), DepthCaption.c_str(), Bytes(Light_),
-           LightCaption_.c_str(), kScreenWidth, kScreenHeight, ViewInWords(F.View).c_str());
+  if (DepthOf_ != Views_) {
+    DepthOf_ = Views_;
+    MakeBufferView(Shown::Depth, Last_, PixelAspect::Vga, Buffer_);
+    GreyToPixels(Buffer_.Grey, PixelLayout::RgbaBytes, Depth_);
+    DepthCaption_ = ShownCaption(Shown::Depth, Buffer_.Range);
+  }
+  return Bytes(Depth_);
+}
+
+const std::string& WebBackend::BufferCaption(Shown What) const {
+  return What == Shown::Light ? LightCaption_ : DepthCaption_;
 }
 
 int WebBackend::NextKey() {
@@ -61,9 +79,21 @@ int WebBackend::NextKey() {
   return PageNextKey() & 0xFF;
 }
 
-WebBackend::~WebBackend() { PageEnded(); }
-
 std::unique_ptr<Backend> OpenWebBackend(const BackendSettings&, std::string&) {
   // On the heap: the pictures it converts are 256000 bytes each.
   return std::make_unique<WebBackend>();
 }
+
+// The page asks for a buffer's picture when it shows one: Which 0 is the
+// depth buffer, 1 the light buffer.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* shadowcube_buffer_picture(int Which) {
+  return Page ? Page->BufferPicture(Which == 1 ? Shown::Light : Shown::Depth) : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* shadowcube_buffer_caption(int Which) {
+  return Page ? Page->BufferCaption(Which == 1 ? Shown::Light : Shown::Depth).c_str() : "";
+}
+
+}  // extern "C"

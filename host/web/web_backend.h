@@ -7,10 +7,13 @@
 // module with three methods: show(view) paints one view, nextKey() returns
 // a promise of the next key code (from the address's keys, then from the
 // keyboard buffer), ended() says that the program has returned. A view
-// carries its size and three RGBA pictures, the program's own and its depth
-// and light buffers as grey pictures with their captions, so that the
-// page's buttons switch between them without asking the program, and the
-// view in words (host/show/view_words.h) for under the picture.
+// carries its size, where its RGBA picture lies in the module's memory
+// (the page paints it from there, copying nothing), and the view in words
+// (host/show/view_words.h) for under the picture. The depth and light buffers' grey
+// pictures are made only when the page shows one, by
+// shadowcube_buffer_picture(), for the last view shown: the program waits
+// for a key whenever the page's script runs, so its buffers are that
+// view's.
 #pragma once
 
 #include <cstdint>
@@ -24,17 +27,28 @@
 
 class WebBackend final : public Backend {
  public:
+  WebBackend();
   // Tells the page that the program has ended (after Esc).
   ~WebBackend() override;
   void Show(const Frame& F) override;
   int NextKey() override;
+  // The grey picture of the depth or the light buffer of the last view
+  // shown, RGBA, made at the first call for that view (the light buffer's
+  // once: it never changes), and its caption.
+  const std::uint8_t* BufferPicture(Shown What);
+  const std::string& BufferCaption(Shown What) const;
 
  private:
   // The pictures as canvas ImageData wants them: red, green, blue, alpha bytes.
   std::uint32_t Picture_[kScreenPixels];
   std::uint32_t Depth_[kScreenPixels];
-  std::uint32_t Light_[kScreenPixels];  // made once: the light buffer never changes
-  std::string LightCaption_;
+  std::uint32_t Light_[kScreenPixels];
+  std::string DepthCaption_, LightCaption_;
+  // The last frame shown: its buffers stay the view's while the program
+  // waits for the next key, which is whenever the page's script runs.
+  Frame Last_{};
+  // Views shown, and the view whose depth picture Depth_ holds.
+  long Views_ = 0, DepthOf_ = -1;
   bool HaveLight_ = false;
   BufferView Buffer_;
 };

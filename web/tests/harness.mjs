@@ -119,19 +119,35 @@ export function sharedBrowser() {
 // A page that stops answering fails its test instead of hanging the run.
 export const LIMIT = { timeout: 120_000 };
 
+// The page's two builds of the program: the one for WebAssembly SIMD, which
+// Chromium has, and the plain one, which the page loads where the browser
+// says it has no SIMD.
+export const MODULES = ["simd", "plain"];
+
 // A new page with the program started and waiting for its first key (or
 // at the address with Hash, once it has shown Frames frames), in a context
 // of its own or in Context. Device options go to a page's own context
-// (hasTouch and isMobile for a phone). Page errors are collected in
-// page.errors.
+// (hasTouch and isMobile for a phone). Module "plain" makes the browser
+// say that it validates no SIMD module, as one without WebAssembly SIMD
+// does, and checks that the page then loads the plain build ("simd": that
+// it loads the SIMD one). Page errors are collected in page.errors.
 export async function openPage(session, viewport = { width: 1024, height: 768 },
-                               { hash = "", frames = 1, context = null, device = {} } = {}) {
+                               { hash = "", frames = 1, context = null, device = {}, module = null } = {}) {
   const page = context ? await context.newPage()
                        : await session.browser.newPage({ viewport, ...device });
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(error.message));
+  if (module === "plain") {
+    await page.addInitScript(() => {
+      WebAssembly.validate = () => false;
+    });
+  }
   await page.goto(session.url + hash, { timeout: PATIENCE });
   await waitForFrames(page, frames);
+  if (module) {
+    const loaded = await page.evaluate(() => document.body.dataset.module);
+    if (loaded !== module) throw new Error(`the page loaded the ${loaded} module, not the ${module} one`);
+  }
   return page;
 }
 

@@ -14,6 +14,7 @@ import {
   firstDifference,
   HEIGHT,
   LIMIT,
+  MODULES,
   nativeBufferImages,
   nativeViews,
   openPage,
@@ -51,8 +52,8 @@ async function checkSteps(page, steps, keyList) {
 }
 
 describe("keyboard", () => {
-  test("every key gives the native program's view of the same key codes", LIMIT, async () => {
-    const page = await openPage(session);
+  for (const module of MODULES) test(`every key gives the native program's view of the same key codes (${module} module)`, LIMIT, async () => {
+    const page = await openPage(session, undefined, { module });
     // [page key, native key item, codes]; letters go by character, so
     // upper-case H, K, I, Q, M, P act as the navigation keys and "h" does not.
     const keys = [
@@ -134,7 +135,7 @@ describe("keyboard", () => {
 // build computes both correctly rounded, as glibc does everywhere else.
 describe("angles where the C libraries differ", () => {
   const KEY = { Left: "ArrowLeft", Right: "ArrowRight", PageUp: "PageUp", PageDown: "PageDown" };
-  for (const [list, what] of [
+  for (const module of MODULES) for (const [list, what] of [
     ["Left*11", "Tetta 140 degrees"],
     ["PageDown*8", "Phi 140 degrees"],
     ["Right*7", "Tetta 320 degrees"],
@@ -142,8 +143,8 @@ describe("angles where the C libraries differ", () => {
     ["PageDown*6,PageUp*11", "Phi 10 degrees"],
     ["PageDown*17,PageUp*14", "Phi just above 90 degrees"],
   ]) {
-    test(`${what}: ${list}`, LIMIT, async () => {
-      const page = await openPage(session);
+    test(`${what}: ${list} (${module} module)`, LIMIT, async () => {
+      const page = await openPage(session, undefined, { module });
       const keys = list.split(",").flatMap((item) => {
         const [name, count] = item.split("*");
         return Array(Number(count)).fill(KEY[name]);
@@ -199,8 +200,8 @@ describe("the buffers behind the picture", () => {
     assert.deepEqual(await pressed(page), name === "picture" ? [] : [name], `pressed button, ${what}`);
   }
 
-  test("F2, F3 and the buttons show the buffers; the picture comes back as it was", LIMIT, async () => {
-    const page = await openPage(session);
+  for (const module of MODULES) test(`F2, F3 and the buttons show the buffers; the picture comes back as it was (${module} module)`, LIMIT, async () => {
+    const page = await openPage(session, undefined, { module });
     for (const key of ["ArrowLeft", "ArrowUp"]) await page.keyboard.press(key);
     await waitForFrames(page, 5);
     const views = await nativeViews("Left,Up");
@@ -315,7 +316,7 @@ describe("canvas", () => {
 describe("failures", () => {
   test("a page without its module says that the program could not be loaded", LIMIT, async () => {
     const dir = await mkdtemp(path.join(tmpdir(), "shadowcube-page-"));
-    for (const file of ["index.html", "page.js", "shadowcube.js"]) {
+    for (const file of ["index.html", "page.js", "shadowcube.js", "shadowcube-simd.js"]) {
       await copyFile(path.join(webDir, file), path.join(dir, file));
     }
     const server = await serveFolder(dir, 0);

@@ -9,6 +9,9 @@ import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
 
+import { request } from "node:http";
+import { brotliDecompressSync, gunzipSync } from "node:zlib";
+
 import { serveFolder } from "../serve.mjs";
 
 // Sends Raw as it is and resolves to the status code of the answer.
@@ -68,5 +71,68 @@ test("malformed requests get 400 and the server goes on", async () => {
     server.close();
     await rm(root, { recursive: true, force: true });
     await rm(outside, { force: true });
+  }
+});
+
+// GETs Target with the Accept-Encoding given (none when null) and resolves
+// to the answer's headers and body as sent.
+function fetchRaw(port, target, acceptEncoding) {
+  return new Promise((resolve, reject) => {
+    const headers = acceptEncoding === null ? {} : { "Accept-Encoding": acceptEncoding };
+    const req = request({ host: "127.0.0.1", port, path: target, headers }, (answer) => {
+      const chunks = [];
+      answer.on("data", (c) => chunks.push(c));
+      answer.on("end", () => resolve({ headers: answer.headers, body: Buffer.concat(chunks) }));
+    });
+    req.on("error", reject);
+    req.end();
+  });
+}
+
+test("the page's files go compressed where the browser accepts it, with their types", async () => {
+  const root = await mkdtemp(path.join(tmpdir(), "shadowcube-serve-"));
+  // Compressible, as the page's files are.
+  const files = {
+    "index.html": ["<!doctype html>" + "<p>shadowcube</p>".repeat(200), "text/html; charset=utf-8"],
+    "page.js": ["export const x = 1;\n".repeat(300), "text/javascript; charset=utf-8"],
+    "m.wasm": [Buffer.concat([Buffer.from([0, 97, 115, 109, 1, 0, 0, 0]), Buffer.alloc(4000)]),
+               "application/wasm"],
+  };
+  for (const [name, [content]] of Object.entries(files)) await writeFile(path.join(root, name), content);
+  await writeFile(path.join(root, "picture.png"), Buffer.alloc(3000));
+  const server = await serveFolder(root, 0);
+  const { port } = server.address();
+  const unpack = { br: brotliDecompressSync, gzip: gunzipSync };
+  try {
+    for (const [name, [content, type]] of Object.entries(files)) {
+      const want = Buffer.from(content);
+      for (const [accept, encoding] of [
+        ["gzip, deflate, br", "br"], ["gzip", "gzip"], ["br;q=0, gzip", "gzip"], ["identity", undefined],
+        [null, undefined],
+      ]) {
+        const what = `${name}, Accept-Encoding ${accept}`;
+        const { headers, body } = await fetchRaw(port, `/${name}`, accept);
+        assert.equal(headers["content-type"], type, what);
+        assert.equal(headers["content-encoding"], encoding, what);
+        assert.equal(headers.vary, "Accept-Encoding", what);
+        assert.ok(encoding ? body.length < want.length / 4 : true, `${what}: ${body.length} bytes`);
+        assert.deepEqual(encoding ? unpack[encoding](body) : body, want, what);
+      }
+    }
+    // The same file again: the same bytes, from what was kept; a changed
+    // file is compressed anew.
+    const first = await fetchRaw(port, "/page.js", "br");
+    assert.deepEqual((await fetchRaw(port, "/page.js", "br")).body, first.body);
+    await writeFile(path.join(root, "page.js"), "export const y = 2;\n".repeat(400));
+    const changed = await fetchRaw(port, "/page.js", "br");
+    assert.equal(brotliDecompressSync(changed.body).toString(), "export const y = 2;\n".repeat(400));
+    // Other files as they are.
+    const png = await fetchRaw(port, "/picture.png", "gzip, br");
+    assert.equal(png.headers["content-encoding"], undefined);
+    assert.equal(png.headers["content-type"], "image/png");
+    assert.equal(png.body.length, 3000);
+  } finally {
+    server.close();
+    await rm(root, { recursive: true, force: true });
   }
 });

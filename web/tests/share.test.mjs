@@ -28,7 +28,11 @@ const session = sharedBrowser();
 // frames and waits for a key.
 const openAt = (hash, frames, context = null) => openPage(session, undefined, { hash, frames, context });
 
-const hashOf = (page) => page.evaluate(() => location.hash);
+// The address once the page has brought it up to date with the keys read.
+const hashOf = async (page) => {
+  await waitFor(page, "the address brought up to date", () => !document.body.dataset.address);
+  return page.evaluate(() => location.hash);
+};
 const notice = (page) => page.textContent("#notice");
 
 describe("the address", () => {

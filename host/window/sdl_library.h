@@ -28,7 +28,8 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info)
   X(QuitSubSystem) X(RaiseWindow) X(RenderClear) X(RenderCopy) X(RenderPresent)                \
   X(RenderTargetSupported) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget)                 \
   X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize) X(SetWindowPosition)   \
-  X(SetWindowSize) X(SetWindowTitle) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
+  X(SetWindowSize) X(SetWindowTitle) X(ShowWindow) X(StartTextInput) X(UpdateTexture)          \
+  X(WaitEventTimeout)
 // clang-format on
 
 struct SdlLibrary {

@@ -67,9 +67,12 @@ bool SdlWindow::Open(int Scale, PixelAspect Aspect, std::string& Error) {
   if (Sdl_->GetDisplayUsableBounds(0, &Usable) != 0) Usable = SDL_Rect{0, 0, 0, 0};
   const PictureRect First = FirstWindow(Scale, Aspect, {Usable.x, Usable.y, Usable.w, Usable.h});
   const bool Placed = Usable.w > 0 && Usable.h > 0;
+  // Hidden until its renderer is in place: for an OpenGL renderer SDL puts
+  // the window away and makes it again, and a window shown first would be
+  // one that the desktop sees come and go, gone before anyone can use it.
   Window_ = Sdl_->CreateWindow("shadowcube", Placed ? First.X : SDL_WINDOWPOS_CENTERED,
                                Placed ? First.Y : SDL_WINDOWPOS_CENTERED, First.W, First.H,
-                               SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!Window_) {
     Error = "cannot open a window: " + Quote(Sdl_->GetError(), Quoting::Bare) + kHeadlessHint;
     return false;
@@ -87,3 +90,5 @@ bool SdlWindow::MakeRenderer(std::string& Error) {
   }
   return true;
 }
+
+void SdlWindow::Show() { Sdl_->ShowWindow(Window_); }

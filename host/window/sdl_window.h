@@ -23,11 +23,14 @@ class SdlWindow {
   // desktop) with Aspect's pixels, never larger than the desktop's usable
   // area and centred on it (layout.h's FirstWindow), titled "shadowcube".
   // On failure returns false with a one-line message, also when SDL has
-  // only its offscreen or dummy driver.
+  // only its offscreen or dummy driver. The window is hidden until Show.
   bool Open(int Scale, PixelAspect Aspect, std::string& Error);
   // Then the renderer that draws in it, once the window's title is up;
   // false with a one-line message.
   bool MakeRenderer(std::string& Error);
+  // Then shows the window, the one that stays: the renderer has made it
+  // again where it needed another kind of window.
+  void Show();
 
   const SdlLibrary& Sdl() const { return *Sdl_; }
   SDL_Window* Window() const { return Window_; }

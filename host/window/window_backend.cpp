@@ -84,6 +84,7 @@ bool WindowBackend::Open(const BackendSettings& S, std::string& Error) {
   }
   Input_.Open(Sdl, Window_.Window(), Aspect_);
   Sdl.StartTextInput();
+  Window_.Show();
   Dirty_ = true;
   return true;
 }

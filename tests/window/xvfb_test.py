@@ -11,7 +11,8 @@ that F2 and F3 show; then drags and wheel turns made with
 xdotool must give the views of the keys they stand for, byte for byte, and
 the title says where the viewer is. The second server has no window
 manager: fullscreen and the first window's place must come out as with
-one. Exits 77 when Xvfb is not installed.
+one, and the window a program shows first must be the one that stays.
+Exits 77 when Xvfb is not installed.
 """
 
 import argparse
@@ -651,16 +652,73 @@ def pointer_test(session, program, work):
     expect_same_views(headless, windowed, views, "the pointer and the keys")
 
 
+class RootMaps:
+    """The windows mapped on a screen without a window manager, in order, as
+    the root window's SubstructureNotify events (xev) tell them."""
+
+    def __init__(self, session):
+        self.proc = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=session.env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.lines = Lines(self.proc.stdout, "xev on the root window")
+        # xev listens once it reports a window of ours being mapped; until
+        # then a window is tried again, each time waiting twice as long.
+        deadline = time.monotonic() + PATIENCE
+        seconds = 1.0
+        while True:
+            marker = subprocess.Popen(["xev", "-name", "shadowcube-map-check"], env=session.env,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                self.next(min(seconds, max(deadline - time.monotonic(), 0.1)))
+                return
+            except Failure:
+                if time.monotonic() > deadline:
+                    self.stop()
+                    raise Failure("xev on the root window saw no window mapped within %d s"
+                                  % PATIENCE)
+                seconds *= 2
+            finally:
+                marker.kill()
+                marker.wait()
+
+    def next(self, timeout=PATIENCE):
+        """The id of the next window mapped."""
+        while True:
+            if self.lines.take(1, timeout)[0].startswith("MapNotify event"):
+                # "    event 0x50d, window 0x400008, override NO"
+                detail = self.lines.take(1, timeout)[0]
+                return int(detail.split(" window ")[1].split(",")[0], 16)
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+
+
+def shows_one_window(maps, wid, what):
+    """The window found is the first that what mapped: none was shown and
+    then replaced."""
+    first = maps.next()
+    check(first == int(wid), "%s showed window %#x first, and then %#x" % (what, first, int(wid)))
+
+
 def bare_test(session, program, probe, work):
     """No window manager: F11 and Alt+Enter make the window cover the
     screen as a manager would, and the first window fits the screen whatever
-    --scale asks."""
+    --scale asks. Each shows one window, the one that stays."""
+    maps = RootMaps(session)
+    try:
+        bare_windows(session, program, probe, work, maps)
+    finally:
+        maps.stop()
+
+
+def bare_windows(session, program, probe, work, maps):
     cards = os.path.join(work, "bare-probe")
     os.makedirs(cards)
     proc = subprocess.Popen([probe, cards, "--aspect", "square", "--scale", "2"], cwd=cards,
                             env=session.window_env, stdout=subprocess.PIPE)
     try:
         wid = session.window_of(proc)
+        shows_one_window(maps, wid, "the probe")
         small = (640, 400)
         check(session.geometry(wid) == small, "--scale 2: the window is not 640x400")
         check(session.placement(wid)[:2] == (320, 312), "the window is not centred on the screen")
@@ -678,6 +736,7 @@ def bare_test(session, program, probe, work):
     proc = subprocess.Popen([program, "--window", "--scale", "16"], env=session.window_env, cwd=work)
     try:
         wid = session.window_of(proc)
+        shows_one_window(maps, wid, "shadowcube --scale 16")
         got = session.placement(wid)
         check(got == (0, 32, 1280, 960), "--scale 16 on 1280x1024: the window is at %r" % (got,))
         finish(proc, session, wid, "shadowcube --scale 16")

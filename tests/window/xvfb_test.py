@@ -27,7 +27,7 @@ import threading
 import time
 
 SKIP = 77
-TOOLS = ["openbox", "xprop", "xev", "xwininfo", "xdotool", "import", "convert"]
+TOOLS = ["openbox", "xprop", "xev", "xwininfo", "xdotool", "xmodmap", "import", "convert"]
 # How long any one wait may take: a cold start on a busy machine (the X
 # server, the window manager, the SDL and GL libraries read from disk, the
 # sanitizer build drawing slowly) can take many seconds.
@@ -212,6 +212,14 @@ class Session:
         return " - ".join(p for p in parts
                           if not p.startswith("azimuth ") and not p.startswith("drag or arrows: "))
 
+    def keyboard_with(self, *keysyms):
+        """Gives each keysym a key of the server's keyboard, as a keyboard
+        with that letter has one. For a keysym on no key, xdotool binds a
+        spare key for the moment of typing and takes it back at once: a
+        program that reads the key after that (a busy one) reads no letter."""
+        for keysym in keysyms:
+            self.tool("xmodmap", "-e", "keycode any = " + keysym)
+
     def focus_and_type(self, wid, *keys):
         self.tool("xdotool", "windowfocus", "--sync", wid)
         self.tool("xdotool", "key", "--delay", "20", *keys)
@@ -331,7 +339,7 @@ PROBE_KEYS = [
     # the window's own: F2 and F3 show a buffer and then the picture again
     ("F2", []), ("F2", []), ("F3", []), ("F3", []),
     ("ctrl+a", [1]), ("alt+x", [0, 45]), ("Home", [0, 71]),
-    ("BackSpace", [8]), ("eacute", [130]),
+    ("BackSpace", [8]), ("eacute", [130]),  # on a key of its own (keyboard_with)
     # the keypad with Num Lock on; its keys are named by their cursor keysyms
     # so that xdotool presses no Num Lock of its own to reach the digits
     ("Num_Lock", []), ("KP_Left", [52]), ("KP_Home", [55]), ("KP_Add", [43]),
@@ -865,6 +873,7 @@ def main():
             if managed:
                 server.start_window_manager(args.work)
             session = Session(server.display, args.close, args.work, args.sanitized)
+            session.keyboard_with("eacute")
             for name, test in tests:
                 test(session)
                 print("ok:", name)

@@ -289,15 +289,18 @@ class Lines:
         for line in stream:
             self.queue.put(line.decode(errors="replace").rstrip("\n"))
 
-    def take(self, count, timeout=PATIENCE):
+    def take(self, count, timeout=PATIENCE, after=None):
+        """The next count lines; after: what should have made them, for the
+        message when they do not come."""
         got = []
         deadline = time.monotonic() + timeout
         while len(got) < count:
             try:
                 got.append(self.queue.get(timeout=max(deadline - time.monotonic(), 0.01)))
             except queue.Empty:
-                raise Failure("%s printed %r, and %d more lines did not come within %d s"
-                              % (self.who, got, count - len(got), timeout))
+                raise Failure("%s printed %r, and %d more lines did not come within %d s%s"
+                              % (self.who, got, count - len(got), timeout,
+                                 " after " + after if after else ""))
         return got
 
     def idle(self, seconds):
@@ -383,7 +386,7 @@ def probe_test(session, probe, work):
             if not codes:
                 out.idle(0.3)
                 continue
-            got = out.take(len(codes))
+            got = out.take(len(codes), after="xdotool key " + key)
             check(got == ["key %d" % c for c in codes],
                   "xdotool key %s: read %r, expected codes %r" % (key, got, codes))
             step += len(codes)
@@ -392,7 +395,7 @@ def probe_test(session, probe, work):
         # F12 writes the view as it is, under the first free name.
         session.focus_and_type(wid, "F12")
         written = os.path.join(cards, "shadowcube-0001.png")
-        line = out.take(1)[0]
+        line = out.take(1, after="F12")[0]
         check(line == written, "F12 printed %r, expected %r" % (line, written))
         with open(written, "rb") as a, open(os.path.join(cards, "card-%d.png" % step), "rb") as b:
             check(a.read() == b.read(), "F12's PNG differs from the view shown")
@@ -405,17 +408,17 @@ def probe_test(session, probe, work):
             f.write(b"taken")
         session.focus_and_type(wid, "F9")
         recording = os.path.join(cards, "shadowcube-0001.gif")
-        line = out.take(1)[0]
+        line = out.take(1, after="F9")[0]
         check(line == "recording " + recording, "F9 printed %r" % line)
         wait_until("the title to say it records", lambda: session.title(wid) ==
                    "shadowcube - recording shadowcube-0001.gif")
         first = step
         for key, codes in (("Left", 2), ("plus", 1)):
             session.focus_and_type(wid, key)
-            out.take(codes)
+            out.take(codes, after="xdotool key " + key)
             step += codes
         session.focus_and_type(wid, "F9")
-        line = out.take(1)[0]
+        line = out.take(1, after="F9 again")[0]
         check(line == recording, "F9 again printed %r, expected %r" % (line, recording))
         wait_until("the title to name the recording",
                    lambda: session.title(wid) == "shadowcube - wrote shadowcube-0001.gif")
@@ -461,7 +464,8 @@ def probe_test(session, probe, work):
         expect_window_shows(session, wid, small, card(step), "probe-resized-back")
 
         finish(proc, session, wid, "the probe")
-        check(out.take(1) == ["key 27"], "closing the window did not read as Esc")
+        check(out.take(1, after="the close button") == ["key 27"],
+              "closing the window did not read as Esc")
     finally:
         if proc.poll() is None:
             proc.kill()

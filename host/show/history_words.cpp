@@ -16,11 +16,10 @@ std::string Format(const char* Pattern, ...) {
 }
 
 // The cells of the depth test's neighbourhood, as the test takes them.
-constexpr const char* kCellNames[9] = {"its own cell",        "the cell to the left",
-                                       "the cell to the right", "the cell above left",
-                                       "the cell above",       "the cell above right",
-                                       "the cell below left",  "the cell below",
-                                       "the cell below right"};
+constexpr const char* kCellNames[9] = {
+    "its own cell",        "the cell to the left", "the cell to the right",
+    "the cell above left", "the cell above",       "the cell above right",
+    "the cell below left", "the cell below",       "the cell below right"};
 // Where each of them sits in a 3x3 drawing, row by row.
 constexpr int kGridOrder[9] = {3, 4, 5, 1, 0, 2, 6, 7, 8};
 constexpr const char* kRamps[4] = {"grey", "red", "green", "blue"};
@@ -91,33 +90,35 @@ void Visit(std::string& Out, const PixelVisit& V, const PixelHistory& H,
     Out += Format("  line at (%.3f, %.3f)\n", V.Xst, V.Yst);
   }
   const DepthTestTrace& T = V.Test;
-  Out += Format("  depth: code %.3f, rounded %d; the tolerance is 2000, so its own cell must hold "
-                "less than %d\n",
-                V.H, T.U, T.T);
-  Out += "  depth buffer around it:";
+  Out += Format(
+      "  depth: code %.3f, rounded %d; the tolerance is 2000, so its own cell must hold "
+      "less than %d\n",
+      V.H, T.U, T.T);
+  Out += "  the depth buffer around it ([its own cell], *the cell that decided*):\n";
   for (int r = 0; r < 3; ++r) {
-    Out += r == 0 ? " " : "                         ";
+    std::string Row = "   ";
     for (int c = 0; c < 3; ++c) {
       const int k = kGridOrder[r * 3 + c];
-      const char* Mark = k == 0 ? "[%5d]" : (k == T.Decider ? "*%5d*" : " %5d ");
-      Out += T.There[k] ? Format(Mark, T.Cells[k]) : std::string("   -   ");
+      const char* Mark = k == 0 ? " [%5d]" : (k == T.Decider ? " *%5d*" : "  %5d ");
+      Row += T.There[k] ? Format(Mark, T.Cells[k]) : std::string("    -   ");
     }
-    Out += "\n";
+    Out += Row.substr(0, Row.find_last_not_of(' ') + 1) + "\n";
   }
   Out += "  " + Verdict(T) + "\n";
   if (!V.Written) return;
   const ShadingTrace& S = V.Shade;
-  Out += Format("  eye point (%.3f, %.3f, %.3f), from column %.3f; colour value %d (%s ramp, "
-                "level %d)\n",
-                V.Eye.Xe, V.Eye.Ye, V.Eye.Ze, V.Xst, V.ColourValue, kRamps[(S.Ramp / 64) & 3],
-                S.Level);
+  Out += Format(
+      "  eye point (%.3f, %.3f, %.3f), from column %.3f; colour value %d (%s ramp, "
+      "level %d)\n",
+      V.Eye.Xe, V.Eye.Ye, V.Eye.Ze, V.Xst, V.ColourValue, kRamps[(S.Ramp / 64) & 3], S.Level);
   Out += Format("  dimmed by its distance %.3f from the eye: level %d to %d\n", S.EyeDistance,
                 S.Level, S.Dimmed);
   Out += "  " + ShadowWords(S) + "\n";
   if (S.LightOn)
-    Out += Format("  %.3f from the light, angle factor %.4f (cosine %.4f): the light adds %d "
-                  "levels\n",
-                  S.LightDistance, S.F, S.CosL, S.Raise);
+    Out += Format(
+        "  %.3f from the light, angle factor %.4f (cosine %.4f): the light adds %d "
+        "levels\n",
+        S.LightDistance, S.F, S.CosL, S.Raise);
   Out += Format("  wrote %s, depth cell %d to %d\n", Colour(V.Colour, Palette).c_str(),
                 V.DepthBefore, V.DepthAfter);
 }
@@ -150,14 +151,14 @@ std::string VisitJson(const PixelVisit& V, const std::uint8_t (*Palette)[3]) {
     Out += Format(",\"edge\":%d,\"edge_step\":%d,\"y_exact\":%s", V.Edge, V.EdgeStep,
                   Number(V.Yst).c_str());
   else
-    Out += Format(",\"run\":{\"first\":%d,\"last\":%d,\"left\":%s,\"right\":%s,"
-                  "\"in_on_time_run\":%s}",
-                  V.First, V.Last, Side(V.Left).c_str(), Side(V.Right).c_str(),
-                  Bool(V.InOnTimeRun).c_str());
+    Out += Format(
+        ",\"run\":{\"first\":%d,\"last\":%d,\"left\":%s,\"right\":%s,"
+        "\"in_on_time_run\":%s}",
+        V.First, V.Last, Side(V.Left).c_str(), Side(V.Right).c_str(), Bool(V.InOnTimeRun).c_str());
   Out += Format(",\"h\":%s,\"v\":%s,\"x_exact\":%s", Number(V.H).c_str(), Number(V.V).c_str(),
                 Number(V.Xst).c_str());
-  Out += Format(",\"depth_test\":{\"code\":%d,\"limit\":%d,\"tolerance\":2000,\"cells\":[", T.U,
-                T.T);
+  Out +=
+      Format(",\"depth_test\":{\"code\":%d,\"limit\":%d,\"tolerance\":2000,\"cells\":[", T.U, T.T);
   for (int k = 0; k < 9; ++k) {
     if (k) Out += ',';
     Out += T.There[k] ? Format("%d", T.Cells[k]) : std::string("null");
@@ -170,15 +171,16 @@ std::string VisitJson(const PixelVisit& V, const std::uint8_t (*Palette)[3]) {
                   Number(V.Eye.Xe).c_str(), Number(V.Eye.Ye).c_str(), Number(V.Eye.Ze).c_str(),
                   V.ColourValue, Number(V.Normal.A).c_str(), Number(V.Normal.B).c_str(),
                   Number(V.Normal.C).c_str());
-    Out += Format(",\"shading\":{\"ramp\":%d,\"level\":%d,\"eye_distance\":%s,\"dimmed\":%d,"
-                  "\"light_on\":%s",
-                  S.Ramp / 64, S.Level, Number(S.EyeDistance).c_str(), S.Dimmed,
-                  Bool(S.LightOn).c_str());
+    Out += Format(
+        ",\"shading\":{\"ramp\":%d,\"level\":%d,\"eye_distance\":%s,\"dimmed\":%d,"
+        "\"light_on\":%s",
+        S.Ramp / 64, S.Level, Number(S.EyeDistance).c_str(), S.Dimmed, Bool(S.LightOn).c_str());
     if (S.LightOn) {
-      Out += Format(",\"light_point\":[%s,%s,%s],\"cell\":[%d,%d],\"consulted\":%s,"
-                    "\"in_range\":%s",
-                    Number(S.Xl).c_str(), Number(S.Yl).c_str(), Number(S.Zl).c_str(), S.Cx, S.Cy,
-                    Bool(S.Consulted).c_str(), Bool(S.InRange).c_str());
+      Out += Format(
+          ",\"light_point\":[%s,%s,%s],\"cell\":[%d,%d],\"consulted\":%s,"
+          "\"in_range\":%s",
+          Number(S.Xl).c_str(), Number(S.Yl).c_str(), Number(S.Zl).c_str(), S.Cx, S.Cy,
+          Bool(S.Consulted).c_str(), Bool(S.InRange).c_str());
       Out += Format(",\"light_code\":%s,\"shadow_limit\":%d,\"stored\":%d,\"shadow\":%s",
                     Number(S.Code).c_str(), S.Threshold, S.Stored, Bool(S.Shadow).c_str());
       Out += Format(",\"light_distance\":%s,\"cosine\":%s,\"angle_factor\":%s,\"raise\":%d",
@@ -249,8 +251,8 @@ std::string StepWords(const FrameSteps& S, int Step) {
   if (Step < 0) return Format("before step 0 of %d: the blanked window", S.Count);
   const StepSummary& T = S.Steps[Step];
   if (Step == S.Count - 1)
-    return Format("step %d of %d: the edge pass, %d of %d pixels written", Step, S.Count,
-                  T.Written, T.Reached);
+    return Format("step %d of %d: the edge pass, %d of %d pixels written", Step, S.Count, T.Written,
+                  T.Reached);
   if (!T.Scanned)
     return Format("step %d of %d: %s, nothing to scan (clipped away)", Step, S.Count,
                   PolygonName(T.Source));

@@ -44,9 +44,8 @@ EMSCRIPTEN_KEEPALIVE const char* shadowcube_inspect_json(int X, int Y) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* shadowcube_inspect_short(int X, int Y) {
-  return Told(X, Y, [](const PixelHistory& H, const std::uint8_t (*)[3]) {
-    return HistoryShort(H);
-  });
+  return Told(X, Y,
+              [](const PixelHistory& H, const std::uint8_t(*)[3]) { return HistoryShort(H); });
 }
 
 EMSCRIPTEN_KEEPALIVE int shadowcube_steps() {

@@ -100,6 +100,13 @@ class Inspector : public testing::TestWithParam<InspectedView> {
     SetRenderPath(BestRenderPath());
     ResetAllState();
   }
+  // The view drawn, and left with its light as it was drawn (DrawCase puts
+  // the light back on after it), for the inspector to draw it again.
+  const ViewCase& DrawTheView() {
+    DrawCase(GetParam().View);
+    if (GetParam().View.LightOff) Light = 0;
+    return GetParam().View;
+  }
 };
 
 TEST_P(Inspector, EveryPixelsHistoryEndsInTheFrameOfEveryPath) {
@@ -108,8 +115,7 @@ TEST_P(Inspector, EveryPixelsHistoryEndsInTheFrameOfEveryPath) {
   for (const RenderPath Path : kRenderPaths) {
     if (!RenderPathAvailable(Path)) continue;
     SetRenderPath(Path);
-    DrawCase(GetParam().View);
-    if (GetParam().View.LightOff) Light = 0;
+    DrawTheView();
     const EveryPixel Again = WatchEveryPixel();
     Light = 1;
     int Wrong = 0;
@@ -125,9 +131,7 @@ TEST_P(Inspector, EveryPixelsHistoryEndsInTheFrameOfEveryPath) {
 }
 
 TEST_P(Inspector, OnePixelsHistoryIsItsWholeStoryAndTheFrameIsUntouched) {
-  const ViewCase& View = GetParam().View;
-  DrawCase(View);
-  if (View.LightOff) Light = 0;
+  DrawTheView();
   const EveryPixel E = WatchEveryPixel();
   const Buffers Before = Now();
   static PixelHistory H;
@@ -160,13 +164,10 @@ TEST_P(Inspector, OnePixelsHistoryIsItsWholeStoryAndTheFrameIsUntouched) {
   EXPECT_EQ(Before.Picture, After.Picture);
   EXPECT_EQ(Before.Depth, After.Depth);
   EXPECT_EQ(Before.Light, After.Light);
-  Light = 1;
 }
 
 TEST_P(Inspector, WrittenPixelsAgreeWithTheDepthTestAndTheLightBuffer) {
-  const ViewCase& View = GetParam().View;
-  DrawCase(View);
-  if (View.LightOff) Light = 0;
+  const ViewCase& View = DrawTheView();
   const EveryPixel E = WatchEveryPixel();
   for (const PixelVisit& V : E.Written) {
     const DepthTestTrace& T = V.Test;
@@ -194,13 +195,10 @@ TEST_P(Inspector, WrittenPixelsAgreeWithTheDepthTestAndTheLightBuffer) {
       EXPECT_EQ(S.Raise, 0);
     }
   }
-  Light = 1;
 }
 
 TEST_P(Inspector, StepsEndInTheFrameAndChangeOnlyWhatTheirPolygonWrote) {
-  const ViewCase& View = GetParam().View;
-  DrawCase(View);
-  if (View.LightOff) Light = 0;
+  DrawTheView();
   const Buffers Frame = Now();
   const EveryPixel E = WatchEveryPixel();
   FrameSteps Steps;
@@ -234,7 +232,6 @@ TEST_P(Inspector, StepsEndInTheFrameAndChangeOnlyWhatTheirPolygonWrote) {
   const Buffers After = Now();
   EXPECT_EQ(After.Picture, Frame.Picture);
   EXPECT_EQ(After.Depth, Frame.Depth);
-  Light = 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, Inspector, testing::ValuesIn(kViews),

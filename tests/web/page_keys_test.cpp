@@ -52,7 +52,7 @@ TEST(PageKeys, BrowserNamesGiveThePcCodes) {
       {"F4", "F4", false, PageKeyRole::Inspect, {}},
       // The browser's: other keys, characters beyond ASCII, and every key
       // with Ctrl, Alt or Meta.
-      {"F4", "F4", false, PageKeyRole::Browser, {}},
+      {"F5", "F5", false, PageKeyRole::Browser, {}},
       {"End", "End", false, PageKeyRole::Browser, {}},
       {"Tab", "Tab", false, PageKeyRole::Browser, {}},
       {"KeyE", "\xc3\xa9", false, PageKeyRole::Browser, {}},

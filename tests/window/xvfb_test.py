@@ -668,37 +668,52 @@ class RootMaps:
     """The windows mapped on a screen without a window manager, in order, as
     the root window's SubstructureNotify events (xev) tell them."""
 
+    MARKER = "shadowcube-map-check"
+
     def __init__(self, session):
         self.proc = subprocess.Popen(["xev", "-root", "-event", "substructure"], env=session.env,
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.lines = Lines(self.proc.stdout, "xev on the root window")
+        self.marker = None
         # xev listens once it reports a window of ours being mapped; until
-        # then a window is tried again, each time waiting twice as long.
-        deadline = time.monotonic() + PATIENCE
-        seconds = 1.0
-        while True:
-            marker = subprocess.Popen(["xev", "-name", "shadowcube-map-check"], env=session.env,
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                self.next(min(seconds, max(deadline - time.monotonic(), 0.1)))
-                return
-            except Failure:
-                if time.monotonic() > deadline:
-                    self.stop()
-                    raise Failure("xev on the root window saw no window mapped within %d s"
-                                  % PATIENCE)
+        # then the same window is mapped again, each time waiting twice as
+        # long. One window, so that a report that comes late is known for
+        # its own and never taken for a program's window.
+        marker = subprocess.Popen(["xev", "-name", self.MARKER], env=session.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            found = session.tool("xdotool", "search", "--sync", "--name", self.MARKER)
+            self.marker = int(found.split()[0])
+            deadline = time.monotonic() + PATIENCE
+            seconds = 1.0
+            while True:
+                try:
+                    if self.next(min(seconds, max(deadline - time.monotonic(), 0.1)),
+                                 marker=True) == self.marker:
+                        return
+                except Failure:
+                    if time.monotonic() > deadline:
+                        raise Failure("xev on the root window saw no window mapped within %d s"
+                                      % PATIENCE)
                 seconds *= 2
-            finally:
-                marker.kill()
-                marker.wait()
+                session.tool("xdotool", "windowunmap", "--sync", str(self.marker))
+                session.tool("xdotool", "windowmap", "--sync", str(self.marker))
+        except BaseException:
+            self.stop()
+            raise
+        finally:
+            marker.kill()
+            marker.wait()
 
-    def next(self, timeout=PATIENCE):
-        """The id of the next window mapped."""
+    def next(self, timeout=PATIENCE, marker=False):
+        """The id of the next window mapped, the marker's too when marker."""
         while True:
             if self.lines.take(1, timeout)[0].startswith("MapNotify event"):
                 # "    event 0x50d, window 0x400008, override NO"
                 detail = self.lines.take(1, timeout)[0]
-                return int(detail.split(" window ")[1].split(",")[0], 16)
+                wid = int(detail.split(" window ")[1].split(",")[0], 16)
+                if marker or wid != self.marker:
+                    return wid
 
     def stop(self):
         self.proc.kill()

@@ -5,6 +5,7 @@
 #include "host/show/backend_settings.h"
 #include "host/text/quote.h"
 #include "host/window/layout.h"
+#include "host/window/x_errors.h"
 #include "pc/screen_size.h"
 
 namespace {
@@ -42,6 +43,10 @@ bool SdlWindow::Open(int Scale, PixelAspect Aspect, std::string& Error) {
   // that show nothing or take over the console. SDL_VIDEODRIVER overrides.
   const bool X = HasEnv("DISPLAY"), Wayland = HasEnv("WAYLAND_DISPLAY");
   Sdl_->SetHint(SDL_HINT_VIDEODRIVER, X && Wayland ? "x11,wayland" : X ? "x11" : "wayland");
+  // X errors: the handler is set before SDL's video starts, for SDL puts
+  // its own in front while it runs and the one before back when it ends,
+  // before it closes its connections to the X server.
+  if (X) PassMessagesToWindowsGone();
   if (Sdl_->InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (HasEnv("SDL_VIDEODRIVER"))
       Error = "cannot open a window: " + Quote(Sdl_->GetError(), Quoting::Bare);

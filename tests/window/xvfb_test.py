@@ -11,7 +11,8 @@ that F2 and F3 show; then drags and wheel turns made with
 xdotool must give the views of the keys they stand for, byte for byte, and
 the title says where the viewer is. The second server has no window
 manager: fullscreen and the first window's place must come out as with
-one, and the window a program shows first must be the one that stays.
+one, and the window a program shows first must be the one that stays;
+and a message to a window gone, as SDL's wakeup can be, is no error.
 Exits 77 when Xvfb is not installed.
 """
 
@@ -773,6 +774,16 @@ def bare_windows(session, program, probe, work, maps):
             proc.wait()
 
 
+def late_message_test(session, helper):
+    """SDL wakes its wait by a message to its window on a connection of its
+    own; one that the server takes after the window is gone is no fault of
+    the program's, which must not end with status 1 after a close that went
+    well. Every other error is still an error."""
+    done = subprocess.run([helper], env=session.env, capture_output=True, timeout=PATIENCE)
+    check(done.returncode == 0, "x_late_message: status %d: %s"
+          % (done.returncode, done.stderr.decode(errors="replace").strip()))
+
+
 def choice_test(session, program, work):
     """Which back end the program takes, and its window size by default."""
     for args, size in ((["--scale", "1"], (320, 240)), ([], (1280, 960))):
@@ -868,6 +879,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--close", required=True)
+    parser.add_argument("--late-message", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--sanitized", action="store_true")
     args = parser.parse_args()
@@ -886,7 +898,9 @@ def main():
                 ("pointer", lambda s: pointer_test(s, args.program, args.work)),
                 ("choice", lambda s: choice_test(s, args.program, args.work)))),
         (False, (("no window manager", lambda s: bare_test(s, args.program, args.probe,
-                                                           args.work)),))):
+                                                           args.work)),
+                 ("late message", lambda s: late_message_test(s, args.late_message)))),
+    ):
         server = Xvfb(os.path.join(args.work, "xvfb-%s.log" % ("managed" if managed else "bare")))
         try:
             if managed:

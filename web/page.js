@@ -338,9 +338,9 @@ document.addEventListener("keydown", (event) => {
 });
 
 // Gestures on the canvas, as the window has them: a drag turns the figure
-// under the hand, two fingers pinching apart or together come nearer or go
-// farther, the wheel comes nearer or goes farther and with Ctrl changes the
-// focal length, by the same rules as in the window: the program makes the
+// under the hand, two fingers pinching apart or together and the wheel (a
+// touchpad's pinch comes as Ctrl+wheel) zoom by the focal length, and
+// Shift+wheel comes nearer or goes farther, by the same rules as in the window: the program makes the
 // steps (host/window/pointer_steps.h) out of the motion the page measures.
 // It counts motion in whole units, as the window's pixels are; the page's
 // are 1/256 CSS pixel, each position rounded to them, so that the steps do
@@ -407,7 +407,10 @@ canvas.addEventListener("wheel", (event) => {
   const module = program();
   if (!module) return;
   event.preventDefault();
-  module._shadowcube_wheel(-event.deltaY / (WHEEL_NOTCH[event.deltaMode] ?? 1), event.ctrlKey ? 1 : 0);
+  // Shift+wheel moves nearer and farther; browsers make it a sideways
+  // scroll, where away from the user is to the left.
+  const delta = event.shiftKey && event.deltaY === 0 ? event.deltaX : event.deltaY;
+  module._shadowcube_wheel(-delta / (WHEEL_NOTCH[event.deltaMode] ?? 1), event.shiftKey ? 1 : 0);
   wake();
 }, { passive: false });
 

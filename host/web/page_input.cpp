@@ -53,8 +53,8 @@ EMSCRIPTEN_KEEPALIVE void shadowcube_pinch(int Change, int Width) {
 
 EMSCRIPTEN_KEEPALIVE void shadowcube_gesture_restart() { Steps.EndDrag(); }
 
-EMSCRIPTEN_KEEPALIVE void shadowcube_wheel(double Notches, int Ctrl) {
-  Steps.Wheel(Notches, Ctrl != 0);
+EMSCRIPTEN_KEEPALIVE void shadowcube_wheel(double Notches, int Distance) {
+  Steps.Wheel(Notches, Distance != 0 ? WheelMeans::Distance : WheelMeans::Focal);
   PassSteps();
 }
 

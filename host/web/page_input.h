@@ -33,7 +33,9 @@ void shadowcube_drag(int Dx, int Dy, int Width);
 void shadowcube_pinch(int Change, int Width);
 // A button let go, a finger more or fewer: the next gesture starts afresh.
 void shadowcube_gesture_restart();
-void shadowcube_wheel(double Notches, int Ctrl);
+// Notches of the wheel, positive away from the user: the focal length, or
+// with Distance true (Shift held) nearer and farther.
+void shadowcube_wheel(double Notches, int Distance);
 // The next code in the keyboard buffer, or -1 when none waits.
 int shadowcube_take_key();
 }

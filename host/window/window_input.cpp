@@ -101,7 +101,14 @@ void WindowInput::HandlePointer(const SDL_Event& E) {
         Pointer_.EndDrag();
       }
       break;
-    case SDL_MOUSEWHEEL: Pointer_.Wheel(E.wheel.preciseY, (Mods_ & KMOD_CTRL) != 0); break;
+    case SDL_MOUSEWHEEL: {
+      // Shift+wheel moves nearer and farther; where the system makes it a
+      // sideways turn, away from the user is to the left.
+      const bool Shift = (Mods_ & KMOD_SHIFT) != 0;
+      const float Notches = Shift && E.wheel.preciseY == 0 ? -E.wheel.preciseX : E.wheel.preciseY;
+      Pointer_.Wheel(Notches, Shift ? WheelMeans::Distance : WheelMeans::Focal);
+      break;
+    }
     default: break;
   }
   FeedPointerSteps();

@@ -602,10 +602,14 @@ POINTER = [
       "mousemove", "--window", "{w}", "5", "200", "mouseup", "1"], "Left*35", 70),
     # a motion with no button held turns nothing
     (["mousemove", "--window", "{w}", "320", "300"], "", 0),
-    (["click", "--repeat", "3", "--delay", "30", "4"], "Up*3", 6),
-    (["click", "5"], "Down", 2),
+    # the wheel zooms by the focal length, with Ctrl too; with Shift it
+    # moves nearer and farther
+    (["click", "--repeat", "3", "--delay", "30", "4"], "Plus*3", 3),
+    (["click", "5"], "Minus", 1),
     (["keydown", "ctrl", "click", "4", "click", "5", "click", "5", "keyup", "ctrl"],
      "Plus,Minus*2", 3),
+    (["keydown", "shift", "click", "4", "click", "4", "click", "5", "keyup", "shift"],
+     "Up*2,Down", 6),
 ]
 
 

@@ -13,6 +13,7 @@ namespace {
 
 bool OutputClosedAtStart = false;
 bool OutputFailed = false;
+bool OutputCarriesFile = false;
 
 }  // namespace
 
@@ -31,6 +32,10 @@ void PrepareStandardStreams() {
 }
 
 bool PrintToStandardOutput(std::string_view Text) {
+  if (OutputCarriesFile) {
+    std::fwrite(Text.data(), 1, Text.size(), stderr);
+    return true;
+  }
   if (OutputFailed) return false;
   int Error = 0;
   if (OutputClosedAtStart)
@@ -47,3 +52,5 @@ bool PrintToStandardOutput(std::string_view Text) {
 }
 
 bool StandardOutputFailed() { return OutputFailed; }
+
+void GiveStandardOutputToFile() { OutputCarriesFile = true; }

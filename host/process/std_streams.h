@@ -17,3 +17,8 @@ void PrepareStandardStreams();
 // then on.
 bool PrintToStandardOutput(std::string_view Text);
 bool StandardOutputFailed();
+
+// Standard output carries a file (--screenshot -, --gif -): from now on
+// what the program would print there (the paths of F12's and F9's files)
+// goes to standard error, so that the file stays whole.
+void GiveStandardOutputToFile();

@@ -24,12 +24,19 @@ const char kUsage[] =
     "                      the light buffer as DIR/light.png: 16-bit greyscale, each\n"
     "                      cell's code as it is (a folder that holds depth-*.png or\n"
     "                      light*.png files already is refused)\n"
-    "  --buffer-images DIR write the buffers as F2 and F3 show them: DIR/depth-image-0000.png,\n"
-    "                      ... and DIR/light-image.png (refused likewise)\n"
-    "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE\n"
-    "  --gif FILE          write every view into FILE, an animated GIF that loops\n"
-    "  --gif-delay MS      how long each view lasts in a GIF (--gif, F9), 20..10000 ms\n"
-    "                      (default 100)\n"
+    "  --buffer-images DIR\n"
+    "                      write the buffers as F2 and F3 show them:\n"
+    "                      DIR/depth-image-0000.png, ... and DIR/light-image.png (refused\n"
+    "                      likewise)\n"
+    "  --distinct          keep one view of each run of identical views in --frames,\n"
+    "                      --buffers, --buffer-images and --gif (a key without a character\n"
+    "                      gives two codes, and so two views, the second like the first)\n"
+    "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE, a\n"
+    "                      PNG; - writes it to standard output (not to a terminal)\n"
+    "  --gif FILE          write every view into FILE, an animated GIF that loops; - writes\n"
+    "                      it to standard output (not to a terminal)\n"
+    "  --gif-delay MS      how long each view lasts in a GIF, 20..10000 ms (default 100 for\n"
+    "                      --gif; F9 records in real time unless it is given)\n"
     "  --aspect vga|square  pixel shape in the window and the terminal (and of the light\n"
     "                      buffer's square in --buffer-images): VGA's 4:3 screen (default)\n"
     "                      or square pixels\n"
@@ -181,6 +188,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!Named(Out.BuffersDir, "a directory name")) return false;
     } else if (Arg == "--buffer-images") {
       if (!Named(Out.BufferImagesDir, "a directory name")) return false;
+    } else if (Arg == "--distinct") {
+      if (!Flag(Out.Distinct)) return false;
     } else if (Arg == "--screenshot") {
       if (!Named(Out.ScreenshotFile, "a file name")) return false;
     } else if (Arg == "--gif") {
@@ -208,6 +217,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
                 std::to_string(kGifDelayMinMs) + " to " + std::to_string(kGifDelayMaxMs) + ")";
         return false;
       }
+      Out.GifDelayGiven = true;
     } else if (Arg == "--colors") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (Value == "truecolor" || Value == "24bit") {

@@ -18,7 +18,9 @@ struct Options {
   std::string BufferImagesDir;
   std::string ScreenshotFile;
   std::string GifFile;
-  int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF and F9's recordings
+  int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF (and F9's, when given)
+  bool GifDelayGiven = false;           // else F9 records in real time
+  bool Distinct = false;                // one view of each run of identical views
   PixelAspect Aspect = PixelAspect::Vga;
   int Scale = 0;  // 0: the largest that fits the desktop
   ColourChoice Colours = ColourChoice::Auto;

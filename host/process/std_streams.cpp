@@ -14,6 +14,7 @@ namespace {
 bool OutputClosedAtStart = false;
 bool OutputFailed = false;
 bool OutputCarriesFile = false;
+bool OutputIsScreen = false;
 
 }  // namespace
 
@@ -32,6 +33,7 @@ void PrepareStandardStreams() {
 }
 
 bool PrintToStandardOutput(std::string_view Text) {
+  if (OutputIsScreen) return true;
   if (OutputCarriesFile) {
     std::fwrite(Text.data(), 1, Text.size(), stderr);
     return true;
@@ -54,3 +56,5 @@ bool PrintToStandardOutput(std::string_view Text) {
 bool StandardOutputFailed() { return OutputFailed; }
 
 void GiveStandardOutputToFile() { OutputCarriesFile = true; }
+
+void LendStandardOutputToScreen(bool Lent) { OutputIsScreen = Lent; }

@@ -22,3 +22,8 @@ bool StandardOutputFailed();
 // what the program would print there (the paths of F12's and F9's files)
 // goes to standard error, so that the file stays whole.
 void GiveStandardOutputToFile();
+
+// While the terminal back end draws on standard output, what would be
+// printed there (the paths of F12's and F9's files, which the line under
+// the picture names) is not: it would land in the picture.
+void LendStandardOutputToScreen(bool Lent);

@@ -47,6 +47,11 @@ const char kUsage[] =
     "  --terminal-graphics sixel|blocks\n"
     "                      a sixel image or half blocks in the terminal (default: sixel\n"
     "                      when the terminal says it shows them)\n"
+    "  --dither none|ordered\n"
+    "                      the half blocks in 256 or 16 colours: each the nearest colour\n"
+    "                      (none, the default for 256), or a fine pattern of the nearest\n"
+    "                      two where a colour lies between them (ordered, the default for\n"
+    "                      16)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
@@ -125,7 +130,7 @@ bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
 }  // namespace
 
 BackendSettings SettingsOf(const Options& O) {
-  return BackendSettings{O.Aspect, O.Scale, O.Colours, O.Graphics};
+  return BackendSettings{O.Aspect, O.Scale, O.Colours, O.Graphics, O.Dither};
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error) {
@@ -238,6 +243,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
         Out.Graphics = TerminalGraphics::Blocks;
       } else {
         Error = "bad --terminal-graphics " + Quote(Value) + " (use sixel or blocks)";
+        return false;
+      }
+    } else if (Arg == "--dither") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "none") {
+        Out.Dither = DitherChoice::None;
+      } else if (Value == "ordered") {
+        Out.Dither = DitherChoice::Ordered;
+      } else {
+        Error = "bad --dither " + Quote(Value) + " (use none or ordered)";
         return false;
       }
     } else {

@@ -25,6 +25,7 @@ struct Options {
   int Scale = 0;  // 0: the largest that fits the desktop
   ColourChoice Colours = ColourChoice::Auto;
   TerminalGraphics Graphics = TerminalGraphics::Auto;
+  DitherChoice Dither = DitherChoice::Auto;
   bool Help = false;
   bool Version = false;
 };

@@ -1,9 +1,10 @@
 // Turns the bytes a terminal sends into the key codes of the PC console: a
 // key without a character (arrows, Page Up, Page Down, Home, F1, ...) comes
 // as 0 and then its scan code, Enter as 13, a lone Esc as 27, other bytes as
-// themselves; Ctrl-C is no key but an interrupt. F2 and F3 are the
-// terminal back end's own keys (they switch what is shown): they are kept
-// apart and never reach the program. The keys wait in the PC's keyboard
+// themselves; Ctrl-C is no key but an interrupt. F1 and ? (the help), F2
+// and F3 (they switch what is shown), F9 and F12 (a recording, a
+// screenshot) are the terminal back end's own keys: they are kept apart and
+// never reach the program. The keys wait in the PC's keyboard
 // buffer, 15 keystrokes, and those beyond are dropped. It only
 // decodes; the terminal handling around it decides how long to wait before
 // a pending Esc counts as a key of its own.
@@ -26,7 +27,8 @@ class KeyDecoder {
   bool Waiting() const { return State_ != State::Ground; }
   // The next decoded key code (0..255), or -1 when none is ready.
   int Take() { return Codes_.Take(); }
-  // The scan code of the next F2 or F3 pressed (kScanF2, kScanF3), or -1.
+  // The scan code of the next of the back end's own keys pressed (kScanF1
+  // for F1 and for ?, kScanF2, kScanF3, kScanF9, kScanF12), or -1.
   int TakeOwn();
   // True once after a Ctrl-C came (it is not among the keys).
   bool TakeInterrupt();

@@ -1,5 +1,7 @@
 #include "host/window/window_input.h"
 
+#include <cstring>
+
 #include "host/process/exit_signals.h"
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
@@ -40,6 +42,8 @@ WindowAction WindowInput::Handle(const SDL_Event& E) {
     case SDL_TEXTINPUT:
       if (DropText_) {
         DropText_ = false;
+      } else if (std::strcmp(E.text.text, "?") == 0) {
+        return WindowAction::Help;
       } else if (!Closed_) {
         const auto Codes = TextToCodes(E.text.text);
         for (const std::uint8_t Code : Codes) Push(&Code, 1);
@@ -68,6 +72,7 @@ WindowAction WindowInput::HandleKey(const SDL_KeyboardEvent& K) {
     case KeyRole::Record: return WindowAction::Record;
     case KeyRole::ShowDepth: return WindowAction::ShowDepth;
     case KeyRole::ShowLight: return WindowAction::ShowLight;
+    case KeyRole::Help: return WindowAction::Help;
     case KeyRole::Deliver:
     case KeyRole::Text: break;
   }

@@ -162,10 +162,10 @@ describe("touch", () => {
 
   test("on a touch screen the help line names the gestures", LIMIT, async () => {
     const page = await openPage(session, phone, { device: { hasTouch: true, isMobile: true } });
-    assert.match(await page.textContent("#status"), /Drag the picture to turn it, pinch it/);
+    assert.match(await page.textContent("#status"), /Drag: turn · pinch: zoom · Help: the rest/);
     await page.close();
     const desk = await openPage(session);
-    assert.match(await desk.textContent("#status"), /Drag: turn · wheel: nearer\/farther/);
+    assert.match(await desk.textContent("#status"), /F1 or \?: the keys · drag: turn · wheel: zoom/);
     await desk.close();
   });
 });

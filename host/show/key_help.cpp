@@ -1,33 +1,28 @@
 #include "host/show/key_help.h"
 
+#include <iterator>
+
 namespace {
 
-// The program's own keys come first, in every front end alike. A line is
-// at most 50 characters, keys and all, as the window's card has room for.
-constexpr HelpLine kWindow[] = {
+// A line is at most 50 characters, keys and all, as the window's card has
+// room for. The program's own keys come first, in every front end alike.
+constexpr HelpLine kProgram[] = {
     {"Left, Right", "turn about the vertical axis"},
     {"PgUp, PgDn", "over the top"},
     {"Up, Down", "nearer, farther (may cut it open)"},
     {"+, -", "zoom: the focal length"},
     {"Enter", "back to the starting view"},
     {"Esc", "quit, or close this help"},
-    {"drag", "turn the figure"},
-    {"wheel, pinch", "zoom, as + and -"},
-    {"Shift+wheel", "nearer, farther"},
-    {"F2, F3", "the depth buffer, the light buffer"},
-    {"F12", "write shadowcube-NNNN.png"},
-    {"F9", "record shadowcube-NNNN.gif; F9 ends"},
-    {"F11, Alt+Enter", "fullscreen"},
-    {"F1, ?", "this help, on and off"},
+};
+
+constexpr HelpLine kWindow[] = {
+    {"drag", "turn the figure"},          {"wheel, pinch", "zoom, as + and -"},
+    {"Shift+wheel", "nearer, farther"},   {"F2, F3", "the depth buffer, the light buffer"},
+    {"F12", "write shadowcube-NNNN.png"}, {"F9", "record shadowcube-NNNN.gif; F9 ends"},
+    {"F11, Alt+Enter", "fullscreen"},     {"F1, ?", "this help, on and off"},
 };
 
 constexpr HelpLine kTerminal[] = {
-    {"Left, Right", "turn about the vertical axis"},
-    {"PgUp, PgDn", "over the top"},
-    {"Up, Down", "nearer, farther (may cut it open)"},
-    {"+, -", "zoom: the focal length"},
-    {"Enter", "back to the starting view"},
-    {"Esc", "quit, or close this help"},
     {"F2, F3", "the depth buffer, the light buffer"},
     {"F12", "write shadowcube-NNNN.png"},
     {"F9", "record shadowcube-NNNN.gif; F9 ends"},
@@ -37,7 +32,11 @@ constexpr HelpLine kTerminal[] = {
 
 }  // namespace
 
-std::span<const HelpLine> KeyHelp(HelpFor Where) {
-  if (Where == HelpFor::Window) return kWindow;
-  return kTerminal;
+std::vector<HelpLine> KeyHelp(HelpFor Where) {
+  std::vector<HelpLine> Lines(std::begin(kProgram), std::end(kProgram));
+  if (Where == HelpFor::Window)
+    Lines.insert(Lines.end(), std::begin(kWindow), std::end(kWindow));
+  else
+    Lines.insert(Lines.end(), std::begin(kTerminal), std::end(kTerminal));
+  return Lines;
 }

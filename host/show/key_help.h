@@ -4,7 +4,7 @@
 // same words (web/index.html).
 #pragma once
 
-#include <span>
+#include <vector>
 
 struct HelpLine {
   const char* Keys;  // "Left, Right"
@@ -14,7 +14,7 @@ struct HelpLine {
 enum class HelpFor { Window, Terminal };
 
 // The lines of a front end, in the order they are shown.
-std::span<const HelpLine> KeyHelp(HelpFor Where);
+std::vector<HelpLine> KeyHelp(HelpFor Where);
 
 // The heading over them.
 inline constexpr char kHelpTitle[] = "shadowcube: keys";

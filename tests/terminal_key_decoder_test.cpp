@@ -65,10 +65,10 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeyCodes) {
        {0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79}},
       {"Insert and Delete", Bytes("\x1b[2~\x1b[3~"), {0, 82, 0, 83}},
       {"function keys",
-       Bytes("\x1bOS\x1b[15~\x1b[17~\x1b[19~\x1b[21~\x1b[23~\x1b[[E"),
-       {0, 62, 0, 63, 0, 64, 0, 66, 0, 68, 0, 133, 0, 63}},
-      {"F1, ?, F2, F3, F9 and F12 are kept from the program",
-       Bytes("\x1bOP?\x1bOQa\x1b[13~\x1b[[B\x1b[20~\x1b[24~"),
+       Bytes("\x1b[15~\x1b[17~\x1b[19~\x1b[21~\x1b[23~\x1b[[E"),
+       {0, 63, 0, 64, 0, 66, 0, 68, 0, 133, 0, 63}},
+      {"F1, ?, F2, F3, F4, F9 and F12 are kept from the program",
+       Bytes("\x1bOP?\x1bOQa\x1b[13~\x1b[[B\x1bOS\x1b[14~\x1b[[D\x1b[20~\x1b[24~"),
        {97}},
       {"Shift+Tab", Bytes("\x1b[Z"), {0, 15}},
       {"unknown sequences are swallowed whole",
@@ -104,6 +104,31 @@ TEST(KeyDecoder, KeepsTheBackEndsOwnKeysApartInEveryForm) {
   EXPECT_EQ(Own, (std::vector<int>{60, 61, 60, 61, 60, 61, 60, 61, 59, 59, 59, 59, 59, 67, 67, 134,
                                    134}));
   EXPECT_EQ(D.Take(), 'x');
+  EXPECT_EQ(D.Take(), -1);
+}
+
+// F4, the inspector's key, is kept apart too, and so are the presses of
+// SGR mouse reports: releases, motion and other reports are swallowed, and
+// none of them reaches the program.
+TEST(KeyDecoder, KeepsF4AndMousePressesApart) {
+  KeyDecoder D;
+  for (char c : std::string("\x1bOS\x1b[14~\x1b[<0;60;18M\x1b[<0;60;18m\x1b[<35;61;18M"
+                            "\x1b[<2;1;200Mz\x1b[<0;7"))
+    D.Feed(static_cast<std::uint8_t>(c));
+  std::vector<int> Own;
+  for (int k; (k = D.TakeOwn()) >= 0;) Own.push_back(k);
+  EXPECT_EQ(Own, (std::vector<int>{62, 62}));
+  KeyDecoder::MousePress P;
+  ASSERT_TRUE(D.TakeMouse(P));
+  EXPECT_EQ(P.Button, 0);
+  EXPECT_EQ(P.Column, 60);
+  EXPECT_EQ(P.Row, 18);
+  ASSERT_TRUE(D.TakeMouse(P));
+  EXPECT_EQ(P.Button, 2);
+  EXPECT_EQ(P.Column, 1);
+  EXPECT_EQ(P.Row, 200);
+  EXPECT_FALSE(D.TakeMouse(P)) << "a release, a motion and a report cut off are no presses";
+  EXPECT_EQ(D.Take(), 'z');
   EXPECT_EQ(D.Take(), -1);
 }
 

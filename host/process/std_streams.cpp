@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "host/text/quote.h"
 
@@ -15,6 +17,7 @@ bool OutputClosedAtStart = false;
 bool OutputFailed = false;
 bool OutputCarriesFile = false;
 bool OutputIsScreen = false;
+std::string Held;  // printed while the screen had standard output
 
 }  // namespace
 
@@ -33,7 +36,10 @@ void PrepareStandardStreams() {
 }
 
 bool PrintToStandardOutput(std::string_view Text) {
-  if (OutputIsScreen) return true;
+  if (OutputIsScreen) {
+    Held += Text;
+    return true;
+  }
   if (OutputCarriesFile) {
     std::fwrite(Text.data(), 1, Text.size(), stderr);
     return true;
@@ -57,4 +63,10 @@ bool StandardOutputFailed() { return OutputFailed; }
 
 void GiveStandardOutputToFile() { OutputCarriesFile = true; }
 
-void LendStandardOutputToScreen(bool Lent) { OutputIsScreen = Lent; }
+void LendStandardOutputToScreen(bool Lent) {
+  OutputIsScreen = Lent;
+  if (Lent || Held.empty()) return;
+  const std::string Text = std::move(Held);
+  Held.clear();
+  PrintToStandardOutput(Text);
+}

@@ -25,5 +25,7 @@ void GiveStandardOutputToFile();
 
 // While the terminal back end draws on standard output, what would be
 // printed there (the paths of F12's and F9's files, which the line under
-// the picture names) is not: it would land in the picture.
+// the picture names, an --inspect history) is held, and printed once the
+// terminal has its screen back: it would land in the picture, and go with
+// it.
 void LendStandardOutputToScreen(bool Lent);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "host/text/quote.h"
+#include "pc/screen_size.h"
 
 const char kUsage[] =
     "Usage: shadowcube [options]\n"
@@ -36,6 +37,16 @@ const char kUsage[] =
     "                      PNG; - writes it to standard output (not to a terminal)\n"
     "  --gif FILE          write every view into FILE, an animated GIF that loops; - writes\n"
     "                      it to standard output (not to a terminal)\n"
+    "  --inspect X,Y       print the history of pixel X,Y (0..319, 0..199) of the last view:\n"
+    "                      what stood there, every polygon whose scan reached it with its\n"
+    "                      depth test and shading, and the final value (docs/inspector.md)\n"
+    "  --inspect-format text|json\n"
+    "                      --inspect's output: readable lines (default) or one JSON object\n"
+    "  --steps DIR         write the last view polygon by polygon: DIR/step-0000.png, ...\n"
+    "                      the picture after each polygon and after the edge pass (the\n"
+    "                      last is the view), DIR/light-step-0000.png, ... the light buffer\n"
+    "                      after each polygon of the light pass, and DIR/steps.txt naming\n"
+    "                      them (a folder that holds such files already is refused)\n"
     "  --gif-delay MS      how long each view lasts in a GIF, 20..10000 ms (default 100 for\n"
     "                      --gif; F9 records in real time unless it is given)\n"
     "  --aspect vga|square  pixel shape in the window and the terminal (and of the light\n"
@@ -70,6 +81,10 @@ const char kUsage[] =
     "  F2, F3              the depth buffer, the light buffer in place of the picture (near\n"
     "                      white, far dark, never written black), named in the title or on\n"
     "                      the line under the picture; the same key again shows the picture\n"
+    "  F4                  inspect: a click marks a pixel with a cross, the title (the line\n"
+    "                      under the picture) gives its short story and, in the window,\n"
+    "                      standard output its history; [ and ] step through the polygons;\n"
+    "                      F4 again ends it. On the web page too (Inspect)\n"
     "  F12                 write the view as shadowcube-NNNN.png in the current folder\n"
     "  F9                  start and stop recording shadowcube-NNNN.gif in the current\n"
     "                      folder, each view as long as it was shown (unless --gif-delay)\n"
@@ -100,8 +115,8 @@ const char kUsage[] =
     "                      unless --colors is given\n"
     "\n"
     "Files:\n"
-    "Only the files that --screenshot, --frames, --buffers, --buffer-images, --gif, F9 and\n"
-    "F12 ask for: PNG files of 320x200 in 256 colours, greyscale PNG files of the buffers\n"
+    "Only the files that --screenshot, --frames, --buffers, --buffer-images, --steps, --gif,\n"
+    "F9 and F12 ask for: PNG files of 320x200 in 256 colours, greyscale PNG files of the buffers\n"
     "and GIF files, each written whole through a file without a name in its folder, linked\n"
     "in when complete; a file replaced keeps its mode. --screenshot and --gif follow a\n"
     "symbolic link only as a plain open would; the numbered files never do.\n";
@@ -203,6 +218,25 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!Named(Out.ScreenshotFile, "a file name")) return false;
     } else if (Arg == "--gif") {
       if (!Named(Out.GifFile, "a file name")) return false;
+    } else if (Arg == "--steps") {
+      if (!Named(Out.StepsDir, "a directory name")) return false;
+    } else if (Arg == "--inspect") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      const auto Comma = Value.find(',');
+      if (Comma == std::string::npos ||
+          !WholeNumber(Value.substr(0, Comma), 0, kScreenLastColumn, Out.InspectX) ||
+          !WholeNumber(Value.substr(Comma + 1), 0, kScreenLastRow, Out.InspectY)) {
+        Error = "bad --inspect " + Quote(Value) + " (use X,Y with X 0..319 and Y 0..199)";
+        return false;
+      }
+      Out.Inspect = true;
+    } else if (Arg == "--inspect-format") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value != "text" && Value != "json") {
+        Error = "bad --inspect-format " + Quote(Value) + " (use text or json)";
+        return false;
+      }
+      Out.InspectJson = Value == "json";
     } else if (Arg == "--aspect") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (Value == "vga") {

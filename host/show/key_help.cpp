@@ -24,6 +24,7 @@ constexpr HelpLine kWindow[] = {
 
 constexpr HelpLine kTerminal[] = {
     {"F2, F3", "the depth buffer, the light buffer"},
+    {"F4", "inspect: click a pixel for its story"},
     {"F12", "write shadowcube-NNNN.png"},
     {"F9", "record shadowcube-NNNN.gif; F9 ends"},
     {"Ctrl-Z", "stop; fg goes on"},

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <vector>
 
+#include "app/inspect.h"
 #include "host/process/exit_signals.h"
 #include "host/process/std_streams.h"
 #include "host/show/key_help.h"
+#include "host/show/history_words.h"
 #include "host/show/shown.h"
 #include "host/show/view_words.h"
 #include "host/terminal/cell_painter.h"
@@ -45,9 +47,17 @@ constexpr int kMostReads = 64;
 // The keys in a few words, for the line under the picture.
 constexpr const char* kTerminalHelp =
     "F1 help, arrows and PgUp/PgDn turn, + - zoom, F12 save, F9 record, Esc quits";
+constexpr const char* kInspectHelp = "click a pixel; F4 ends inspecting";
+// xterm's mouse reports of button presses, in its SGR form, and off again
+// (tty.cpp turns them off on every way out too).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
 // How long the line names a file just written.
 constexpr auto kNoticeTime = std::chrono::seconds(4);
+
+// Statics: a history holds every visit in full.
+PixelHistory History;
 
 // The buffers' grey pictures as frames: grey level g is palette entry g,
 // held as 6-bit registers are, in 64 steps.
@@ -87,10 +97,11 @@ class TerminalBackend final : public Backend {
   // Draws the picture and the line under it.
   void Draw();
   // Append the picture to Out_; the cells it covers.
-  // Named: a buffer is shown, which the line under it must name.
   PictureFit DrawBlocks(const Frame& F);
-  // F1 and ?, F2, F3, F9, F12.
+  // F1 and ?, F2, F3, F4, F9, F12.
   void OwnKey(int Scan);
+  // A click while inspecting: the pixel under its cell.
+  void Mark(const KeyDecoder::MousePress& P);
   // The keys' help over the picture, above the line under it.
   void DrawHelp();
   // What the line under the picture says before the view in words.
@@ -148,6 +159,12 @@ class TerminalBackend final : public Backend {
   std::uint8_t ShownPalette_[256][3] = {};
   std::vector<std::uint8_t> Indices_;
   SixelEncoder Encoder_;
+  // The inspector (F4): mouse reports on while it is, the cells of the
+  // picture last drawn, and the pixel marked.
+  bool Inspecting_ = false;
+  bool MouseOn_ = false;
+  PictureFit Placed_{0, 0, 0, 0};
+  bool Marked_ = false;
 };
 
 TerminalBackend::TerminalBackend(const TerminalSettings& Settings)
@@ -172,6 +189,8 @@ void TerminalBackend::Show(const Frame& F) {
   Frame_.Palette = Palette_;
   if (!Lost_.empty()) return;
   if (!Started_ && !Start()) return;
+  // The marked pixel's story in the new view.
+  if (Inspecting_ && Marked_) InspectPixel(History.X, History.Y, History);
   Draw();
 }
 
@@ -263,6 +282,7 @@ void TerminalBackend::Draw() {
     TtyResume();
     Measure();
     ForgetScreen();
+    MouseOn_ = false;  // the stop gave the terminal back, reports off
   }
   if (TtyTakeResize()) {
     Measure();
@@ -282,14 +302,24 @@ void TerminalBackend::Draw() {
       Sixel_ ? FitSixel(Cols_, Rows_, PixelWidth_, PixelHeight_, Settings_.SquarePixels)
              : SixelFit{0, 0, 0, 0, 0};
   Out_.clear();
+  if (Inspecting_ != MouseOn_) {
+    Out_ += Inspecting_ ? kMouseOn : kMouseOff;
+    MouseOn_ = Inspecting_;
+  }
+  const char* Help = kTerminalHelp;
+  if (Inspecting_) {
+    Words = (Marked_ ? HistoryShort(History) : std::string("inspecting")) + " - " + Words;
+    Help = kInspectHelp;
+  }
   const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F);
+  Placed_ = Placed;
   if (HelpShown_) DrawHelp();
   std::string Before = Lead();
   // Asked for sixel images, a terminal that does not tell its size in
   // pixels gets half blocks.
   if (Sixel_ && Fit.Scale == 0) Before = "no sixel: the terminal did not tell its size in pixels";
   if (!Before.empty()) Words = Before + " - " + Words;
-  Status_.Paint(StatusText(Words, kTerminalHelp, kHelpKey, Cols_), Placed, Cols_, Rows_, Out_);
+  Status_.Paint(StatusText(Words, Help, kHelpKey, Cols_), Placed, Cols_, Rows_, Out_);
   Send();
 }
 
@@ -417,10 +447,26 @@ void TerminalBackend::OwnKey(int Scan) {
       break;
     case kScanF2: Shown_ = SwitchTo(Shown_, Shown::Depth); break;
     case kScanF3: Shown_ = SwitchTo(Shown_, Shown::Light); break;
+    case kScanF4:
+      Inspecting_ = !Inspecting_;
+      Marked_ = false;
+      break;
     case kScanF9: RequestFile(FileRequest::Recording); return;  // Tell draws
     case kScanF12: RequestFile(FileRequest::Screenshot); return;
     default: return;
   }
+  if (Started_) Draw();
+}
+
+void TerminalBackend::Mark(const KeyDecoder::MousePress& P) {
+  const int Col = P.Column - 1 - Placed_.Left, Row = P.Row - 1 - Placed_.Top;
+  if (!Inspecting_ || P.Button != 0 || Placed_.Cols <= 0 || Placed_.Rows <= 0 || Col < 0 ||
+      Row < 0 || Col >= Placed_.Cols || Row >= Placed_.Rows)
+    return;
+  // The pixel in the middle of the cell's part of the picture.
+  const int X = (2 * Col + 1) * kScreenWidth / (2 * Placed_.Cols);
+  const int Y = (2 * Row + 1) * kScreenHeight / (2 * Placed_.Rows);
+  Marked_ = InspectPixel(X, Y, History);
   if (Started_) Draw();
 }
 
@@ -448,6 +494,7 @@ int TerminalBackend::NextKey() {
   for (;;) {
     if (TtyInterrupted() || CtrlC_ || !Lost_.empty()) return kKeyEsc;
     for (int Scan; (Scan = Keys_.TakeOwn()) >= 0;) OwnKey(Scan);
+    for (KeyDecoder::MousePress P; Keys_.TakeMouse(P);) Mark(P);
     if (const int Code = Keys_.Take(); Code >= 0) {
       // Esc closes the help, as it closes what is shown over a page.
       if (Code != kKeyEsc || !HelpShown_) return Code;

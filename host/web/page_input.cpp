@@ -40,6 +40,7 @@ EMSCRIPTEN_KEEPALIVE const char* shadowcube_key_down(int Held, int Button) {
     case PageKeyRole::ShowLight: return "light";
     case PageKeyRole::Help: return "help";
     case PageKeyRole::Escape: return "escape";
+    case PageKeyRole::Inspect: return "inspect";
   }
   return "";
 }

@@ -26,8 +26,9 @@ int shadowcube_name_room();
 // the keyboard). Returns "" for a key that is not the program's, which the
 // browser keeps; "program" for one that went into the keyboard buffer (or
 // was dropped, the buffer being full); "depth" or "light" for F2 and F3,
-// which ask the page to show that buffer; "help" for F1 and ?; "escape"
-// for Esc on the keyboard, which closes the help (page_keys.h).
+// which ask the page to show that buffer; "inspect" for F4, the inspector;
+// "help" for F1 and ?; "escape" for Esc on the keyboard, which closes the
+// help (page_keys.h).
 const char* shadowcube_key_down(int Held, int Button);
 // Gestures on the canvas: motion in whole units of one size (the page's are
 // finer than a pixel), over a picture Width such units wide.

@@ -39,6 +39,7 @@ PageKey PageKeyDown(std::string_view Code, std::string_view Key, bool Held, Page
   if (Held) return {};
   if (Code == "F2") return Role(PageKeyRole::ShowDepth);
   if (Code == "F3") return Role(PageKeyRole::ShowLight);
+  if (Code == "F4") return Role(PageKeyRole::Inspect);
   if (From == PageKeySource::Keyboard) {
     if (Code == "F1" || Key == "?") return Role(PageKeyRole::Help);
     if (Code == "Escape" || Key == "Escape") return Role(PageKeyRole::Escape);

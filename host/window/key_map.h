@@ -23,6 +23,7 @@ enum class KeyRole {
   ShowDepth,   // F2: the depth buffer in place of the picture, or back
   ShowLight,   // F3: the light buffer in place of the picture, or back
   Help,        // F1: the keys' help over the picture, or back
+  Inspect,     // F4: the inspector on or off
 };
 
 struct KeyAction {

@@ -12,6 +12,7 @@
 
 enum class TitlePart {
   View,       // the view in words: "azimuth 30°, polar 60°, distance 300, focal length 145"
+  Inspect,    // while inspecting: the marked pixel's short story and the step shown
   Shown,      // while F2 or F3 shows a buffer: "depth buffer, codes 41210 far (dark) to ..."
   Recording,  // while F9 records: "recording shadowcube-0003.gif"
   Notice,     // for a few seconds: "wrote shadowcube-0004.png"

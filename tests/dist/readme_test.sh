@@ -7,6 +7,7 @@
 #   `build/release/shadowcube ...` line of a shell block is one the program
 #   takes (its options and values parse), and a headless one runs and ends
 #   with status 0; each `scripts/...` it names is there to run;
+# - the inspector's picture shows what their --inspect command tells;
 # - every option of --help is in the usage page, and every page they link
 #   to is there;
 # - the usage page's build requirements name every package that
@@ -73,6 +74,18 @@ while IFS=$'\t' read -r page line; do
   esac
 done < <(blocks)
 ((ran > 0)) || fail "no headless command of the pages was run"
+
+# The inspector's picture (docs/inspector.png, a screenshot of the page,
+# whose fonts the program does not draw) shows the story of pixel 250,120
+# of the starting view: the pages' --inspect command must tell the same.
+grep -qF 'build/release/shadowcube --headless --inspect 250,120' "${pages[@]}" ||
+  fail "the pages do not inspect the pixel their picture of the inspector marks"
+story=$("$program" --headless --inspect 250,120) || fail "--inspect 250,120 failed"
+for said in "step 8 of 10, the floor (polygon 18 of the figure)" ": in shadow," \
+  "final: index 25 (grey ramp, level 25;" ": the frame's pixel and depth cell"; do
+  grep -qF "$said" <<<"$story" ||
+    fail "docs/inspector.png shows what --inspect 250,120 no longer tells ($said); make it again"
+done
 
 for option in $("$program" --help | grep -oE '^ +--[a-z-]+' | tr -d ' '); do
   grep -qe "\`$option" "$usage" || fail "docs/usage.md does not tell of $option"

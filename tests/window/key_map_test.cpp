@@ -30,6 +30,7 @@ std::string RoleName(KeyRole R) {
     case KeyRole::ShowDepth: return "show depth";
     case KeyRole::ShowLight: return "show light";
     case KeyRole::Help: return "help";
+    case KeyRole::Inspect: return "inspect";
   }
   return "?";
 }
@@ -146,6 +147,7 @@ TEST(MapKeyDown, KeepsTheWindowKeysFromTheProgram) {
       // F1 alone is the help; with Shift, Ctrl or Alt the program's (above).
       {"F1", SDL_SCANCODE_F1, kNone, KeyRole::Help},
       {"F1 with Num Lock", SDL_SCANCODE_F1, kNum, KeyRole::Help},
+      {"F4", SDL_SCANCODE_F4, kNone, KeyRole::Inspect},
   };
   for (const auto& c : cases) {
     const KeyAction A = MapKeyDown(c.Scan, SDL_SCANCODE_TO_KEYCODE(c.Scan), c.Mod);

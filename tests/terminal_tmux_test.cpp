@@ -138,11 +138,15 @@ std::string Launch(const TmuxPane& P, const std::string& Program) {
   return Line;
 }
 
-// After the program: the shell's own screen, exactly the command line, the
-// status and a fresh prompt, in the terminal's settings of before, with the
-// cursor shown and nothing written to standard error.
-void ExpectTerminalGivenBack(const TmuxPane& P, const std::string& Line, int Status) {
-  const std::vector<std::string> Want{"$ " + Line, "status=" + std::to_string(Status), "$"};
+// After the program: the shell's own screen, exactly the command line,
+// what the program printed (Printed, once the terminal had its screen
+// back), the status and a fresh prompt, in the terminal's settings of
+// before, with the cursor shown and nothing written to standard error.
+void ExpectTerminalGivenBack(const TmuxPane& P, const std::string& Line, int Status,
+                             const std::vector<std::string>& Printed = {}) {
+  std::vector<std::string> Want{"$ " + Line};
+  Want.insert(Want.end(), Printed.begin(), Printed.end());
+  Want.insert(Want.end(), {"status=" + std::to_string(Status), "$"});
   std::vector<std::string> Got;
   EXPECT_TRUE(WaitFor([&] { return (Got = P.Text()) == Want; })) << "pane shows:\n"
                                                                  << ::testing::PrintToString(Got);
@@ -310,7 +314,10 @@ TEST_F(TerminalInTmux, F12AndF9WriteTheViewsNamedOnTheLine) {
   EXPECT_EQ(G.Images[0].Hundredths, 20);
   EXPECT_EQ(G.Images[1].Hundredths, 10);
   P.Keys({"Escape"});
-  ExpectTerminalGivenBack(P, Line, 0);
+  // Their paths, printed once the terminal has its screen back.
+  ExpectTerminalGivenBack(P, Line, 0,
+                          {D + "/shadowcube-0000.png", "recording " + D + "/shadowcube-0000.gif",
+                           D + "/shadowcube-0000.gif"});
 }
 
 // The two buffers of the view after Keys, from --buffers, and the view.
@@ -698,10 +705,10 @@ TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {
   const std::string Line = Launch(P, kTrueColour + TERMINAL_PROBE_BIN + " " + Log);
   ASSERT_EQ(WaitForFrame(P, ProbeView(0)), "");
   P.Keys({"Left", "Right", "Up", "Down"});
-  P.Keys({"PPage", "NPage", "Home", "End", "F1"});
+  P.Keys({"PPage", "NPage", "Home", "End", "F5"});
   P.Keys({"Enter", "C-j", "a", "H", "+"});
   const std::vector<int> Want{0, 75, 0, 77, 0, 72, 0,  80, 0,  73, 0, 81,
-                              0, 71, 0, 79, 0, 59, 13, 13, 97, 72, 43};
+                              0, 71, 0, 79, 0, 63, 13, 13, 97, 72, 43};
   // Each code is one step of the picture: once it shows the last step,
   // every code has been read.
   EXPECT_EQ(WaitForFrame(P, ProbeView(static_cast<int>(Want.size()))), "");

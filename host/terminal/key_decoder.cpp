@@ -58,8 +58,8 @@ constexpr int kMaxNumber = 10000;  // keeps a long run of digits from overflowin
 
 void KeyDecoder::Scan(int Code) {
   if (Code < 0) return;  // a sequence we have no key for is swallowed whole
-  if (Code == kScanF1 || Code == kScanF2 || Code == kScanF3 || Code == kScanF4 ||
-      Code == kScanF9 || Code == kScanF12) {
+  if (Code == kScanF1 || Code == kScanF2 || Code == kScanF3 || Code == kScanF4 || Code == kScanF9 ||
+      Code == kScanF12) {
     Own_.push_back(static_cast<std::uint8_t>(Code));
     return;
   }

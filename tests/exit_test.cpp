@@ -804,9 +804,14 @@ TEST_F(ExitTest, HeadlessWithNothingToWriteSaysSoOnATerminal) {
   EXPECT_NE(Screen.find("shadowcube: headless with nothing to write: add --screenshot FILE"),
             std::string::npos)
       << Screen;
-  const Outcome Writes = Run({"--headless", "--screenshot", "view.png"});
-  EXPECT_EQ(Writes.Status, 0);
-  EXPECT_EQ(Screen.find("nothing to write"), std::string::npos) << Screen;
+  // A picture, or the last view's history on standard output, is output.
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{"--headless", "--screenshot", "view.png"},
+        {"--headless", "--inspect", "160,100"}}) {
+    const Outcome Writes = Run(Args);
+    EXPECT_EQ(Writes.Status, 0) << Args[1];
+    EXPECT_EQ(Screen.find("nothing to write"), std::string::npos) << Args[1] << ": " << Screen;
+  }
 }
 
 // --distinct keeps the first view of each run of identical views: an arrow

@@ -153,11 +153,12 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
                         !O.BufferImagesDir.empty();
     if (Writes && isatty(STDERR_FILENO)) R.Report.Start(STDERR_FILENO, Views);
     // Headless, a run that writes nothing shows nothing either: say so to
-    // whoever watches.
-    if (!Writes && O.ScreenshotFile.empty() && isatty(STDERR_FILENO))
+    // whoever watches. The last view's history and steps are output too.
+    if (!Writes && O.ScreenshotFile.empty() && !O.Inspect && O.StepsDir.empty() &&
+        isatty(STDERR_FILENO))
       std::fputs(
           "shadowcube: headless with nothing to write: add --screenshot FILE, --frames DIR, "
-          "--gif FILE, --buffers DIR or --buffer-images DIR\n",
+          "--gif FILE, --buffers DIR, --buffer-images DIR, --steps DIR or --inspect X,Y\n",
           stderr);
   }
   return true;

@@ -16,10 +16,15 @@ constexpr HelpLine kProgram[] = {
 };
 
 constexpr HelpLine kWindow[] = {
-    {"drag", "turn the figure"},          {"wheel, pinch", "zoom, as + and -"},
-    {"Shift+wheel", "nearer, farther"},   {"F2, F3", "the depth buffer, the light buffer"},
-    {"F12", "write shadowcube-NNNN.png"}, {"F9", "record shadowcube-NNNN.gif; F9 ends"},
-    {"F11, Alt+Enter", "fullscreen"},     {"F1, ?", "this help, on and off"},
+    {"drag", "turn the figure"},
+    {"wheel", "zoom, as + and -"},
+    {"Shift+wheel", "nearer, farther"},
+    {"F2, F3", "the depth buffer, the light buffer"},
+    {"F4", "inspect: click a pixel; [ ] steps"},
+    {"F12", "write shadowcube-NNNN.png"},
+    {"F9", "record shadowcube-NNNN.gif; F9 ends"},
+    {"F11, Alt+Enter", "fullscreen"},
+    {"F1, ?", "this help, on and off"},
 };
 
 constexpr HelpLine kTerminal[] = {

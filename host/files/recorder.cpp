@@ -114,8 +114,10 @@ bool KeepView(Recorder& R, const Frame& F) {
       !WriteBufferImageFiles(R.BufferImagesDir, R.Views, R.FrameDigits, F, R.Aspect, R.Error))
     return false;
   if (R.Gif.IsOpen() && !R.Gif.Add(F, R.Error)) return false;
-  std::memcpy(R.LastPixels, F.Pixels, sizeof R.LastPixels);
-  std::memcpy(R.LastPalette, F.Palette, sizeof R.LastPalette);
+  if (R.Distinct) {
+    std::memcpy(R.LastPixels, F.Pixels, sizeof R.LastPixels);
+    std::memcpy(R.LastPalette, F.Palette, sizeof R.LastPalette);
+  }
   ++R.Views;
   return true;
 }

@@ -103,9 +103,11 @@ std::uint64_t VisibleFlags8(const std::uint8_t* p) {
   return v;
 }
 
-template <class P>
-CheckedLeast CheckedPass(const CheckedConstants& K, const PixelBatch& B, ShadeScratch& W,
-                         std::uint8_t* Frame) {
+// SurelyIn: K.DepthSurelyIn, every lane's light depth within its range
+// (decision 3 settled for the whole batch).
+template <class P, bool SurelyIn>
+CheckedLeast CheckedPassWith(const CheckedConstants& K, const PixelBatch& B, ShadeScratch& W,
+                             std::uint8_t* Frame) {
   using F = typename P::F;
   const int n = B.Count;
   const F KA = P::Set(K.KA), KB = P::Set(K.KB), RFokus = P::Set(K.RFokus);
@@ -184,14 +186,17 @@ CheckedLeast CheckedPass(const CheckedConstants& K, const PixelBatch& B, ShadeSc
       const Rounded<P> Y = Round<P>(Yc, CellYWithin);
       const F InX = P::And(P::Ge(X.Value, One), P::Le(X.Value, C298));
       const F InY = P::And(P::Ge(Y.Value, One), P::Le(Y.Value, C298));
-      const F InZ = P::And(P::Ge(Zl, InLo), P::Le(Zl, InHi)),
-              OutZ = P::Or(P::Lt(Zl, OutLo), P::Gt(Zl, OutHi));
-      const F Probe = P::And(P::And(InX, InY), InZ);
+      F Probe = P::And(InX, InY), SureProbe = P::And(X.Sure, Y.Sure);
+      if constexpr (!SurelyIn) {
+        const F InZ = P::And(P::Ge(Zl, InLo), P::Le(Zl, InHi)),
+                OutZ = P::Or(P::Lt(Zl, OutLo), P::Gt(Zl, OutHi));
+        Probe = P::And(Probe, InZ);
+        // The probe is settled when both cell coordinates are and the depth
+        // lies surely within range, or when it lies surely outside.
+        SureProbe = P::Or(P::And(SureProbe, InZ), OutZ);
+      }
       G.Probe = Probe;
       G.AnyProbe = P::Bits(Probe) != 0;
-      // The probe is settled when both cell coordinates are and the depth
-      // lies surely within range, or when it lies surely outside.
-      const F SureProbe = P::Or(P::And(P::And(X.Sure, Y.Sure), InZ), OutZ);
       G.Sure = P::Bits(P::And(Level.Sure, SureProbe));
       // A cell coordinate that is not settled rounds either to its nearest
       // integer or to the one beyond it on the side of its value: the bound
@@ -314,6 +319,13 @@ CheckedLeast CheckedPass(const CheckedConstants& K, const PixelBatch& B, ShadeSc
   }
   W.Unsures = Unsures;
   return {LeastLane<P>(ZlLeast), LeastLane<P>(DlSquaredLeast)};
+}
+
+template <class P>
+CheckedLeast CheckedPass(const CheckedConstants& K, const PixelBatch& B, ShadeScratch& W,
+                         std::uint8_t* Frame) {
+  return K.DepthSurelyIn ? CheckedPassWith<P, true>(K, B, W, Frame)
+                         : CheckedPassWith<P, false>(K, B, W, Frame);
 }
 
 }  // namespace checked_kernel

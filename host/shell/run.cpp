@@ -13,6 +13,7 @@
 #include "host/files/numbered_files.h"
 #include "host/files/output_file.h"
 #include "host/files/recorder.h"
+#include "host/files/step_files.h"
 #include "host/headless/headless_backend.h"
 #include "host/process/exit_signals.h"
 #include "host/process/std_streams.h"
@@ -91,6 +92,7 @@ bool CheckOutputs(const Options& O, std::string& Error) {
   };
   for (const Longest& L : {Longest{&O.FramesDir, "frames", kFrameFiles},
                            Longest{&O.BuffersDir, "buffers", kDepthFiles},
+                           Longest{&O.StepsDir, "steps", kLightStepFiles},
                            Longest{&O.BufferImagesDir, "buffer images", kDepthImageFiles}})
     if (!L.Dir->empty() &&
         !CheckPathLengths(SeriesName(*L.Dir, L.Series, 0, FrameDigits(O)),
@@ -99,11 +101,13 @@ bool CheckOutputs(const Options& O, std::string& Error) {
   if (!(O.FramesDir.empty() ||
         FolderHoldsNoneOf(O.FramesDir, kFrameFiles, "frames directory", Error)) ||
       !(O.BuffersDir.empty() || CheckBufferFolder(O.BuffersDir, false, Error)) ||
-      !(O.BufferImagesDir.empty() || CheckBufferFolder(O.BufferImagesDir, true, Error)))
+      !(O.BufferImagesDir.empty() || CheckBufferFolder(O.BufferImagesDir, true, Error)) ||
+      !(O.StepsDir.empty() || CheckStepFolder(O.StepsDir, Error)))
     return false;
   for (const auto& [Dir, Kind] : {std::pair{&O.FramesDir, "frames"},
                                   {&O.BuffersDir, "buffers"},
-                                  {&O.BufferImagesDir, "buffer images"}}) {
+                                  {&O.BufferImagesDir, "buffer images"},
+                                  {&O.StepsDir, "steps"}}) {
     std::error_code Missing;
     if (!Dir->empty() && std::filesystem::exists(*Dir, Missing) &&
         !PrepareDirectory(*Dir, Kind, Error))
@@ -120,6 +124,11 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
   R.ScreenshotFile = O.ScreenshotFile;
   R.BuffersDir = O.BuffersDir;
   R.BufferImagesDir = O.BufferImagesDir;
+  R.StepsDir = O.StepsDir;
+  R.Inspect = O.Inspect;
+  R.InspectX = O.InspectX;
+  R.InspectY = O.InspectY;
+  R.InspectJson = O.InspectJson;
   R.Aspect = O.Aspect;
   R.Requests.SetDelay(O.GifDelayMs);
   if (!O.GifFile.empty() && !R.Gif.Open(O.GifFile, O.GifDelayMs, Error)) return false;
@@ -170,7 +179,8 @@ int RunShadowcube(int argc, const char* const* argv) {
   if (!StartRecorder(O, *Views, Error)) return Fail(Error, kBadSetup);
   for (const auto& [Dir, What] : {std::pair{&O.FramesDir, "frames"},
                                   {&O.BuffersDir, "buffers"},
-                                  {&O.BufferImagesDir, "buffer images"}})
+                                  {&O.BufferImagesDir, "buffer images"},
+                                  {&O.StepsDir, "steps"}})
     if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error)) return Fail(Error, kBadSetup);
 
   KeysAhead Keys{KeyCursor(std::move(O.Keys)), Shown.get()};

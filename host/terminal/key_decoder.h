@@ -1,9 +1,11 @@
 // Turns the bytes a terminal sends into the key codes of the PC console: a
 // key without a character (arrows, Page Up, Page Down, Home, F1, ...) comes
 // as 0 and then its scan code, Enter as 13, a lone Esc as 27, other bytes as
-// themselves; Ctrl-C is no key but an interrupt. F2 and F3 are the
-// terminal back end's own keys (they switch what is shown): they are kept
-// apart and never reach the program. The keys wait in the PC's keyboard
+// themselves; Ctrl-C is no key but an interrupt. F2, F3 and F4 are the
+// terminal back end's own keys (they switch what is shown, and the
+// inspector): they are kept apart and never reach the program, and so are
+// the presses of xterm's SGR mouse reports (ESC [ < b ; x ; y M), which
+// the inspector turns on. The keys wait in the PC's keyboard
 // buffer, 15 keystrokes, and those beyond are dropped. It only
 // decodes; the terminal handling around it decides how long to wait before
 // a pending Esc counts as a key of its own.
@@ -26,8 +28,14 @@ class KeyDecoder {
   bool Waiting() const { return State_ != State::Ground; }
   // The next decoded key code (0..255), or -1 when none is ready.
   int Take() { return Codes_.Take(); }
-  // The scan code of the next F2 or F3 pressed (kScanF2, kScanF3), or -1.
+  // The scan code of the next F2, F3 or F4 pressed (kScanF2 ...), or -1.
   int TakeOwn();
+  // The next mouse button pressed: its button number (0 the left one) and
+  // the cell, column and row from 1. False when none came.
+  struct MousePress {
+    int Button, Column, Row;
+  };
+  bool TakeMouse(MousePress& Out);
   // True once after a Ctrl-C came (it is not among the keys).
   bool TakeInterrupt();
 
@@ -45,8 +53,13 @@ class KeyDecoder {
   int FirstNumber_ = 0;
   bool InFirstNumber_ = true;
   bool Private_ = false;
+  // An SGR mouse report: ESC [ < and three numbers.
+  bool Mouse_ = false;
+  int Numbers_[3] = {};
+  int NumberCount_ = 0;
   bool Started_ = false;
   bool Interrupt_ = false;
   KeyboardBuffer Codes_;
   std::deque<std::uint8_t> Own_;
+  std::deque<MousePress> Presses_;
 };

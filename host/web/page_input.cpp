@@ -37,6 +37,7 @@ EMSCRIPTEN_KEEPALIVE const char* shadowcube_key_down(int Held) {
     case PageKeyRole::Deliver: Typed.Push(K.Codes, K.Count); return "program";
     case PageKeyRole::ShowDepth: return "depth";
     case PageKeyRole::ShowLight: return "light";
+    case PageKeyRole::Inspect: return "inspect";
   }
   return "";
 }

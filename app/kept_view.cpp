@@ -1,6 +1,6 @@
 #include "app/kept_view.h"
 
-#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "pc/vga.h"
@@ -12,8 +12,12 @@ bool Kept = false;
 ViewParams KeptParams;
 std::uint8_t KeptFrame[kScreenPixels];
 
+// (The web build's standard library has no std::bit_cast.)
 bool SameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+  std::uint64_t A, B;
+  std::memcpy(&A, &a, sizeof A);
+  std::memcpy(&B, &b, sizeof B);
+  return A == B;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "pc/keys.h"
 #include "pc/vga.h"
 #include "raster/zbuffer.h"
+#include "render_path_fixture.h"
 #include "scene/state.h"
 #include "support.h"
 
@@ -60,18 +61,7 @@ bool WindowBlank() {
   return true;
 }
 
-class KeptView : public testing::TestWithParam<RenderPath> {
- protected:
-  void SetUp() override {
-    if (!RenderPathAvailable(GetParam())) GTEST_SKIP() << "not supported by this machine";
-    ResetAllState();
-    SetRenderPath(GetParam());
-  }
-  void TearDown() override {
-    SetRenderPath(BestRenderPath());
-    ResetAllState();
-  }
-};
+class KeptView : public OnRenderPath {};
 
 TEST_P(KeptView, ARepeatedViewIsNotDrawnAndIsTheDrawnViewByteForByte) {
   Views R;

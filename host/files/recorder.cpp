@@ -1,6 +1,8 @@
 #include "host/files/recorder.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -33,10 +35,17 @@ std::optional<FileNews> FileRequests::Serve(FileRequest R, const Frame& OnScreen
   return Recording_.IsOpen() ? StopRecording() : StartRecording(OnScreen);
 }
 
+std::uint64_t FileRequests::NowMs() const {
+  using namespace std::chrono;
+  if (Now_) return Now_();
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 // The recording takes each view as it is shown.
 std::optional<FileNews> FileRequests::Shown(const Frame& F) {
   std::string Error;
-  if (!Recording_.IsOpen() || Recording_.Add(F, Error)) return std::nullopt;
+  if (!Recording_.IsOpen() || Recording_.Add(F, Error, NowMs() - StartMs_)) return std::nullopt;
   Say(Error);
   return News("recording failed");
 }
@@ -70,7 +79,9 @@ FileNews FileRequests::StartRecording(const Frame& F) {
   std::string Error;
   if (Name.empty()) {
     Error = "no free recording name: shadowcube-0000.gif to -9999.gif all exist";
-  } else if (Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) && Recording_.Add(F, Error)) {
+  } else if (Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) &&
+             Recording_.Add(F, Error, 0)) {
+    StartMs_ = NowMs();
     PrintPath("recording ", Name);
     return News("");
   }
@@ -81,7 +92,7 @@ FileNews FileRequests::StartRecording(const Frame& F) {
 FileNews FileRequests::StopRecording() {
   const std::string Name = Recording_.Path();
   std::string Error;
-  if (!Recording_.Finish(Error)) {
+  if (!Recording_.Finish(Error, NowMs() - StartMs_)) {
     Say(Error);
     return FileNews{"", "cannot write " + Name};
   }
@@ -89,8 +100,10 @@ FileNews FileRequests::StopRecording() {
   return FileNews{"", "wrote " + Name};
 }
 
-bool RecordFrame(const Frame& F, int Key, void* Context) {
-  auto& R = *static_cast<Recorder*>(Context);
+namespace {
+
+// Every file of the view but the screenshot.
+bool KeepView(Recorder& R, const Frame& F) {
   if (!R.FramesDir.empty() &&
       !WriteFramePng(SeriesName(R.FramesDir, kFrameFiles, R.Views, R.FrameDigits), F, R.Error))
     return false;
@@ -101,6 +114,22 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
       !WriteBufferImageFiles(R.BufferImagesDir, R.Views, R.FrameDigits, F, R.Aspect, R.Error))
     return false;
   if (R.Gif.IsOpen() && !R.Gif.Add(F, R.Error)) return false;
+  if (R.Distinct) {
+    std::memcpy(R.LastPixels, F.Pixels, sizeof R.LastPixels);
+    std::memcpy(R.LastPalette, F.Palette, sizeof R.LastPalette);
+  }
+  ++R.Views;
+  return true;
+}
+
+}  // namespace
+
+bool RecordFrame(const Frame& F, int Key, void* Context) {
+  auto& R = *static_cast<Recorder*>(Context);
+  const bool Repeat = R.Distinct && R.Views > 0 &&
+                      std::memcmp(R.LastPixels, F.Pixels, sizeof R.LastPixels) == 0 &&
+                      std::memcmp(R.LastPalette, F.Palette, sizeof R.LastPalette) == 0;
+  if (!Repeat && !KeepView(R, F)) return false;
   // The screenshot is the view on screen when Esc is read; Ctrl-C, SIGTERM
   // and SIGHUP read as Esc too. Its name may be a link, followed as a plain
   // open would.
@@ -115,7 +144,7 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
     PrintToStandardOutput(R.InspectJson ? HistoryJson(History, F.Palette)
                                         : HistoryText(History, F.Palette));
   }
-  R.Report.Step(++R.Views);
+  R.Report.Step(++R.Seen);
   return true;
 }
 

@@ -15,17 +15,23 @@
 #include "host/files/progress.h"
 #include "host/show/pixel_aspect.h"
 #include "pc/console.h"
+#include "pc/screen_size.h"
 
 // The console's file keeper (pc/console.h): F12 writes the view on screen
 // as shadowcube-NNNN.png, F9 records the views from the one on screen into
 // shadowcube-NNNN.gif until F9 again, each in the current folder under the
 // first free number and never through a link, and each named on standard
 // output (absolute) once written. A file that cannot be written is said on
-// standard error and in the news; the run goes on.
+// standard error and in the news; the run goes on. A recording is in real
+// time, each view lasting until the next one was shown, unless a delay is
+// set.
 class FileRequests final : public FileKeeper {
  public:
+  // Milliseconds from some fixed point: the steady clock's, or a test's.
+  using Clock = std::uint64_t (*)();
   // Each view of a recording lasts DelayMs.
   void SetDelay(int DelayMs) { DelayMs_ = DelayMs; }
+  void SetClock(Clock Now) { Now_ = Now; }
   std::optional<FileNews> Serve(FileRequest R, const Frame& OnScreen) override;
   std::optional<FileNews> Shown(const Frame& F) override;
   // The end of the run: a recording is kept as it stands.
@@ -37,8 +43,12 @@ class FileRequests final : public FileKeeper {
   FileNews StopRecording();
   FileNews News(std::string Notice) const;
 
-  int DelayMs_ = kGifDelayDefaultMs;
-  GifWriter Recording_;  // open while F9 records
+  std::uint64_t NowMs() const;
+
+  int DelayMs_ = 0;            // 0: real time
+  Clock Now_ = nullptr;        // null: the steady clock
+  std::uint64_t StartMs_ = 0;  // the recording's first view
+  GifWriter Recording_;        // open while F9 records
 };
 
 struct Recorder {
@@ -54,9 +64,16 @@ struct Recorder {
   PixelAspect Aspect = PixelAspect::Vga;  // the shape the light buffer's picture is drawn for
   GifWriter Gif;                          // not open: no GIF
   Progress Report;                        // not started: no report
-  std::uint64_t Views = 0;                // views seen so far
-  std::string Error;                      // the first write error, if any
-  FileRequests Requests;                  // F12 and F9, with their own errors
+  // --distinct: a view like the one before it goes into no file (but the
+  // screenshot); files are numbered by the views kept.
+  bool Distinct = false;
+  std::uint64_t Views = 0;  // views kept so far
+  std::uint64_t Seen = 0;   // views seen so far
+  std::string Error;        // the first write error, if any
+  FileRequests Requests;    // F12 and F9, with their own errors
+  // The last view kept, for --distinct.
+  std::uint8_t LastPixels[kScreenPixels] = {};
+  std::uint8_t LastPalette[256][3] = {};
 };
 
 // The frame observer for SetFrameObserver; Context is a Recorder.

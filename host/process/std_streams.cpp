@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "host/text/quote.h"
 
@@ -13,6 +15,9 @@ namespace {
 
 bool OutputClosedAtStart = false;
 bool OutputFailed = false;
+bool OutputCarriesFile = false;
+bool OutputIsScreen = false;
+std::string Held;  // printed while the screen had standard output
 
 }  // namespace
 
@@ -31,6 +36,14 @@ void PrepareStandardStreams() {
 }
 
 bool PrintToStandardOutput(std::string_view Text) {
+  if (OutputIsScreen) {
+    Held += Text;
+    return true;
+  }
+  if (OutputCarriesFile) {
+    std::fwrite(Text.data(), 1, Text.size(), stderr);
+    return true;
+  }
   if (OutputFailed) return false;
   int Error = 0;
   if (OutputClosedAtStart)
@@ -47,3 +60,13 @@ bool PrintToStandardOutput(std::string_view Text) {
 }
 
 bool StandardOutputFailed() { return OutputFailed; }
+
+void GiveStandardOutputToFile() { OutputCarriesFile = true; }
+
+void LendStandardOutputToScreen(bool Lent) {
+  OutputIsScreen = Lent;
+  if (Lent || Held.empty()) return;
+  const std::string Text = std::move(Held);
+  Held.clear();
+  PrintToStandardOutput(Text);
+}

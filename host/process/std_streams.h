@@ -17,3 +17,15 @@ void PrepareStandardStreams();
 // then on.
 bool PrintToStandardOutput(std::string_view Text);
 bool StandardOutputFailed();
+
+// Standard output carries a file (--screenshot -, --gif -): from now on
+// what the program would print there (the paths of F12's and F9's files)
+// goes to standard error, so that the file stays whole.
+void GiveStandardOutputToFile();
+
+// While the terminal back end draws on standard output, what would be
+// printed there (the paths of F12's and F9's files, which the line under
+// the picture names, an --inspect history) is held, and printed once the
+// terminal has its screen back: it would land in the picture, and go with
+// it.
+void LendStandardOutputToScreen(bool Lent);

@@ -282,6 +282,41 @@ TEST(CommandLine, TerminalColoursAndGraphics) {
   }
 }
 
+// An option given twice would have the second silently win: refused, with
+// the option named, whichever way its value is written. --keys adds up.
+TEST(CommandLine, AnOptionGivenTwiceIsRefusedButKeysAddUp) {
+  const std::vector<std::vector<const char*>> Twice = {
+      {"--screenshot", "a.png", "--screenshot", "b.png"},
+      {"--gif=a.gif", "--gif", "b.gif"},
+      {"--frames", "f", "--frames=f"},
+      {"--buffers", "b", "--buffers", "c"},
+      {"--buffer-images", "b", "--buffer-images", "c"},
+      {"--gif-delay", "40", "--gif-delay", "40"},
+      {"--aspect", "vga", "--aspect=square"},
+      {"--scale", "2", "--scale", "3"},
+      {"--colors", "16", "--colors", "256"},
+      {"--terminal-graphics", "sixel", "--terminal-graphics", "blocks"},
+  };
+  for (const auto& Args : Twice) {
+    std::vector<const char*> argv = {"shadowcube"};
+    argv.insert(argv.end(), Args.begin(), Args.end());
+    Options O;
+    std::string Error;
+    EXPECT_FALSE(ParseOptions(static_cast<int>(argv.size()), argv.data(), O, Error)) << Args[0];
+    const std::string Name = std::string(Args[0]).substr(0, std::string(Args[0]).find('='));
+    EXPECT_EQ(Error, "option " + Name + " is given twice (give it once)");
+  }
+  const char* argv[] = {"shadowcube",    "--keys",     "Left*2",
+                        "--keys=Up,Esc", "--headless", "--headless"};
+  Options O;
+  std::string Error;
+  ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(argv)), argv, O, Error)) << Error;
+  KeyCursor Keys(O.Keys);
+  std::vector<int> Codes;
+  for (int c; (c = Keys.Next()) >= 0;) Codes.push_back(c);
+  EXPECT_EQ(Codes, KeyCodes("Left*2,Up,Esc"));
+}
+
 TEST(CommandLine, ErrorsNameTheProblem) {
   const struct {
     std::vector<const char*> Args;

@@ -614,20 +614,28 @@ TEST_F(ExitTest, TheNextStartRemovesTemporariesOfDeadProcesses) {
   ASSERT_EQ(waitpid(Dead, nullptr, 0), Dead);
   const std::string Gone = ".shadowcube-" + std::to_string(Dead);
   const std::string Live = ".shadowcube-" + std::to_string(getpid()) + "-0.tmp";
+  // Only the program's own kind of name, with its suffix, and only the
+  // user's own: a file of another user that looks the same is not ours.
+  const std::string Others = Gone + "-5.tmp";
+  const bool Root = geteuid() == 0;
   for (const char* Folder : {"f", "s"}) {
     fs::create_directory(Dir / Folder);
     for (const std::string& Name :
-         {Gone + "-3.tmp", Gone + "-4", Live, std::string(".shadowcube-notes")})
+         {Gone + "-3.tmp", Gone + "-4", Live, std::string(".shadowcube-notes"), Others})
       std::ofstream(Dir / Folder / Name) << "";
+    if (Root) {
+      ASSERT_EQ(chown((Dir / Folder / Others).c_str(), 65534, 65534), 0);
+    }
   }
   const Outcome O = Run({"--headless", "--frames", "f", "--screenshot", "s/last.png"});
   EXPECT_EQ(O.Status, 0) << O.Err;
   for (const char* Folder : {"f", "s"}) {
     SCOPED_TRACE(Folder);
     EXPECT_FALSE(fs::exists(Dir / Folder / (Gone + "-3.tmp")));
-    EXPECT_FALSE(fs::exists(Dir / Folder / (Gone + "-4")));
+    EXPECT_TRUE(fs::exists(Dir / Folder / (Gone + "-4")));
     EXPECT_TRUE(fs::exists(Dir / Folder / Live));
     EXPECT_TRUE(fs::exists(Dir / Folder / ".shadowcube-notes"));
+    EXPECT_EQ(fs::exists(Dir / Folder / Others), Root);
   }
 }
 

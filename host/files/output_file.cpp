@@ -162,9 +162,9 @@ bool OpenTarget(const std::string& Path, LinkRule Links, Target& T, std::string&
 }
 
 bool ParseTempName(std::string_view Name, long& Pid) {
-  if (!Name.starts_with(kTempPrefix)) return false;
+  if (!Name.starts_with(kTempPrefix) || !Name.ends_with(kTempSuffix)) return false;
   Name.remove_prefix(kTempPrefix.size());
-  if (Name.ends_with(kTempSuffix)) Name.remove_suffix(kTempSuffix.size());
+  Name.remove_suffix(kTempSuffix.size());
   const auto Dash = Name.find('-');
   if (Dash == std::string_view::npos || Dash == 0 || Dash > 10 || Dash + 1 == Name.size())
     return false;
@@ -179,7 +179,9 @@ bool ParseTempName(std::string_view Name, long& Pid) {
 
 // Temporaries of this program whose process is gone: killed while it wrote
 // (its unnamed file was then named for a moment, or the file system has
-// no unnamed files). A process that may still run keeps its own.
+// no unnamed files). A process that may still run keeps its own, and only
+// the user's own files are taken: a name of this kind that another user
+// made is none of ours, whatever the folder lets us do.
 void RemoveStaleTemporaries(int Dir) {
   const int Listing = openat(Dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Listing < 0) return;
@@ -194,7 +196,8 @@ void RemoveStaleTemporaries(int Dir) {
     if (!ParseTempName(E->d_name, Pid) || Pid == Me) continue;
     if (kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
     struct stat St {};
-    if (fstatat(Dir, E->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode))
+    if (fstatat(Dir, E->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode) &&
+        St.st_uid == geteuid())
       unlinkat(Dir, E->d_name, 0);
   }
   closedir(D);

@@ -692,31 +692,40 @@ TEST_F(ExitTest, AClosedPipeOnStandardOutputIsReportedNotFatal) {
 
 // A full disk for real: a small tmpfs in a mount namespace of its own, which
 // vanishes with it. Needs the right to make one (root, or user namespaces);
-// skipped where that is not given.
+// skipped where that is not given. The views, and the larger buffers' files,
+// get one line with the system's reason, and no second one from a library.
 TEST_F(ExitTest, AFullDiskGetsOneLineAndStatusOne) {
-  std::ofstream(Dir / "inside.sh")
-      << "rm -rf disk out; mkdir disk out && mount -t tmpfs -o size=64k tmpfs disk || exit 99\n"
-      << SHADOWCUBE_PROGRAM << " --headless --keys 'Left*20' --frames disk 2>err.txt\n"
-      << "status=$?; ls -a disk >list.txt; cp disk/frame-* out/ 2>/dev/null; exit $status\n";
-  // As root a mount namespace is enough; elsewhere a user namespace may do.
-  const std::string Command =
-      "cd '" + Dir.string() +
-      "' && { unshare --mount sh inside.sh; s=$?; [ -e err.txt ] || "
-      "{ unshare --mount --map-root-user sh inside.sh; s=$?; }; exit $s; } 2>/dev/null";
-  const int Raw = std::system(Command.c_str());
-  ASSERT_TRUE(WIFEXITED(Raw));
-  if (WEXITSTATUS(Raw) == 99 || !fs::exists(Dir / "err.txt"))
-    GTEST_SKIP() << "no small tmpfs can be mounted here";
-  EXPECT_EQ(WEXITSTATUS(Raw), 1);
-  const std::string Err = ReadAll(Dir / "err.txt");
-  EXPECT_TRUE(OneLine(Err)) << Err;
-  EXPECT_NE(Err.find("No space left on device"), std::string::npos) << Err;
-  EXPECT_EQ(ReadAll(Dir / "list.txt").find(".shadowcube-"), std::string::npos);
-  // The views before the one that did not fit are there and whole.
-  const auto Written = WholeFrames(Dir / "out");
-  EXPECT_GT(Written.size(), 0u);
-  for (std::size_t i = 0; i < Written.size(); ++i)
-    EXPECT_EQ(Written[i], FrameName(static_cast<int>(i)));
+  for (const char* Series : {"frames", "buffers"}) {
+    SCOPED_TRACE(Series);
+    const std::string Files = Series == std::string("frames") ? "frame-*" : "depth-*";
+    fs::remove(Dir / "err.txt");
+    std::ofstream(Dir / "inside.sh")
+        << "rm -rf disk out; mkdir disk out && mount -t tmpfs -o size=64k tmpfs disk || exit 99\n"
+        << SHADOWCUBE_PROGRAM << " --headless --keys 'Left*20' --" << Series << " disk 2>err.txt\n"
+        << "status=$?; ls -a disk >list.txt; cp disk/" << Files
+        << " out/ 2>/dev/null; exit $status\n";
+    // As root a mount namespace is enough; elsewhere a user namespace may do.
+    const std::string Command =
+        "cd '" + Dir.string() +
+        "' && { unshare --mount sh inside.sh; s=$?; [ -e err.txt ] || "
+        "{ unshare --mount --map-root-user sh inside.sh; s=$?; }; exit $s; } 2>/dev/null";
+    const int Raw = std::system(Command.c_str());
+    ASSERT_TRUE(WIFEXITED(Raw));
+    if (WEXITSTATUS(Raw) == 99 || !fs::exists(Dir / "err.txt"))
+      GTEST_SKIP() << "no small tmpfs can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(Raw), 1);
+    const std::string Err = ReadAll(Dir / "err.txt");
+    EXPECT_TRUE(OneLine(Err)) << Err;
+    EXPECT_NE(Err.find("No space left on device"), std::string::npos) << Err;
+    EXPECT_EQ(ReadAll(Dir / "list.txt").find(".shadowcube-"), std::string::npos);
+    // The views before the one that did not fit are there and whole.
+    if (Files == "frame-*") {
+      const auto Written = WholeFrames(Dir / "out");
+      EXPECT_GT(Written.size(), 0u);
+      for (std::size_t i = 0; i < Written.size(); ++i)
+        EXPECT_EQ(Written[i], FrameName(static_cast<int>(i)));
+    }
+  }
 }
 
 // The frames folder is moved away, or removed, in the middle of writing a

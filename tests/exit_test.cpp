@@ -123,7 +123,7 @@ class ExitTest : public ::testing::Test {
       // size limit then fails with EFBIG instead of raising SIGXFSZ.
       for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
       if (IgnoreHangUp) signal(SIGHUP, SIG_IGN);
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, FileSizeSignal ? SIG_DFL : SIG_IGN);
       const rlimit Limit{FileSizeLimit, FileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &Limit);
       // An unprivileged user: no supplementary groups, then its group and
@@ -201,6 +201,7 @@ class ExitTest : public ::testing::Test {
     ToType.clear();
     Closed.clear();
     IgnoreHangUp = false;
+    FileSizeSignal = false;
     Reading = true;
     return O;
   }
@@ -261,6 +262,9 @@ class ExitTest : public ::testing::Test {
   int OutputFd = -1;
   uid_t AsUser = 0;
   bool IgnoreHangUp = false;
+  // SIGXFSZ left to its default action, as a shell leaves it (else ignored,
+  // so that a limit the test sets fails the write).
+  bool FileSizeSignal = false;
   std::string ToType;
   // Whether the terminal's output is read; a test may stop reading it.
   bool Reading = true;
@@ -988,6 +992,61 @@ TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
       EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
       EXPECT_EQ(GifDiffers(Dir / "run.gif", Dir / "f"), "");
     }
+  }
+}
+
+// Every other signal whose default ends the process gives the terminal
+// back too. Those that say nothing about the process end it as SIGTERM
+// does, in order (the view on screen the screenshot); those that leave a
+// core end it at once; either way by that signal.
+TEST_F(ExitTest, EveryFatalSignalGivesTheTerminalBack) {
+  Mode = Shown::Terminal;
+  const rlimit NoCore{0, 0};  // the child inherits it: no core files
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &NoCore), 0);
+  const struct {
+    int Signal;
+    bool Orderly;
+  } Cases[] = {{SIGUSR1, true},   {SIGUSR2, true},  {SIGALRM, true},  {SIGVTALRM, true},
+               {SIGPROF, true},   {SIGXCPU, true},  {SIGPWR, true},   {SIGIO, true},
+               {SIGSTKFLT, true}, {SIGRTMIN, true}, {SIGRTMAX, true}, {SIGQUIT, false},
+               {SIGTRAP, false},  {SIGSYS, false},  {SIGABRT, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(strsignal(C.Signal));
+    fs::remove_all(Dir / "f");
+    fs::remove(Dir / "last.png");
+    const Outcome O =
+        Run({"--terminal", "--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"},
+            [&] { return fs::exists(Dir / "f" / FrameName(5)) ? C.Signal : 0; });
+    EXPECT_FALSE(O.Exited);
+    EXPECT_EQ(O.Status, C.Signal);
+    EXPECT_TRUE(O.TerminalGivenBack);
+    const auto Frames = WholeFrames(Dir / "f");
+    EXPECT_LT(Frames.size(), 5000u);
+    ASSERT_FALSE(Frames.empty());
+    EXPECT_EQ(fs::exists(Dir / "last.png"), C.Orderly);
+    if (C.Orderly) {
+      EXPECT_EQ(O.Err, "");
+      EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
+    }
+  }
+}
+
+// A file past the size limit (ulimit -f), with SIGXFSZ as a shell leaves
+// it: the write fails and says so, status 1, rather than the signal ending
+// the program with the terminal raw. The GIF is given up whole.
+TEST_F(ExitTest, TheFileSizeLimitIsAWriteErrorNotASignal) {
+  for (const Shown Where : {Shown::Headless, Shown::Terminal}) {
+    SCOPED_TRACE(Where == Shown::Terminal ? "terminal" : "headless");
+    Mode = Where;
+    FileSizeSignal = true;
+    const Outcome O = Run({Where == Shown::Terminal ? "--terminal" : "--headless", "--keys",
+                           "Left*20", "--gif", "g.gif"},
+                          {}, 4096);
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 1);
+    EXPECT_EQ(O.Err, "shadowcube: cannot write 'g.gif': File too large\n");
+    EXPECT_TRUE(O.TerminalGivenBack);
+    EXPECT_FALSE(fs::exists(Dir / "g.gif"));
   }
 }
 

@@ -312,6 +312,7 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
   fs::create_directory(Dir / "folder");
   std::ofstream(Dir / "plain") << "x";
   fs::create_symlink(Dir / "missing" / "x.png", Dir / "dangling.png");
+  fs::create_symlink("plain", Dir / "to-plain");
   // A frames folder that another run has written into.
   fs::create_directory(Dir / "used");
   std::ofstream(Dir / "used" / "frame-0003.png") << "old";
@@ -346,6 +347,20 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
       {{"--headless", "--gif", "new", "--frames", "used"},
        "frames directory 'used' already holds 1 frame-*.png file; choose a new or empty folder"},
       {{"--terminal", "--screenshot", "new", "--frames", "used"}, "frames directory 'used'"},
+      {{"--headless", "--screenshot", "twice", "--gif", "twice"}, "give each its own"},
+      // One file by two names.
+      {{"--headless", "--screenshot", "plain", "--gif", "folder/../plain", "--frames", "new"},
+       "--screenshot 'plain' and --gif 'folder/../plain' name one file"},
+      {{"--headless", "--screenshot", "to-plain", "--gif", "plain", "--frames", "new"},
+       "name one file"},
+      // A file named as one of a folder's series.
+      {{"--headless", "--frames", "new", "--screenshot", "new/frame-0000.png"},
+       "--screenshot 'new/frame-0000.png' is a name that --frames 'new' writes (frame-*.png)"},
+      {{"--headless", "--buffers", "new/", "--screenshot", "./new/light.png"},
+       "a name that --buffers 'new/' writes (light*.png)"},
+      {{"--headless", "--buffers", "new", "--gif", "new/depth-9.png"}, "(depth-*.png)"},
+      {{"--headless", "--buffer-images", "new", "--gif", "new/light-image.png"},
+       "(light-image*.png)"},
       // Names too long for the file system are refused before the long run
       // they would end, not after it.
       {{"--headless", "--keys", "Left*100000", "--screenshot", std::string(300, 'x') + ".png",

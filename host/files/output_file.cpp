@@ -416,3 +416,13 @@ bool CheckPathLengths(const std::string& Path, const std::string& What, std::str
   }
   return true;
 }
+
+bool SameOutputFile(const std::string& A, const std::string& B) {
+  struct stat StA {
+  }, StB{};
+  if (stat(A.c_str(), &StA) == 0 && stat(B.c_str(), &StB) == 0) return SameFile(StA, StB);
+  std::error_code FailedA, FailedB;
+  const auto CanonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(A), FailedA);
+  const auto CanonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(B), FailedB);
+  return !FailedA && !FailedB && CanonicalA == CanonicalB;
+}

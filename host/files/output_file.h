@@ -89,3 +89,7 @@ bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Err
 // folder's limit) so that they can be refused before anything is made.
 // What names the file in the message.
 bool CheckPathLengths(const std::string& Path, const std::string& What, std::string& Error);
+
+// Whether A and B name one file, or would once it is made: the same path
+// once links and "." and ".." are resolved, or two names of one file.
+bool SameOutputFile(const std::string& A, const std::string& B);

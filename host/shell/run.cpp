@@ -76,11 +76,43 @@ int FrameDigits(const Options& O) {
   return O.Backend == BackendChoice::Headless ? NumberWidth(HeadlessViews(O.Keys)) : 4;
 }
 
-// What can be checked before anything is shown or made: the files can be
-// written (names not too long, folders there and writable, an existing file
-// one the user may write), the folders hold no files of another run and,
-// when they are there already, take new files.
+// No output of the run takes another's place: --screenshot and --gif are
+// two files, and neither is a name that a folder's series writes (the
+// last writer would win, and one output be lost without a word).
+bool OutputsApart(const Options& O, std::string& Error) {
+  if (!O.ScreenshotFile.empty() && !O.GifFile.empty() &&
+      SameOutputFile(O.ScreenshotFile, O.GifFile)) {
+    Error = "--screenshot " + Quote(O.ScreenshotFile) + " and --gif " + Quote(O.GifFile) +
+            " name one file; give each its own";
+    return false;
+  }
+  struct Taken {
+    const std::string* Dir;
+    const char* Option;
+    FileSeries Series;
+  };
+  for (const auto& [File, Option] :
+       {std::pair{&O.ScreenshotFile, "--screenshot"}, {&O.GifFile, "--gif"}})
+    for (const Taken& T : {Taken{&O.FramesDir, "--frames", kFrameFiles},
+                           Taken{&O.BuffersDir, "--buffers", kDepthFiles},
+                           Taken{&O.BuffersDir, "--buffers", kLightFiles},
+                           Taken{&O.BufferImagesDir, "--buffer-images", kDepthImageFiles},
+                           Taken{&O.BufferImagesDir, "--buffer-images", kLightImageFiles}})
+      if (!File->empty() && !T.Dir->empty() && NamedInSeries(*File, *T.Dir, T.Series)) {
+        Error = std::string(Option) + " " + Quote(*File) + " is a name that " + T.Option + " " +
+                Quote(*T.Dir) + " writes (" + std::string(T.Series.Prefix) + "*" +
+                std::string(T.Series.Suffix) + "); choose another";
+        return false;
+      }
+  return true;
+}
+
+// What can be checked before anything is shown or made: the outputs are
+// apart, the files can be written (names not too long, folders there and
+// writable, an existing file one the user may write), the folders hold no
+// files of another run and, when they are there already, take new files.
 bool CheckOutputs(const Options& O, std::string& Error) {
+  if (!OutputsApart(O, Error)) return false;
   for (const std::string* File : {&O.ScreenshotFile, &O.GifFile})
     if (!File->empty() && !CheckWritableFile(*File, Error)) return false;
   // Each folder against the longest of the names it gets.

@@ -604,6 +604,34 @@ TEST_F(UnprivilegedExitTest, InAStickyFolderOnlyWhatAPlainOpenWouldWriteIsReplac
 // process that is gone (from the short step between link and rename, or a
 // file system without unnamed files) is removed at the next start there;
 // those of a live process are left alone.
+// A file made at a target while the run goes on (another run with the
+// same --gif, another program) is replaced as a file there at the start
+// is: the last writer wins, keeping its mode, and nothing written is lost.
+TEST_F(ExitTest, ATargetMadeDuringTheRunIsReplacedAsAnExistingFileIs) {
+  bool Made = false;
+  const Outcome O = Run({"--headless", "--keys", "Left*300", "--frames", "f", "--gif", "c.gif",
+                         "--screenshot", "s.png"},
+                        [&] {
+                          if (!Made && fs::exists(Dir / "f" / FrameName(20))) {
+                            for (const char* Name : {"c.gif", "s.png"}) {
+                              std::ofstream(Dir / Name) << "another's";
+                              fs::permissions(Dir / Name, fs::perms(0640));
+                            }
+                            Made = true;
+                          }
+                          return 0;
+                        });
+  ASSERT_TRUE(Made) << "the run ended before the files could be made";
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_EQ(O.Err, "");
+  const auto Frames = WholeFrames(Dir / "f");
+  ASSERT_EQ(Frames.size(), 601u);
+  EXPECT_EQ(GifDiffers(Dir / "c.gif", Dir / "f"), "");
+  EXPECT_TRUE(ReadAll(Dir / "s.png") == ReadAll(Dir / "f" / Frames.back()));
+  for (const char* Name : {"c.gif", "s.png"})
+    EXPECT_EQ(fs::status(Dir / Name).permissions(), fs::perms(0640)) << Name;
+}
+
 TEST_F(ExitTest, KillNineLeavesNoTemporaryBehind) {
   std::mt19937 Random(9);
   for (int Attempt = 0; Attempt < 20; ++Attempt) {

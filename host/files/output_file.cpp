@@ -130,11 +130,16 @@ bool OpenTarget(const std::string& Path, LinkRule Links, Target& T, std::string&
     return false;
   }
   T.Name = Name;
-  if (Links == LinkRule::Never) {
+  if (Links != LinkRule::AsOpenFollows) {
     UniqueFd P(openat(T.Dir, Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat St {};
     if (P.Get() < 0 && errno != ENOENT) {
       Error = CannotWrite(Path, SystemError(errno));
+      return false;
+    }
+    if (P.Get() >= 0 && Links == LinkRule::NewName) {
+      Error = CannotWrite(Path, SystemError(EEXIST));
+      errno = EEXIST;
       return false;
     }
     // A link at the name is not followed: the new file takes its place.
@@ -266,6 +271,7 @@ bool FolderTakesFiles(int Dir, const std::string& What, std::string& Error) {
 bool OutputFile::Open(const std::string& Path, std::string& Error, LinkRule Links) {
   Discard();
   Path_ = Path;
+  Links_ = Links;
   if (!OpenTarget(Path, Links, Target_, Error)) {
     Discard();
     return false;
@@ -306,33 +312,74 @@ bool OutputFile::Commit(std::string& Error) {
   if (Why == 0 && Fd.Get() < 0) Why = errno;
   if (Why != 0) return Fail(Why, Error);
   if (!Temp_.empty()) {
-    if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) return Fail(errno, Error);
-    Temp_.clear();
-  } else if (!Target_.AtName) {
-    if (const int Failed = LinkUnnamed(Fd.Get(), Dir, Target_.Name.c_str()))
-      return Fail(Failed, Error);
-  } else {
-    // A link cannot replace a name: link under a temporary name, then
-    // rename that over the target.
-    Why = EEXIST;
-    for (int Attempt = 0; Attempt < 100 && Why == EEXIST; ++Attempt) {
-      Temp_ = NextTempName();
-      Why = LinkUnnamed(Fd.Get(), Dir, Temp_.c_str());
+    // A new name only: linked, which fails where the name is taken.
+    if (Links_ == LinkRule::NewName) {
+      if (linkat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str(), 0) != 0) return Fail(errno, Error);
+      unlinkat(Dir, Temp_.c_str(), 0);
+    } else if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) {
+      return Fail(errno, Error);
     }
-    if (Why != 0) {
-      Temp_.clear();
-      return Fail(Why, Error);
-    }
-    if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) return Fail(errno, Error);
     Temp_.clear();
+    Discard();
+    return true;
   }
+  if (!Target_.AtName) {
+    const int Failed = LinkUnnamed(Fd.Get(), Dir, Target_.Name.c_str());
+    if (Failed == 0) {
+      Discard();
+      return true;
+    }
+    if (Failed != EEXIST || Links_ == LinkRule::NewName) return Fail(Failed, Error);
+    // The name was free at the start and is taken now.
+    if (!Retarget(Fd.Get(), Error)) return false;
+  }
+  // A link cannot replace a name: link under a temporary name, then rename
+  // that over the target.
+  const int In = Target_.Dir;
+  Why = EEXIST;
+  for (int Attempt = 0; Attempt < 100 && Why == EEXIST; ++Attempt) {
+    Temp_ = NextTempName();
+    Why = LinkUnnamed(Fd.Get(), In, Temp_.c_str());
+  }
+  if (Why != 0) {
+    Temp_.clear();
+    return Fail(Why, Error);
+  }
+  if (renameat(In, Temp_.c_str(), In, Target_.Name.c_str()) != 0) return Fail(errno, Error);
+  Temp_.clear();
   Discard();
+  return true;
+}
+
+bool OutputFile::Retarget(int Fd, std::string& Error) {
+  Target Now;
+  bool Ok = OpenTarget(Path_, Links_, Now, Error);
+  // The new file is in the folder of the start: a link that now leads
+  // elsewhere cannot take it.
+  struct stat Was {
+  }, Is{};
+  if (Ok && !(fstat(Target_.Dir, &Was) == 0 && fstat(Now.Dir, &Is) == 0 && SameFile(Was, Is))) {
+    Error = CannotWrite(Path_, "it changed while it was being written");
+    Ok = false;
+  }
+  if (const int Why = Ok ? KeepModeAndOwner(Fd, Now) : 0) {
+    Error = CannotWrite(Path_, SystemError(Why));
+    Ok = false;
+  }
+  if (!Ok) {
+    if (Now.Dir >= 0) close(Now.Dir);
+    Discard();
+    return false;
+  }
+  close(Target_.Dir);
+  Target_ = Now;
   return true;
 }
 
 bool OutputFile::Fail(int Errno, std::string& Error) {
   Discard();
   Error = CannotWrite(Path_, Errno ? SystemError(Errno) : "write failed");
+  errno = Errno;
   return false;
 }
 

@@ -29,7 +29,11 @@
 #include <cstdio>
 #include <string>
 
-enum class LinkRule { AsOpenFollows, Never };
+// NewName: like Never, and the name must be free: a name that something
+// has (a link too) is refused with EEXIST, at Open and at Commit, which
+// makes the name without replacing anything, so that two processes never
+// get one name (the window's F12 and F9 files).
+enum class LinkRule { AsOpenFollows, Never, NewName };
 
 class OutputFile {
  public:
@@ -46,8 +50,12 @@ class OutputFile {
   std::FILE* Stream() const { return Stream_; }
   const std::string& Path() const { return Path_; }
 
-  // Flushes and closes the file and puts it in place. On failure the new
-  // file is given up and Error says why.
+  // Flushes and closes the file and puts it in place. A file that appeared
+  // at the path since Open (another run, another program) is replaced as
+  // one that was there at the start would be, checked the same way: the
+  // last writer wins. On failure the new file is given up and Error says
+  // why; errno is then EEXIST when, with LinkRule::NewName, the name was
+  // taken.
   bool Commit(std::string& Error);
   // Gives the file up after a failed write whose errno was Errno (0: the
   // reason is unknown) and returns false with the message in Error.
@@ -66,7 +74,11 @@ class OutputFile {
   };
 
  private:
+  // Where the file appeared since Open: Target_ becomes what is there now.
+  bool Retarget(int Fd, std::string& Error);
+
   std::string Path_;  // as the user gave it, for messages
+  LinkRule Links_ = LinkRule::AsOpenFollows;
   Target Target_;
   std::string Temp_;  // a named temporary's name in the folder, if one is used
   std::FILE* Stream_ = nullptr;

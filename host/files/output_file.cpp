@@ -273,7 +273,9 @@ bool OutputFile::Open(const std::string& Path, std::string& Error, LinkRule Link
   Path_ = Path;
   Links_ = Links;
   if (!OpenTarget(Path, Links, Target_, Error)) {
+    const int Why = errno;
     Discard();
+    errno = Why;
     return false;
   }
   // Everything below works relative to the folder as it was opened, so even

@@ -1,5 +1,9 @@
 #include "host/files/recorder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -47,39 +51,76 @@ FileNews FileRequests::News(std::string Notice) const {
   return {Recording_.IsOpen() ? "recording " + Recording_.Path() : "", std::move(Notice)};
 }
 
-FileNews FileRequests::Screenshot(const Frame& F) {
-  const std::string Name = FirstFreeName(".", kScreenshotFiles);
-  if (Name.empty()) {
-    Say("no free screenshot name: shadowcube-0000.png to -9999.png all exist");
-    return News("no free screenshot name");
+// Writes a new file of series S under its first free number with Write
+// (given the name and LinkRule::NewName): where another process takes that
+// name first, the next free one. The name written, or "" with Error set.
+template <typename Writer>
+std::string UnderFreeName(FileSeries S, const char* What, Writer Write, std::string& Error) {
+  for (;;) {
+    const std::string Name = FirstFreeName(".", S);
+    if (Name.empty()) {
+      Error = std::string("no free ") + What + " name: " + std::string(S.Prefix) + "0000" +
+              std::string(S.Suffix) + " to -9999" + std::string(S.Suffix) + " all exist";
+      return "";
+    }
+    if (Write(Name, Error)) return Name;
+    if (errno != EEXIST) return "";
   }
+}
+
+FileNews FileRequests::Screenshot(const Frame& F) {
   std::string Error;
-  if (!WriteFramePng(Name, F, Error)) {
+  const std::string Name = UnderFreeName(
+      kScreenshotFiles, "screenshot",
+      [&](const std::string& N, std::string& E) {
+        return WriteFramePng(N, F, E, LinkRule::NewName);
+      },
+      Error);
+  if (Name.empty()) {
     Say(Error);
-    return News("cannot write " + Name);
+    return News(Error.starts_with("no free") ? "no free screenshot name" : "cannot write");
   }
   PrintPath("", Name);
   return News("wrote " + Name);
 }
 
-// The view on screen now is the recording's first.
+// The view on screen now is the recording's first. Its name is taken at
+// once, by a whole GIF of that view, so that the name said is the one the
+// recording gets; the whole recording replaces it at the end.
 FileNews FileRequests::StartRecording(const Frame& F) {
-  const std::string Name = FirstFreeName(".", kRecordingFiles);
   std::string Error;
-  if (Name.empty()) {
-    Error = "no free recording name: shadowcube-0000.gif to -9999.gif all exist";
-  } else if (Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) && Recording_.Add(F, Error)) {
+  const std::string Name = UnderFreeName(
+      kRecordingFiles, "recording",
+      [&](const std::string& N, std::string& E) {
+        GifWriter First;
+        return First.Open(N, DelayMs_, E, LinkRule::NewName) && First.Add(F, E) && First.Finish(E);
+      },
+      Error);
+  struct stat Reserved {};
+  if (!Name.empty() && lstat(Name.c_str(), &Reserved) == 0 &&
+      Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) && Recording_.Add(F, Error)) {
+    ReservedDev_ = Reserved.st_dev;
+    ReservedIno_ = Reserved.st_ino;
     PrintPath("recording ", Name);
     return News("");
   }
+  if (!Name.empty()) RemoveReserved(Name, Reserved.st_dev, Reserved.st_ino);
   Say(Error);
   return News("cannot record");
+}
+
+void FileRequests::RemoveReserved(const std::string& Name, std::uint64_t Dev, std::uint64_t Ino) {
+  struct stat Now {};
+  if (lstat(Name.c_str(), &Now) == 0 && Now.st_dev == Dev && Now.st_ino == Ino)
+    unlink(Name.c_str());
 }
 
 FileNews FileRequests::StopRecording() {
   const std::string Name = Recording_.Path();
   std::string Error;
   if (!Recording_.Finish(Error)) {
+    // Nothing of it: not the first view that kept its name either.
+    RemoveReserved(Name, ReservedDev_, ReservedIno_);
     Say(Error);
     return FileNews{"", "cannot write " + Name};
   }

@@ -20,8 +20,11 @@
 // as shadowcube-NNNN.png, F9 records the views from the one on screen into
 // shadowcube-NNNN.gif until F9 again, each in the current folder under the
 // first free number and never through a link, and each named on standard
-// output (absolute) once written. A file that cannot be written is said on
-// standard error and in the news; the run goes on.
+// output (absolute) once written. A name is taken only where it is free at
+// that moment (O_EXCL's rule): two programs in one folder never get one
+// name, the second takes the next. A recording takes its name at once,
+// with a GIF of its first view, replaced by the whole recording at the end. A file that cannot be
+// written is said on standard error and in the news; the run goes on.
 class FileRequests final : public FileKeeper {
  public:
   // Each view of a recording lasts DelayMs.
@@ -36,9 +39,13 @@ class FileRequests final : public FileKeeper {
   FileNews StartRecording(const Frame& F);
   FileNews StopRecording();
   FileNews News(std::string Notice) const;
+  // Removes Name if it is still the file of device Dev and inode Ino.
+  static void RemoveReserved(const std::string& Name, std::uint64_t Dev, std::uint64_t Ino);
 
   int DelayMs_ = kGifDelayDefaultMs;
   GifWriter Recording_;  // open while F9 records
+  // The file that holds the recording's name meanwhile (its first view).
+  std::uint64_t ReservedDev_ = 0, ReservedIno_ = 0;
 };
 
 struct Recorder {

@@ -149,7 +149,10 @@ bool OpenTarget(const std::string& Path, LinkRule Links, Target& T, std::string&
       T.Replaces = true;
     }
   }
-  T.AtName = fstatat(T.Dir, Name.c_str(), &T.Entry, AT_SYMLINK_NOFOLLOW) == 0;
+  // A new name replaces nothing, even what another process put there just
+  // now: its link fails instead.
+  T.AtName = Links != LinkRule::NewName &&
+             fstatat(T.Dir, Name.c_str(), &T.Entry, AT_SYMLINK_NOFOLLOW) == 0;
   if (T.Replaces && !(T.AtName && SameFile(T.Entry, T.Old))) {
     Error = CannotWrite(Path, "it changed while it was being opened");
     return false;

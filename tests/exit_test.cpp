@@ -107,6 +107,10 @@ class ExitTest : public ::testing::Test {
         dup2(Out, 1);
       }
       if (!ErrOnTerminal) dup2(Err, 2);
+      if (!Input.empty()) {
+        const int Keys = open(Input.c_str(), O_RDONLY);
+        dup2(Keys, 0);
+      }
       if (OutputFd >= 0) dup2(OutputFd, 1);
       for (const int Fd : Closed) close(Fd);
       if (Mode == Shown::Window) {
@@ -202,6 +206,7 @@ class ExitTest : public ::testing::Test {
     Closed.clear();
     IgnoreHangUp = false;
     FileSizeSignal = false;
+    Input.clear();
     Reading = true;
     return O;
   }
@@ -265,6 +270,8 @@ class ExitTest : public ::testing::Test {
   // SIGXFSZ left to its default action, as a shell leaves it (else ignored,
   // so that a limit the test sets fails the write).
   bool FileSizeSignal = false;
+  // A file (or a pipe) to read the keys from instead of the terminal.
+  fs::path Input;
   std::string ToType;
   // Whether the terminal's output is read; a test may stop reading it.
   bool Reading = true;
@@ -1091,6 +1098,28 @@ TEST_F(ExitTest, TheFileSizeLimitIsAWriteErrorNotASignal) {
     EXPECT_TRUE(O.TerminalGivenBack);
     EXPECT_FALSE(fs::exists(Dir / "g.gif"));
   }
+}
+
+// Keys from a pipe into the terminal back end are all read, however fast
+// they come: the keyboard buffer's 15 keys are for the keyboard.
+TEST_F(ExitTest, KeysFromAPipeAreNeverDropped) {
+  Mode = Shown::Terminal;
+  ASSERT_EQ(mkfifo((Dir / "keys").c_str(), 0600), 0);
+  std::string Lefts;
+  for (int i = 0; i < 100; ++i) Lefts += "\x1b[D";
+  // The whole of it is in the pipe before the program reads the first key.
+  std::thread Writer([&] { std::ofstream(Dir / "keys") << Lefts << "+"; });
+  Input = Dir / "keys";
+  const Outcome O = Run({"--terminal", "--frames", "f", "--screenshot", "last.png"});
+  Writer.join();
+  EXPECT_TRUE(O.Exited);
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_TRUE(O.TerminalGivenBack);
+  // Two codes a Left, one for the +, and the view that reads the end.
+  EXPECT_EQ(WholeFrames(Dir / "f").size(), 202u);
+  Mode = Shown::Headless;
+  ASSERT_EQ(Run({"--headless", "--keys", "Left*100,Plus", "--screenshot", "want.png"}).Status, 0);
+  EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "want.png"));
 }
 
 // Ctrl-C typed into the terminal is SIGINT, as outside raw mode: the view

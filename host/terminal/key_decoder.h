@@ -4,7 +4,8 @@
 // themselves; Ctrl-C is no key but an interrupt. F2 and F3 are the
 // terminal back end's own keys (they switch what is shown): they are kept
 // apart and never reach the program. The keys wait in the PC's keyboard
-// buffer, 15 keystrokes, and those beyond are dropped. It only
+// buffer, 15 keystrokes, and those beyond are dropped (a reader of keys
+// from a pipe feeds no more than there is Room for). It only
 // decodes; the terminal handling around it decides how long to wait before
 // a pending Esc counts as a key of its own.
 #pragma once
@@ -26,6 +27,9 @@ class KeyDecoder {
   bool Waiting() const { return State_ != State::Ground; }
   // The next decoded key code (0..255), or -1 when none is ready.
   int Take() { return Codes_.Take(); }
+  // Bytes that can be fed now without a key being dropped for want of room
+  // (a byte may finish two keystrokes: an Esc and itself).
+  int Room() const { return (KeyboardBuffer::kCapacity - Codes_.Size()) / 2; }
   // The scan code of the next F2 or F3 pressed (kScanF2, kScanF3), or -1.
   int TakeOwn();
   // True once after a Ctrl-C came (it is not among the keys).

@@ -316,7 +316,13 @@ void TerminalBackend::Feed(const std::uint8_t* Bytes, std::size_t Size) {
 
 void TerminalBackend::ReadOnce() {
   std::uint8_t Buffer[4096];
-  const long n = TtyRead(Buffer, sizeof Buffer);
+  // The keyboard buffer's limit is the keyboard's: a key held or pasted in
+  // the terminal runs on only that far. Keys from a pipe or a file are
+  // read as the program takes them, none dropped: no more than fit.
+  const std::size_t Want =
+      TtyInputIsTerminal() ? sizeof Buffer : static_cast<std::size_t>(Keys_.Room());
+  if (Want == 0) return;
+  const long n = TtyRead(Buffer, Want);
   if (n < 0) return;
   if (n == 0) {
     // The end of a pipe or a file ends the program as Esc does; a terminal
@@ -334,7 +340,8 @@ void TerminalBackend::ReadOnce() {
 // What was typed while the view was drawn, as the PC's keyboard took it
 // meanwhile: into the buffer, what does not fit dropped, Ctrl-C at once.
 void TerminalBackend::ReadTypedAhead() {
-  for (int Reads = 0; Reads < kMostReads && Lost_.empty() && !InputEnded_ && TtyInputReady();
+  for (int Reads = 0; Reads < kMostReads && Lost_.empty() && !InputEnded_ &&
+                      (TtyInputIsTerminal() || Keys_.Room() > 0) && TtyInputReady();
        ++Reads)
     ReadOnce();
 }

@@ -65,6 +65,7 @@ class SixelTerminal {
     Until([&] { return Pty_.Child().Ended(); });
     return Pty_.Child().ShellStatus();
   }
+  bool Ended() { return Pty_.Child().Ended(); }
   bool AskedSize() const { return AskedSize_; }
   bool AskedAttributes() const { return AskedAttributes_; }
 
@@ -164,6 +165,27 @@ TEST_P(SixelOnAPty, SendsTheExactPixelsOnlyWhenTheViewChanges) {
   EXPECT_EQ(Run.AskedSize(), C.AsksSize);
   EXPECT_EQ(Run.AskedAttributes(), C.AsksAttributes);
   EXPECT_TRUE(Run.Out().ends_with(kLeaveScreen));
+}
+
+// The answer to the start's question comes late, after the wait for it,
+// and in two pieces: an Esc alone, the rest 300 ms later. It is still an
+// answer, not the Esc key: the program goes on until Esc is pressed.
+TEST(SixelOnAPty, ALateAnswerInTwoPiecesIsNoEscKey) {
+  SixelTerminal Run({"--terminal"}, 100, 40, 1000, 800, {"", ""});
+  ASSERT_TRUE(Run.Started());
+  ASSERT_TRUE(Run.Until([&] { return Run.AskedAttributes(); })) << "no question";
+  const auto Asked = Clock::now();
+  const auto After = [&](int Ms) {
+    return Run.Until([&] { return Clock::now() - Asked > std::chrono::milliseconds(Ms); });
+  };
+  ASSERT_TRUE(After(700));
+  Run.Send("\x1b");
+  ASSERT_TRUE(After(1000));
+  Run.Send("[?62;4;22c");
+  ASSERT_TRUE(After(2000));
+  EXPECT_FALSE(Run.Ended()) << "the late answer ended the program";
+  Run.Send("\x1b");
+  EXPECT_EQ(Run.Wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -88,6 +88,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
         FirstNumber_ = 0;
         InFirstNumber_ = true;
         Private_ = false;
+        Question_ = false;
         Started_ = false;
       } else if (Byte == 'O') {
         State_ = State::Ss3;
@@ -105,6 +106,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
         State_ = State::LinuxFunction;
         return;
       }
+      if (!Started_ && Byte == '?') Question_ = true;
       Started_ = true;
       if (Byte >= '0' && Byte <= '9') {
         if (InFirstNumber_ && FirstNumber_ < kMaxNumber)
@@ -142,6 +144,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
 }
 
 void KeyDecoder::FinishCsi(std::uint8_t Final) {
+  if (Question_ && Final == 'c') Answer_ = true;
   if (Private_) return;
   // Modifiers come as a second number (ESC [ 1 ; 5 A is Ctrl+Up); the PC
   // console reads the plain key, so they are ignored.
@@ -169,4 +172,10 @@ int KeyDecoder::TakeOwn() {
   const int Code = Own_.front();
   Own_.pop_front();
   return Code;
+}
+
+bool KeyDecoder::TakeAnswer() {
+  const bool Was = Answer_;
+  Answer_ = false;
+  return Was;
 }

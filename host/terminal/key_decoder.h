@@ -34,6 +34,9 @@ class KeyDecoder {
   int TakeOwn();
   // True once after a Ctrl-C came (it is not among the keys).
   bool TakeInterrupt();
+  // True once after the terminal's answer to the device attributes came
+  // (ESC [ ? ... c, swallowed as every reply is).
+  bool TakeAnswer();
 
  private:
   enum class State { Ground, Escape, Csi, Ss3, LinuxFunction };
@@ -51,6 +54,9 @@ class KeyDecoder {
   bool Private_ = false;
   bool Started_ = false;
   bool Interrupt_ = false;
+  bool Answer_ = false;
+  bool Question_ = false;  // the CSI sequence began with '?'
+
   KeyboardBuffer Codes_;
   std::deque<std::uint8_t> Own_;
 };

@@ -33,6 +33,11 @@ constexpr int kSequenceWaitMs = 100;
 // answers the device attributes at once, so this is only paid in full over
 // a link that does not pass the answer back.
 constexpr int kAnswerWaitMs = 500;
+// An answer that comes later still (a slow link) is taken for what it is
+// rather than as keys: for a while after the question, while its answer
+// is owed, an Esc waits this long for the rest of a sequence.
+constexpr int kLateAnswerWaitMs = 1000;
+constexpr auto kAnswerOwedFor = std::chrono::seconds(5);
 
 // What is read of the keys typed during one view, at most: beyond the
 // keyboard buffer it is dropped anyway, so this only bounds the time.
@@ -89,6 +94,8 @@ class TerminalBackend final : public Backend {
   void Feed(const std::uint8_t* Bytes, std::size_t Size);
   void ReadOnce();
   void ReadTypedAhead();
+  // How long a started sequence waits for its next byte.
+  int SequenceWaitMs() const;
   // The terminal is gone: no more drawing, Esc from now on.
   void Lose(const std::string& Message);
 
@@ -106,6 +113,9 @@ class TerminalBackend final : public Backend {
   std::string Lost_;
   int Cols_ = 0, Rows_ = 0;
   KeyDecoder Keys_;
+  // Asked at the start and not answered yet: when, and whether.
+  std::chrono::steady_clock::time_point AskedAt_;
+  bool AnswerOwed_ = false;
   int SuspendKey_ = -1;
   std::string Out_;
   StatusLine Status_;  // under the picture, whichever kind
@@ -188,7 +198,8 @@ void TerminalBackend::AskTerminal() {
   if (!TtyWrite(Question, Error)) return Lose(Error);
   std::string Answer, Rest;
   TerminalReplies Replies;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+  AskedAt_ = std::chrono::steady_clock::now();
+  const auto Deadline = AskedAt_ + std::chrono::milliseconds(kAnswerWaitMs);
   while (!Replies.Attributes) {
     const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           Deadline - std::chrono::steady_clock::now())
@@ -211,6 +222,7 @@ void TerminalBackend::AskTerminal() {
   Replies = TerminalReplies{};
   Rest.clear();
   TakeReplies(Answer, Replies, Rest);
+  AnswerOwed_ = !Replies.Attributes;
   Feed(reinterpret_cast<const std::uint8_t*>(Rest.data()), Rest.size());
   if (Auto) Sixel_ = Replies.Sixel && SixelEncoder::Available(Error);
   if (NeedSize && Replies.PixelWidth > 0 && Replies.PixelHeight > 0) {
@@ -312,6 +324,12 @@ void TerminalBackend::Feed(const std::uint8_t* Bytes, std::size_t Size) {
       Keys_.Feed(Bytes[i]);
   }
   if (Keys_.TakeInterrupt() && !RaiseKeyboardInterrupt()) CtrlC_ = true;
+  if (Keys_.TakeAnswer()) AnswerOwed_ = false;
+}
+
+int TerminalBackend::SequenceWaitMs() const {
+  const bool Owed = AnswerOwed_ && std::chrono::steady_clock::now() - AskedAt_ < kAnswerOwedFor;
+  return Owed ? kLateAnswerWaitMs : kSequenceWaitMs;
 }
 
 void TerminalBackend::ReadOnce() {
@@ -360,7 +378,7 @@ int TerminalBackend::NextKey() {
     for (int Scan; (Scan = Keys_.TakeOwn()) >= 0;) OwnKey(Scan);
     if (const int Code = Keys_.Take(); Code >= 0) return Code;
     if (InputEnded_) return kKeyEsc;
-    switch (TtyWait(Keys_.Waiting() ? kSequenceWaitMs : -1)) {
+    switch (TtyWait(Keys_.Waiting() ? SequenceWaitMs() : -1)) {
       case TtyEvent::Interrupted: return kKeyEsc;
       case TtyEvent::Resized:
       case TtyEvent::Continued:

@@ -1185,6 +1185,38 @@ TEST_F(ExitTest, ASignalEndsItEvenWhenTheTerminalHasStoppedReading) {
   EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
 }
 
+// A long headless run shows its progress on a terminal that the user then
+// stops (Ctrl-S): the line cannot go out, and SIGINT still ends the run
+// within two seconds, the views written whole.
+TEST_F(ExitTest, ASignalEndsItWhileTheProgressLineWaitsForAStoppedTerminal) {
+  Mode = Shown::Terminal;
+  ErrOnTerminal = true;
+  bool Stopped = false;
+  std::chrono::steady_clock::time_point At;
+  const Outcome O =
+      Run({"--headless", "--keys", "Left*20000", "--frames", "f", "--screenshot", "last.png"}, [&] {
+        if (!Stopped) {
+          if (Screen.find(" views") == std::string::npos) return 0;
+          ToType = "\x13";  // XOFF
+          Stopped = true;
+          At = std::chrono::steady_clock::now();
+          return 0;
+        }
+        // Long enough for the next progress line to be held up.
+        return std::chrono::steady_clock::now() - At > std::chrono::milliseconds(700) ? SIGINT : 0;
+      });
+  ErrOnTerminal = false;
+  ASSERT_TRUE(Stopped) << "no progress line";
+  EXPECT_FALSE(O.Exited);
+  EXPECT_EQ(O.Status, SIGINT);
+  EXPECT_LT(O.SecondsAfterSignal, 2.0);
+  std::cout << "[ MEASURED ] ended " << O.SecondsAfterSignal << " s after SIGINT\n";
+  const auto Frames = WholeFrames(Dir / "f");
+  ASSERT_FALSE(Frames.empty());
+  EXPECT_LT(Frames.size(), 40001u);
+  EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
+}
+
 // The terminal hangs up while SIGHUP is ignored (nohup): the terminal is
 // gone, which ends the program with status 1 and one line, the views
 // written so far and the screenshot whole.

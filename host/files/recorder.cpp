@@ -26,7 +26,7 @@ void PrintPath(const char* Before, const std::string& Name) {
   PrintToStandardOutput(Before + (ec ? Name : Path.lexically_normal().string()) + "\n");
 }
 
-void Say(const std::string& Error) { std::fprintf(stderr, "shadowcube: %s\n", Error.c_str()); }
+void Say(const std::string& Error) { SayError(Error); }
 
 }  // namespace
 

@@ -30,7 +30,7 @@ namespace {
 constexpr int kOk = 0, kWriteFailed = 1, kBadSetup = 2;
 
 int Fail(const std::string& Message, int Status) {
-  std::fprintf(stderr, "shadowcube: %s\n", Message.c_str());
+  SayError(Message);
   return Status;
 }
 

@@ -404,6 +404,44 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
   }
 }
 
+// Refusals that come from the system, not the command line: a current
+// folder that was removed (the system says only "Operation not permitted"
+// or "No such file"), and too few descriptors. One line that says so, and
+// no folder made for the run stays behind.
+TEST_F(ExitTest, ARefusalFromTheSystemSaysWhyAndLeavesNothing) {
+  const auto Shell = [&](const std::string& Script) {
+    const std::string Command = "cd '" + Dir.string() + "' && (" + Script + ") 2>err.txt";
+    const int Raw = std::system(Command.c_str());
+    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  };
+  const std::string Program = SHADOWCUBE_PROGRAM;
+  for (const char* Args : {"--screenshot s.png", "--gif g.gif", "--frames f"}) {
+    SCOPED_TRACE(Args);
+    EXPECT_EQ(
+        Shell("mkdir gone && cd gone && rmdir ../gone && exec " + Program + " --headless " + Args),
+        2);
+    const std::string Err = ReadAll(Dir / "err.txt");
+    EXPECT_TRUE(OneLine(Err)) << Err;
+    EXPECT_NE(Err.find("has been removed"), std::string::npos) << Err;
+  }
+  // However many descriptors there are, a run refused at the start leaves
+  // none of its folders.
+  int Refused = 0;
+  for (int Limit = 5; Limit <= 12; ++Limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(Limit));
+    const int Status = Shell("ulimit -n " + std::to_string(Limit) + " && exec " + Program +
+                             " --headless --frames f/g --buffers b --gif g.gif");
+    if (Status != 2) continue;
+    ++Refused;
+    const std::string Err = ReadAll(Dir / "err.txt");
+    EXPECT_TRUE(OneLine(Err)) << Err;
+    EXPECT_FALSE(fs::exists(Dir / "f"));
+    EXPECT_FALSE(fs::exists(Dir / "b"));
+    EXPECT_FALSE(fs::exists(Dir / "g.gif"));
+  }
+  EXPECT_GT(Refused, 0) << "no limit low enough to refuse the run";
+}
+
 TEST_F(ExitTest, HelpOrVersionThatCannotBeWrittenGetsOneLineAndStatusOne) {
   for (const char* Flag : {"--help", "--version"}) {
     SCOPED_TRACE(Flag);

@@ -18,6 +18,7 @@
 #include "gif_reader.h"
 #include "host/files/png_writer.h"
 #include "host/files/recorder.h"
+#include "host/text/quote.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 
@@ -213,6 +214,27 @@ TEST_F(Requests, ProgramsInOneFolderNeverGetOneName) {
   // Nothing else: no temporaries, no second files.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()),
             kPrograms * (kShots + kRecordings + 1));
+}
+
+// The path of a file written is printed whole on one line; where the
+// folder's name holds a newline or bytes that are not UTF-8, in quotes
+// with those escaped, as messages print names.
+TEST_F(Requests, APathThatHoldsANewlineIsPrintedOnOneLine) {
+  for (const std::string& Folder :
+       {std::string("plain name"), std::string("two\nlines"), std::string("\xff")}) {
+    SCOPED_TRACE(Folder);
+    fs::create_directory(Dir / Folder);
+    fs::current_path(Dir / Folder);
+    Asking B({{FileRequest::Screenshot}});
+    FileRequests K;
+    const std::string Out = Run(B, K);
+    const std::string Path = (Dir / Folder / "shadowcube-0000.png").string();
+    EXPECT_EQ(Out, (NeedsNoEscapes(Path) ? Path : Quote(Path, Quoting::Whole)) + "\n");
+    EXPECT_EQ(Out.find('\n'), Out.size() - 1);
+    EXPECT_EQ(NeedsNoEscapes(Path), Folder == "plain name");
+    EXPECT_TRUE(fs::exists(Dir / Folder / "shadowcube-0000.png"));
+    fs::current_path(Dir);
+  }
 }
 
 // Only the back end waiting for its key has a view on screen to ask for.

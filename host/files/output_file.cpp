@@ -254,6 +254,15 @@ int KeepModeAndOwner(int Fd, const Target& T) {
 // Unnamed files can be linked in by name here (through /proc).
 bool CanLinkUnnamed() { return access("/proc/self/fd", F_OK) == 0; }
 
+// Why nothing can be made in Dir: the system's reason, or that the folder
+// is gone (removed while we hold it open, as a current folder can be),
+// which the system tells only as a permission or a missing file.
+std::string WhyNotIn(int Dir, int Errno) {
+  struct stat St {};
+  if (fstat(Dir, &St) == 0 && St.st_nlink == 0) return "its folder has been removed";
+  return SystemError(Errno);
+}
+
 bool FolderTakesFiles(int Dir, const std::string& What, std::string& Error) {
   UniqueFd Probe(openat(Dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
   if (Probe.Get() >= 0) return true;
@@ -265,8 +274,17 @@ bool FolderTakesFiles(int Dir, const std::string& What, std::string& Error) {
       return true;
     }
   }
-  Error = "cannot write " + What + ": " + SystemError(errno);
+  Error = "cannot write " + What + ": " + WhyNotIn(Dir, errno);
   return false;
+}
+
+// The folders Dir and its parents, up to Top, that are empty: removed.
+void RemoveEmptyFolders(std::filesystem::path Dir, const std::filesystem::path& Top) {
+  std::error_code Failed;
+  for (; !Dir.empty(); Dir = Dir.parent_path()) {
+    if (!std::filesystem::remove(Dir, Failed) || Failed) return;
+    if (Dir == Top) return;
+  }
 }
 
 }  // namespace
@@ -382,8 +400,11 @@ bool OutputFile::Retarget(int Fd, std::string& Error) {
 }
 
 bool OutputFile::Fail(int Errno, std::string& Error) {
+  const std::string Why = !Errno             ? "write failed"
+                          : Target_.Dir >= 0 ? WhyNotIn(Target_.Dir, Errno)
+                                             : SystemError(Errno);
   Discard();
-  Error = CannotWrite(Path_, Errno ? SystemError(Errno) : "write failed");
+  Error = CannotWrite(Path_, Why);
   errno = Errno;
   return false;
 }
@@ -412,26 +433,47 @@ bool CheckWritableFile(const std::string& Path, std::string& Error, LinkRule Lin
   return Takes;
 }
 
-bool PrepareDirectory(const std::string& Dir, const char* Kind, std::string& Error) {
+bool PrepareDirectory(const std::string& Dir, const char* Kind, std::string& Error,
+                      std::string* Made) {
   if (Dir.empty()) {
     Error = std::string("empty ") + Kind + " directory name";
     return false;
   }
   const std::string What = std::string(Kind) + " directory " + Quote(Dir);
+  // The first of Dir and its parents that is missing: what this makes.
+  std::filesystem::path Top;
+  std::error_code Missing;
+  for (std::filesystem::path P = std::filesystem::path(Dir).lexically_normal(); !P.empty();
+       P = P.parent_path()) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(P, Missing))) break;
+    Top = P;
+    if (P == P.parent_path()) break;
+  }
   std::error_code Failed;
   std::filesystem::create_directories(Dir, Failed);
   if (Failed || !std::filesystem::is_directory(Dir)) {
+    struct stat Here {};
+    const bool Gone = !Dir.starts_with('/') && stat(".", &Here) == 0 && Here.st_nlink == 0;
     Error = "cannot create " + What + ": " +
-            (Failed ? Quote(Failed.message(), Quoting::Bare) : std::string("not a directory"));
+            (Gone     ? std::string("the current folder has been removed")
+             : Failed ? Quote(Failed.message(), Quoting::Bare)
+                      : std::string("not a directory"));
     return false;
   }
   UniqueFd D(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (D.Get() < 0) {
-    Error = "cannot write into " + What + ": " + SystemError(errno);
-    return false;
-  }
-  RemoveStaleTemporaries(D.Get());
-  return FolderTakesFiles(D.Get(), "into " + What, Error);
+  bool Takes = D.Get() >= 0;
+  if (!Takes) Error = "cannot write into " + What + ": " + SystemError(errno);
+  if (Takes) RemoveStaleTemporaries(D.Get());
+  Takes = Takes && FolderTakesFiles(D.Get(), "into " + What, Error);
+  if (Made) *Made = Top.string();
+  // Nothing made stays behind a refusal.
+  if (!Takes && !Top.empty())
+    RemoveEmptyFolders(std::filesystem::path(Dir).lexically_normal(), Top);
+  return Takes;
+}
+
+void RemoveMadeFolders(const std::string& Dir, const std::string& Made) {
+  if (!Made.empty()) RemoveEmptyFolders(std::filesystem::path(Dir).lexically_normal(), Made);
 }
 
 bool CheckPathLengths(const std::string& Path, const std::string& What, std::string& Error) {

@@ -95,7 +95,13 @@ bool CheckWritableFile(const std::string& Path, std::string& Error,
 // Creates Dir (and its parents) if it is missing, makes sure it takes new
 // files and removes the stale temporaries of dead processes from it. What
 // names the folder in messages ("frames": "cannot create frames directory").
-bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Error);
+// On failure, what it made is removed again; on success Made (if given)
+// gets the first folder it made ("" for none), for RemoveMadeFolders.
+bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Error,
+                      std::string* Made = nullptr);
+// Removes Dir and its parents up to Made, as far as they are empty: a run
+// that is refused after PrepareDirectory leaves no folder behind.
+void RemoveMadeFolders(const std::string& Dir, const std::string& Made);
 
 // Checks the lengths alone (the path, and each of its names against its
 // folder's limit) so that they can be refused before anything is made.

@@ -12,6 +12,7 @@
 #include "host/files/numbered_files.h"
 #include "host/files/png_writer.h"
 #include "host/process/std_streams.h"
+#include "host/text/quote.h"
 #include "pc/keys.h"
 
 namespace {
@@ -20,10 +21,15 @@ namespace {
 // it can be found whatever folder the reader is in. When that cannot be
 // printed it is said on standard error, and the program ends with status 1
 // later (host/process/std_streams.h); the back end goes on.
+// A path that holds a newline, another control character or bytes that
+// are not UTF-8 (the current folder's name can) is printed as messages
+// print names, in quotes with those escaped, so that it stays one line.
 void PrintPath(const char* Before, const std::string& Name) {
   std::error_code ec;
-  const auto Path = std::filesystem::absolute(Name, ec);
-  PrintToStandardOutput(Before + (ec ? Name : Path.lexically_normal().string()) + "\n");
+  const auto Absolute = std::filesystem::absolute(Name, ec);
+  const std::string Path = ec ? Name : Absolute.lexically_normal().string();
+  PrintToStandardOutput(Before + (NeedsNoEscapes(Path) ? Path : Quote(Path, Quoting::Whole)) +
+                        "\n");
 }
 
 void Say(const std::string& Error) { SayError(Error); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/program.h"
 #include "host/files/buffer_files.h"
@@ -200,10 +201,17 @@ int RunShadowcube(int argc, const char* const* argv) {
   // temporary file away).
   const auto Views = std::make_unique<Recorder>();  // off the stack: it holds a view
   if (!StartRecorder(O, *Views, Error)) return Fail(Error, kBadSetup);
+  std::vector<std::pair<const std::string*, std::string>> Made;
   for (const auto& [Dir, What] : {std::pair{&O.FramesDir, "frames"},
                                   {&O.BuffersDir, "buffers"},
-                                  {&O.BufferImagesDir, "buffer images"}})
-    if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error)) return Fail(Error, kBadSetup);
+                                  {&O.BufferImagesDir, "buffer images"}}) {
+    std::string Top;
+    if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error, &Top)) {
+      for (const auto& [Before, Its] : Made) RemoveMadeFolders(*Before, Its);
+      return Fail(Error, kBadSetup);
+    }
+    Made.emplace_back(Dir, Top);
+  }
 
   KeysAhead Keys{KeyCursor(std::move(O.Keys)), Shown.get()};
   SetConsoleBackend(Shown.get());

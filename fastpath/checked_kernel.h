@@ -128,7 +128,9 @@ CheckedLeast CheckedPass(const CheckedConstants& K, const PixelBatch& B, ShadeSc
 
   // The eye-space point as the per-pixel code rebuilds it, and the
   // numerator of the angle factor.
-  Group<P> Groups[PixelBatch::kSize / 8];
+  // Over 70 KB: in static storage, like the renderer's other tables,
+  // rather than on a stack that may be limited to less (ulimit -s 64).
+  static Group<P> Groups[PixelBatch::kSize / 8];
   int Count = 0;
   for (int i = 0; i < n; i += 8) {
     if (VisibleFlags8<P>(B.Visible + i) == 0) continue;

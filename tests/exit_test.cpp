@@ -442,6 +442,27 @@ TEST_F(ExitTest, ARefusalFromTheSystemSaysWhyAndLeavesNothing) {
   EXPECT_GT(Refused, 0) << "no limit low enough to refuse the run";
 }
 
+// A small stack (ulimit -s 64) is enough for every view; one smaller than
+// the program needs is refused at the start with one line, not a crash.
+TEST_F(ExitTest, ASmallStackIsEnoughAndASmallerOneIsRefused) {
+  const auto Limited = [&](int Kb) {
+    const std::string Command = "cd '" + Dir.string() + "' && (ulimit -s " + std::to_string(Kb) +
+                                " && exec " + SHADOWCUBE_PROGRAM +
+                                " --headless --keys Left*3,Up --frames f --screenshot s.png) "
+                                "2>err.txt";
+    const int Raw = std::system(Command.c_str());
+    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
+  };
+  EXPECT_EQ(Limited(64), 0) << ReadAll(Dir / "err.txt");
+  EXPECT_EQ(WholeFrames(Dir / "f").size(), 9u);
+  fs::remove_all(Dir / "f");
+  EXPECT_EQ(Limited(32), 2);
+  EXPECT_EQ(ReadAll(Dir / "err.txt"),
+            "shadowcube: the stack limit (ulimit -s) is 32 KB, less than the 48 KB the program "
+            "needs\n");
+  EXPECT_FALSE(fs::exists(Dir / "f"));
+}
+
 TEST_F(ExitTest, HelpOrVersionThatCannotBeWrittenGetsOneLineAndStatusOne) {
   for (const char* Flag : {"--help", "--version"}) {
     SCOPED_TRACE(Flag);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "host/files/buffer_files.h"
@@ -98,8 +99,9 @@ FileNews FileRequests::StartRecording(const Frame& F) {
   const std::string Name = UnderFreeName(
       kRecordingFiles, "recording",
       [&](const std::string& N, std::string& E) {
-        GifWriter First;
-        return First.Open(N, DelayMs_, E, LinkRule::NewName) && First.Add(F, E) && First.Finish(E);
+        const auto First = std::make_unique<GifWriter>();  // off the stack: it holds a view
+        return First->Open(N, DelayMs_, E, LinkRule::NewName) && First->Add(F, E) &&
+               First->Finish(E);
       },
       Error);
   struct stat Reserved {};

@@ -16,6 +16,7 @@
 #include "host/files/recorder.h"
 #include "host/headless/headless_backend.h"
 #include "host/process/exit_signals.h"
+#include "host/process/stack_limit.h"
 #include "host/process/std_streams.h"
 #include "host/shell/options.h"
 #include "host/terminal/terminal_backend.h"
@@ -191,6 +192,7 @@ int RunShadowcube(int argc, const char* const* argv) {
         O.Help ? std::string(kUsage) : std::string("shadowcube ") + SHADOWCUBE_VERSION + "\n";
     return PrintToStandardOutput(Text) ? kOk : kWriteFailed;
   }
+  if (!StackIsLargeEnough(Error)) return Fail(Error, kBadSetup);
   InstallExitSignals();
   if (!CheckOutputs(O, Error)) return Fail(Error, kBadSetup);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -10,6 +11,8 @@
 #include "host/shell/options.h"
 #include "host/text/keylist.h"
 #include "pc/keys.h"
+#include "pc/vga.h"
+#include "raster/zbuffer.h"
 #include "scene/state.h"
 #include "scene/transform.h"
 #include "support.h"
@@ -110,6 +113,36 @@ TEST_F(KeyTable, EnterRestoresTheViewButNotTheFocalLength) {
   EXPECT_EQ(Tetta, 0.5235987755982988);
   EXPECT_EQ(Phi, 1.0471975511965976);
   EXPECT_EQ(Fokus, 155);
+}
+
+// A view is a function of the numbers the keys leave: drawn after every
+// view before it, or after the same keys applied with no view drawn (as
+// the page does for its address's keys, and the frame_loop fuzz target for
+// all but the last few), it is the same frame and the same depth buffer.
+TEST_F(KeyTable, AViewIsTheSameWhetherTheViewsBeforeItWereDrawnOrNot) {
+  std::mt19937 Random(30);
+  for (const std::string& List : {std::string("Left*40,Down*30,Plus*5,PageUp*7,Enter,Right*3"),
+                                  std::string("Up*29,Minus*13,PageDown*18,Left*9")}) {
+    SCOPED_TRACE(List);
+    std::vector<int> Codes = KeyCodes(List);
+    // And a shuffle of the same codes, for orders no one would type.
+    for (int Round = 0; Round < 2; ++Round) {
+      DrawViewAfter(Codes);
+      std::vector<std::uint8_t> Frame(FrameBuffer, FrameBuffer + kScreenPixels);
+      std::vector<std::uint16_t> Depth(ZBuffer, ZBuffer + kScreenPixels);
+      ResetAllState();
+      StartUp();
+      DrawView();
+      for (std::size_t i = 0; i + 1 < Codes.size(); ++i) ApplyKey(Codes[i]);
+      BlankWindow();
+      Turn(Codes.back());
+      DrawView();
+      EXPECT_TRUE(std::equal(Frame.begin(), Frame.end(), FrameBuffer));
+      EXPECT_TRUE(std::equal(Depth.begin(), Depth.end(), ZBuffer));
+      ResetAllState();
+      std::shuffle(Codes.begin(), Codes.end(), Random);
+    }
+  }
 }
 
 TEST(KeyList, NamesCodesAndRepeats) {

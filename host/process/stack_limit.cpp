@@ -8,7 +8,6 @@ bool StackIsLargeEnough(std::string& Error) {
       Limit.rlim_cur >= static_cast<rlim_t>(kLeastStackBytes))
     return true;
   Error = "the stack limit (ulimit -s) is " + std::to_string(Limit.rlim_cur / 1024) +
-          " KB, less than the " + std::to_string(kLeastStackBytes / 1024) +
-          " KB the program needs";
+          " KB, less than the " + std::to_string(kLeastStackBytes / 1024) + " KB the program needs";
   return false;
 }

@@ -4,6 +4,7 @@
 
 #include "host/show/backend_settings.h"
 #include "host/text/quote.h"
+#include "host/window/display_connection.h"
 #include "host/window/layout.h"
 #include "pc/screen_size.h"
 
@@ -17,7 +18,9 @@ bool HasEnv(const char* Name) {
 }  // namespace
 
 SdlWindow::~SdlWindow() {
-  if (!Sdl_) return;
+  // A display whose connection broke cannot be talked to: what SDL holds
+  // goes with the process.
+  if (!Sdl_ || DisplayConnectionLost()) return;
   if (Renderer_) Sdl_->DestroyRenderer(Renderer_);
   if (Window_) Sdl_->DestroyWindow(Window_);
   if (VideoUp_) Sdl_->QuitSubSystem(SDL_INIT_VIDEO);

@@ -687,6 +687,50 @@ def bare_test(session, program, probe, work):
             proc.wait()
 
 
+def lost_display_test(server, session, program, work):
+    """The X server ends under the window, during an F9 recording: the
+    program ends as for a lost window, with status 1 and one line, the
+    screenshot, the GIF and the recording written whole (Xlib would end it
+    at once with its own message)."""
+    folder = os.path.join(work, "lost")
+    os.makedirs(folder)
+    shot, gif = os.path.join(folder, "k.png"), os.path.join(folder, "k.gif")
+    proc = subprocess.Popen([program, "--window", "--scale", "1", "--screenshot", shot, "--gif", gif],
+                            env=session.window_env, cwd=folder,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        lines = Lines(proc.stdout, "the program")
+        wid = session.window_of(proc)
+        session.focus_and_type(wid, "F9")
+        recording = os.path.join(folder, "shadowcube-0000.gif")
+        check(lines.take(1) == ["recording " + recording], "F9 did not start a recording")
+        azimuth = lambda: int(session.full_title(wid).split("azimuth ")[1].split("\u00b0")[0])
+        first = azimuth()
+        session.focus_and_type(wid, "Left", "Left")
+        wait_until("the view of two Lefts", lambda: azimuth() == (first + 20) % 360)
+        server.stop()
+        try:
+            status = proc.wait(PATIENCE)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within %d s of the X server's end" % PATIENCE)
+        err = proc.stderr.read().decode(errors="replace")
+        check(status == 1 and err.count("\n") == 1 and "lost the window" in err,
+              "the X server's end: status %d, stderr %r" % (status, err))
+        check(lines.take(1) == [recording], "the recording was not written")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    for path in (shot, gif, recording):
+        check(os.path.exists(path), "no %s after the X server's end" % path)
+    # The recording holds the views from F9 on, and the GIF every view.
+    frames = len(gif_frames(recording, (320, 200)))
+    check(frames >= 3, "the recording holds %d views, not the three shown" % frames)
+    check(len(gif_frames(gif, (320, 200))) >= frames, "the GIF holds fewer views than the recording")
+    check(not [n for n in os.listdir(folder) if n.startswith(".shadowcube-")],
+          "a temporary file was left")
+
+
 def choice_test(session, program, work):
     """Which back end the program takes, and its window size by default."""
     for args, size in ((["--scale", "1"], (320, 240)), ([], (1280, 960))):
@@ -800,8 +844,11 @@ def main():
                 ("pointer", lambda s: pointer_test(s, args.program, args.work)),
                 ("choice", lambda s: choice_test(s, args.program, args.work)))),
         (False, (("no window manager", lambda s: bare_test(s, args.program, args.probe,
-                                                           args.work)),))):
-        server = Xvfb(os.path.join(args.work, "xvfb-%s.log" % ("managed" if managed else "bare")))
+                                                           args.work)),)),
+        # Last on its server: it ends the server.
+        (False, (("the X server's end", lambda s: lost_display_test(server, s, args.program,
+                                                                     args.work)),))):
+        server = Xvfb(os.path.join(args.work, "xvfb-%s.log" % (tests[0][0].replace(" ", "-"))))
         try:
             if managed:
                 server.start_window_manager(args.work)

@@ -78,6 +78,9 @@ bool SdlWindow::Open(int Scale, PixelAspect Aspect, std::string& Error) {
     return false;
   }
   Sdl_->SetWindowMinimumSize(Window_, kScreenWidth / 4, kScreenHeight / 4);
+  // SDL holds its own resizes (fullscreen without a window manager) to
+  // it; a larger one from outside is undone by BringWithinLargest.
+  Sdl_->SetWindowMaximumSize(Window_, kLargestOutputSide, kLargestOutputSide);
   return true;
 }
 
@@ -88,5 +91,16 @@ bool SdlWindow::MakeRenderer(std::string& Error) {
     Error = "cannot draw in the window: " + Quote(Sdl_->GetError(), Quoting::Bare) + kHeadlessHint;
     return false;
   }
+  return true;
+}
+
+bool SdlWindow::BringWithinLargest() {
+  int OutW = 0, OutH = 0;
+  if (Sdl_->GetRendererOutputSize(Renderer_, &OutW, &OutH) != 0) return false;
+  if (OutW <= kLargestOutputSide && OutH <= kLargestOutputSide) return false;
+  int W = 0, H = 0;
+  Sdl_->GetWindowSize(Window_, &W, &H);
+  BoundWindowSize(OutW, OutH, W, H);
+  Sdl_->SetWindowSize(Window_, W, H);
   return true;
 }

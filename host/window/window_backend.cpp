@@ -155,6 +155,7 @@ void WindowBackend::Paint() {
 
 void WindowBackend::Draw() {
   Dirty_ = false;
+  if (Window_.BringWithinLargest()) return;
   Picture_.Present(Aspect_);
 }
 

@@ -687,6 +687,74 @@ def bare_test(session, program, probe, work):
             proc.wait()
 
 
+def wait_idle(proc, what):
+    """Waits until proc, its threads included, has used no processor time
+    for 0.3 s."""
+    def used():
+        with open("/proc/%d/stat" % proc.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime and stime
+    last = [used()]
+
+    def still():
+        time.sleep(0.3)
+        now = used()
+        idle = now == last[0]
+        last[0] = now
+        return idle
+    wait_until(what, still)
+
+
+def huge_window_test(session, program, work):
+    """No window manager to hold the window to a size: resized past 8192
+    pixels a side, up to the X server's largest, the window is brought back
+    to 8192 a side and drawn there, without a crash or gigabytes; the
+    picture is the same when the window is small again, and Esc ends the
+    program at once."""
+    proc = subprocess.Popen([program, "--window", "--scale", "1"], env=session.window_env,
+                            cwd=work, stdout=subprocess.DEVNULL)
+    try:
+        wid = session.window_of(proc)
+        small = (640, 480)
+        session.tool("xdotool", "windowsize", wid, *map(str, small))
+        session.wait_geometry(wid, small)
+        wait_until("the picture at 640x480", lambda: session.grab(wid, small) is not None)
+        picture = session.grab(wid, small)
+        for size in ((32767, 32767), (20000, 20000), (9000, 300)):
+            session.tool("xdotool", "windowsize", wid, *map(str, size))
+            largest = (min(size[0], 8192), min(size[1], 8192))
+
+            def back():
+                if proc.poll() is not None:
+                    raise Failure("a %dx%d window ended the program with status %d"
+                                  % (size + (proc.returncode,)))
+                return session.geometry(wid) == largest
+            wait_until("a %dx%d window back to %dx%d" % (size + largest), back)
+            # Drawn there before the next size: a resize that comes while a
+            # window of 8192 a side is being drawn (a second on Mesa's
+            # llvmpipe) reaches the driver before the program hears of it.
+            wait_idle(proc, "the drawing at %dx%d" % largest)
+            session.tool("xdotool", "windowsize", wid, *map(str, small))
+            expect_window_shows(session, wid, small, picture, "huge-%dx%d" % size)
+        with open("/proc/%d/status" % proc.pid) as status:
+            peak = [int(line.split()[1]) for line in status if line.startswith("VmHWM:")][0]
+        # 0.85 GB drawing in 8192x8192 on llvmpipe; 3.4 GB at 20000x20000
+        # without the bound.
+        check(peak < 1536 * 1024, "%d MB resident at the largest window" % (peak // 1024))
+        start = time.monotonic()
+        session.focus_and_type(wid, "Escape")
+        try:
+            status = proc.wait(PATIENCE)
+        except subprocess.TimeoutExpired:
+            raise Failure("Esc after the huge sizes did not end the program")
+        check(status == 0, "Esc after the huge sizes: status %d" % status)
+        check(time.monotonic() - start < 2, "Esc took %.1f s" % (time.monotonic() - start))
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
 def lost_display_test(server, session, program, work):
     """The X server ends under the window, during an F9 recording: the
     program ends as for a lost window, with status 1 and one line, the
@@ -844,7 +912,8 @@ def main():
                 ("pointer", lambda s: pointer_test(s, args.program, args.work)),
                 ("choice", lambda s: choice_test(s, args.program, args.work)))),
         (False, (("no window manager", lambda s: bare_test(s, args.program, args.probe,
-                                                           args.work)),)),
+                                                           args.work)),
+                 ("a huge window", lambda s: huge_window_test(s, args.program, args.work)))),
         # Last on its server: it ends the server.
         (False, (("the X server's end", lambda s: lost_display_test(server, s, args.program,
                                                                      args.work)),))):

@@ -2,6 +2,7 @@
 
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
+#include "raster/draw_watch.h"
 #include "raster/polygon_pass.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"
@@ -11,7 +12,13 @@
 #include "scene/transform.h"
 #include "shade/intensity.h"
 
-void EdgePass() {
+namespace {
+
+// The plain edge pass, once for ordinary views and once for the inspector,
+// which tells W what the same code did (raster/polygon_pass.cpp does the
+// same for the polygons).
+template <bool kWatched>
+void EdgePassWith([[maybe_unused]] const DrawWatch* W, [[maybe_unused]] int Step) {
   for (int Cnt = 0; Cnt < EdgeCount(NewEdge); ++Cnt) {
     Pixel P = Perspective(NewEdge[Cnt].P);
     Pixel Q = Perspective(NewEdge[Cnt].Q);
@@ -33,15 +40,55 @@ void EdgePass() {
       // Unlike the polygons, both axes come from the unrounded position.
       const EyePoint E = ReconstructEyePoint(Xsc, Ysc, H);
       const auto Index = static_cast<std::uint16_t>(Y * kScreenWidth + X);
-      if (TestZBuffer(X, Y, Index, H)) {
-        const int colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
-        SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
-        WriteZBuffer(Index, H);
+      const bool Pass = TestZBuffer(X, Y, Index, H);
+      [[maybe_unused]] PixelVisit Told;
+      [[maybe_unused]] const bool Tells = kWatched && (W->All || W->Index == Index);
+      if constexpr (kWatched) {
+        if (Tells) {
+          Told.Step = Step, Told.Edge = Cnt, Told.EdgeStep = i;
+          Told.X = X, Told.Y = Y, Told.Index = Index;
+          Told.H = H, Told.V = V, Told.Xst = Xsc, Told.Yst = Ysc;
+          Told.First = Told.Last = X;
+          TraceDepthTest(X, Y, Index, H, Pass, Told.Test);
+        }
       }
+      if (Pass) {
+        int colour;
+        if constexpr (kWatched)
+          colour = Tells ? Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint, Told.Shade)
+                         : Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
+        else
+          colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
+        SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
+        [[maybe_unused]] const std::uint16_t Before = ZBuffer[Index];
+        WriteZBuffer(Index, H);
+        if constexpr (kWatched) {
+          if (Tells) {
+            Told.Written = true;
+            Told.Eye = E;
+            Told.ColourValue = OkrSim(V);
+            Told.Normal = {1, 0, 0};
+            Told.Colour = static_cast<std::uint8_t>(colour & 0xFF);
+            Told.DepthBefore = Before;
+            Told.DepthAfter = ZBuffer[Index];
+          }
+        }
+      }
+      if constexpr (kWatched)
+        if (Tells && W->Visit) W->Visit(Told, W->Context);
       Xsc += DX;
       Ysc += DY;
       V += DV;
       H += DH;
     }
   }
+}
+
+}  // namespace
+
+void EdgePass() { EdgePassWith<false>(nullptr, 0); }
+
+void EdgePassWatched(const DrawWatch& W, int Step) {
+  EdgePassWith<true>(&W, Step);
+  if (W.StepDone) W.StepDone(Step, W.Context);
 }

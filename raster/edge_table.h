@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "scene/numeric.h"
 #include "scene/records.h"
@@ -95,7 +96,11 @@ inline void ScanPolygonRuns(RunAction&& Act) {
         }
         Run.V = L.Vpr;
         Run.H = L.Hpr;
-        Act(static_cast<const ScreenRun&>(Run));
+        // An action that asks for them also gets the run's two sides.
+        if constexpr (std::is_invocable_v<RunAction&, const ScreenRun&, const Table&, const Table&>)
+          Act(static_cast<const ScreenRun&>(Run), L, R);
+        else
+          Act(static_cast<const ScreenRun&>(Run));
       },
       [](Table& T) {
         T.Xpr += T.DX;
@@ -107,10 +112,13 @@ inline void ScanPolygonRuns(RunAction&& Act) {
 // Screen variant. For each pixel calls
 //   Action(int X, int Y, std::uint16_t Index, double H, double V, double Xst)
 // with Index = Y * kScreenWidth + X and H, V, Xst stepped per column from the left
-// side's values to the right side's.
-template <class Action>
-inline void ScanPolygon(Action&& Act) {
-  ScanPolygonRuns([&](const ScreenRun& R) {
+// side's values to the right side's; ScanPolygonSides also calls
+//   RunStarts(const ScreenRun&, const Table& Left, const Table& Right)
+// before each run's pixels (the inspector tells where the sides stood).
+template <class RunStart, class Action>
+inline void ScanPolygonSides(RunStart&& RunStarts, Action&& Act) {
+  ScanPolygonRuns([&](const ScreenRun& R, const Table& Left, const Table& Right) {
+    RunStarts(R, Left, Right);
     double Xst = R.Xst, V = R.V, H = R.H;
     for (int X = R.First; X <= R.Xend; ++X) {
       const auto Index = static_cast<std::uint16_t>(R.Y * kScreenWidth + X);
@@ -118,6 +126,11 @@ inline void ScanPolygon(Action&& Act) {
       StepColumn(V, H, Xst, R.DV, R.DH, R.DX);
     }
   });
+}
+
+template <class Action>
+inline void ScanPolygon(Action&& Act) {
+  ScanPolygonSides([](const ScreenRun&, const Table&, const Table&) {}, Act);
 }
 
 // One run of the light variant: columns Xst..Xend of row Y, the depth code

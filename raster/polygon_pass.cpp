@@ -4,10 +4,13 @@
 
 #include "clip/depth_clip.h"
 #include "clip/window_clip.h"
+#include "raster/draw_watch.h"
 #include "raster/edge_table.h"
 #include "raster/screen.h"
 #include "raster/zbuffer.h"
+#include "scene/depth_code.h"
 #include "scene/numeric.h"
+#include "scene/round_fast.h"
 #include "scene/state.h"
 #include "scene/table_counts.h"
 #include "scene/transform.h"
@@ -44,13 +47,107 @@ EyePoint EyePointAt(double Xst, Row Y, double H) {
 EyePoint ReconstructEyePoint(double Xst, int Y, double H) { return EyePointAt(Xst, Y, H); }
 EyePoint ReconstructEyePoint(double Xst, double Y, double H) { return EyePointAt(Xst, Y, H); }
 
+namespace {
+
+// The plain per-pixel action and polygon loop, once for ordinary views
+// (Unwatched: every hook below is discarded at compile time) and once for
+// the inspector (Watched), which tells a DrawWatch what the same code did.
+struct Unwatched {
+  static constexpr bool kOn = false;
+};
+
+struct Watched {
+  static constexpr bool kOn = true;
+  const DrawWatch& W;
+  PixelVisit Run;  // the current polygon's and run's part of each visit
+  bool Tells(std::uint16_t Index) const { return W.All || Index == W.Index; }
+  void Tell(const PixelVisit& V) const {
+    if (W.Visit) W.Visit(V, W.Context);
+  }
+};
+
+RunSide SideOf(const Table& T) {
+  // A side that starts below the polygon's first row joins the scan one row
+  // late (scan_detail::ScanRows) and carries the row above's values.
+  const bool Late = T.Ymin != FirstScanRow(TR);
+  return {T.Ymin, T.Ymax, T.Xpr, Late ? T.Xpr + T.DX : T.Xpr, Late};
+}
+
+template <class Watcher>
+inline void DrawPixelWith(int X, int Y, std::uint16_t Index, double H, double V, double Xst,
+                          const PlaneNormal& N, int CntL, Watcher& Wt) {
+  const bool Pass = TestZBuffer(X, Y, Index, H);
+  [[maybe_unused]] PixelVisit* P = nullptr;
+  if constexpr (Watcher::kOn) {
+    if (Wt.Tells(Index)) {
+      P = &Wt.Run;
+      P->X = X, P->Y = Y, P->Index = Index;
+      P->H = H, P->V = V, P->Xst = Xst, P->Yst = Y;
+      P->InOnTimeRun = X >= OkrSimFast(P->Left.XOnTime) && X <= OkrSimFast(P->Right.XOnTime);
+      TraceDepthTest(X, Y, Index, H, Pass, P->Test);
+      P->Written = false;
+      if (!Pass) Wt.Tell(*P);
+    }
+  }
+  if (!Pass) return;
+  const EyePoint E = ReconstructEyePoint(Xst, Y, H);
+  int colour;
+  if constexpr (Watcher::kOn) {
+    if (P)
+      colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), N.A, N.B, N.C, CntL, P->Shade);
+    else
+      colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), N.A, N.B, N.C, CntL);
+  } else {
+    colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), N.A, N.B, N.C, CntL);
+  }
+  SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
+  [[maybe_unused]] const std::uint16_t Before = ZBuffer[Index];
+  WriteZBuffer(Index, H);
+  if constexpr (Watcher::kOn) {
+    if (P) {
+      P->Written = true;
+      P->Eye = E;
+      P->ColourValue = OkrSim(V);
+      P->Normal = N;
+      P->Colour = static_cast<std::uint8_t>(colour & 0xFF);
+      P->DepthBefore = Before;
+      P->DepthAfter = ZBuffer[Index];
+      Wt.Tell(*P);
+    }
+  }
+}
+
+// The pass's loop: Draw(CntPg, P, Size, N, CntL, List) for each polygon
+// with an area that the window clipping leaves, Skipped(CntPg, CntL) for
+// the others.
+template <class DrawFn, class SkipFn>
+void ForEachPolygon(DrawFn&& Draw, SkipFn&& Skipped) {
+  Pixel Vertex1[kListSlots];
+  for (int CntPg = 0; CntPg < PolygonCount(NewPg); ++CntPg) {
+    const Vertex* P = NewPg[CntPg].P;
+    const int CntL = static_cast<int>(SourceIndex(NewPg[CntPg]));
+    const int Size = static_cast<int>(CornerCount(NewPg[CntPg]));
+    PlaneNormal N;
+    if (!PolygonNormal(P, Size, N)) {  // no area: nothing to draw
+      Skipped(CntPg, CntL);
+      continue;
+    }
+    for (int i = 0; i < Size; ++i) Vertex1[i] = Perspective(P[i]);
+    if (!ClipPolygon(Vertex1, Size)) {
+      Skipped(CntPg, CntL);
+      continue;
+    }
+    FormTR(Vertex1);
+    Draw(CntPg, P, Size, N, CntL, static_cast<const Pixel*>(Vertex1));
+  }
+}
+
+}  // namespace
+
 void DrawPixelPlain(int X, int Y, std::uint16_t Index, double H, double V, double Xst,
                     const PlaneNormal& N, int CntL) {
-  if (!TestZBuffer(X, Y, Index, H)) return;
-  const EyePoint E = ReconstructEyePoint(Xst, Y, H);
-  const int colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), N.A, N.B, N.C, CntL);
-  SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
-  WriteZBuffer(Index, H);
+  Unwatched U;
+  DrawPixelWith(X, Y, Index, H, V, Xst, N, CntL, U);
 }
 
 void DrawPolygonPlain(const Vertex*, int, const PlaneNormal& N, int CntL) {
@@ -60,18 +157,57 @@ void DrawPolygonPlain(const Vertex*, int, const PlaneNormal& N, int CntL) {
 }
 
 void PolygonPassWith(PolygonDrawer Draw) {
-  Pixel Vertex1[kListSlots];
-  for (int CntPg = 0; CntPg < PolygonCount(NewPg); ++CntPg) {
-    const Vertex* P = NewPg[CntPg].P;
-    const int CntL = static_cast<int>(SourceIndex(NewPg[CntPg]));
-    const int Size = static_cast<int>(CornerCount(NewPg[CntPg]));
-    PlaneNormal N;
-    if (!PolygonNormal(P, Size, N)) continue;  // no area: nothing to draw
-    for (int i = 0; i < Size; ++i) Vertex1[i] = Perspective(P[i]);
-    if (!ClipPolygon(Vertex1, Size)) continue;
-    FormTR(Vertex1);
-    Draw(P, Size, N, CntL);
-  }
+  ForEachPolygon([&](int, const Vertex* P, int Size, const PlaneNormal& N, int CntL,
+                     const Pixel*) { Draw(P, Size, N, CntL); },
+                 [](int, int) {});
 }
 
 void PolygonPass() { PolygonPassWith(DrawPolygonPlain); }
+
+void PolygonPassWatched(const DrawWatch& W) {
+  Watched Wt{W, {}};
+  ForEachPolygon(
+      [&](int CntPg, const Vertex*, int, const PlaneNormal& N, int CntL, const Pixel* List) {
+        if (W.PolygonStarts) W.PolygonStarts(CntPg, CntL, N, List, W.Context);
+        Wt.Run = PixelVisit{};
+        Wt.Run.Step = CntPg;
+        Wt.Run.Source = CntL;
+        ScanPolygonSides(
+            [&](const ScreenRun& R, const Table& L, const Table& Rt) {
+              Wt.Run.First = R.First;
+              Wt.Run.Last = R.Xend;
+              Wt.Run.Left = SideOf(L);
+              Wt.Run.Right = SideOf(Rt);
+            },
+            [&](int X, int Y, std::uint16_t Index, double H, double V, double Xst) {
+              DrawPixelWith(X, Y, Index, H, V, Xst, N, CntL, Wt);
+            });
+        if (W.StepDone) W.StepDone(CntPg, W.Context);
+      },
+      [&](int CntPg, int CntL) {
+        if (W.PolygonStarts) W.PolygonStarts(CntPg, CntL, PlaneNormal{}, nullptr, W.Context);
+        if (W.StepDone) W.StepDone(CntPg, W.Context);
+      });
+}
+
+void TraceDepthTest(int X, int Y, std::uint16_t Index, double H, bool Pass, DepthTestTrace& Trace) {
+  Trace = DepthTestTrace{};
+  Trace.U = OkrSimU(H);
+  Trace.T = OkrSimU(H + kDepthTolerance);
+  for (int k = 0; k < 9; ++k) {
+    const int CX = X + kNeighbourDX[k], CY = Y + kNeighbourDY[k];
+    Trace.There[k] = CX >= 0 && CX <= kScreenLastColumn && CY >= 0 && CY <= kScreenLastRow;
+    if (Trace.There[k])
+      Trace.Cells[k] = ZBuffer[Index + kNeighbourDY[k] * kScreenWidth + kNeighbourDX[k]];
+  }
+  Trace.Pass = Pass;
+  if (Trace.Cells[0] >= Trace.T || Trace.Cells[0] < Trace.U) {
+    Trace.Decider = 0;
+    return;
+  }
+  for (int k = 1; k < 9; ++k)
+    if (Trace.There[k] && Trace.Cells[k] < Trace.U) {
+      Trace.Decider = k;
+      return;
+    }
+}

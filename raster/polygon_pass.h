@@ -3,21 +3,17 @@
 
 #include <cstdint>
 
-// The unit normal of a polygon's plane in eye coordinates, from corners 0,
+#include "raster/plane.h"
+
+// The unit normal of a polygon's plane in eye coordinates (raster/plane.h), from corners 0,
 // 1, 2, or, where those coincide or line up, from 0, k, k + 1 for the
 // smallest k that spans an area. False when no such triple exists.
-struct PlaneNormal {
-  double A, B, C;
-};
 bool PolygonNormal(const struct Vertex* P, int Size, PlaneNormal& N);
 
-// The eye-space point of a pixel, inverting the projection: Xst is the
+// The eye-space point of a pixel (raster/plane.h), inverting the projection: Xst is the
 // unrounded column, Y the row, H the depth code. A polygon's pixels give
 // their integer row, the edge pass its unrounded one; the row's offset from
 // the centre is taken in the row's own type.
-struct EyePoint {
-  double Xe, Ye, Ze;
-};
 EyePoint ReconstructEyePoint(double Xst, int Y, double H);
 EyePoint ReconstructEyePoint(double Xst, double Y, double H);
 

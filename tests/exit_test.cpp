@@ -368,6 +368,9 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
       {{"--headless", "--buffers", "new", "--gif", "new/depth-9.png"}, "(depth-*.png)"},
       {{"--headless", "--buffer-images", "new", "--gif", "new/light-image.png"},
        "(light-image*.png)"},
+      {{"--headless", "--steps", "new", "--screenshot", "new/step-0003.png"}, "(step-*.png)"},
+      {{"--headless", "--steps", "new", "--gif", "new/steps.txt"},
+       "a name that --steps 'new' writes (steps*.txt)"},
       // Names too long for the file system are refused before the long run
       // they would end, not after it.
       {{"--headless", "--keys", "Left*100000", "--screenshot", std::string(300, 'x') + ".png",

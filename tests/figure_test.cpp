@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "scene/angles.h"
+#include "scene/figure_names.h"
 #include "scene/state.h"
 #include "scene/table_counts.h"
 #include "support.h"
@@ -139,6 +141,64 @@ TEST_F(FigureTest, EveryFaceTurnsItsCornersCounterClockwiseFromOutside) {
       for (const double x : n) EXPECT_NEAR(std::abs(x), 4900, 1e-9);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The outward normal of a polygon of the figure, unit length: the plane of
+// its first three corners, turned away from the middle of its solid (the
+// floor has no solid: up).
+struct Direction {
+  double X, Y, Z;
+};
+Direction Outward(int Source) {
+  const Vertex* P = Poligon[Source].P;
+  const double UX = P[1].X - P[0].X, UY = P[1].Y - P[0].Y, UZ = P[1].Z - P[0].Z;
+  const double VX = P[2].X - P[0].X, VY = P[2].Y - P[0].Y, VZ = P[2].Z - P[0].Z;
+  Direction N{UY * VZ - UZ * VY, UZ * VX - UX * VZ, UX * VY - UY * VX};
+  double MX = 0, MY = 0, MZ = 0, FX = 0, FY = 0, FZ = 0;
+  int Count = 0, Own = 0;
+  for (int k = 0; k < 19; ++k) {
+    if (std::string(FacingOf(k).Solid) != FacingOf(Source).Solid) continue;
+    for (int i = 0; i < static_cast<int>(CornerCount(Poligon[k])); ++i, ++Count)
+      MX += Poligon[k].P[i].X, MY += Poligon[k].P[i].Y, MZ += Poligon[k].P[i].Z;
+  }
+  for (int i = 0; i < static_cast<int>(CornerCount(Poligon[Source])); ++i, ++Own)
+    FX += P[i].X, FY += P[i].Y, FZ += P[i].Z;
+  double OX = FX / Own - MX / Count, OY = FY / Own - MY / Count, OZ = FZ / Own - MZ / Count;
+  if (std::string(FacingOf(Source).Solid) == "floor") OX = 0, OY = 0, OZ = 1;
+  if (N.X * OX + N.Y * OY + N.Z * OZ < 0) N = {-N.X, -N.Y, -N.Z};
+  const double L = std::sqrt(N.X * N.X + N.Y * N.Y + N.Z * N.Z);
+  return {N.X / L, N.Y / L, N.Z / L};
+}
+
+double Cosine(const Direction& N, const PolygonFacing& F) {
+  const double L = std::sqrt(F.X * F.X + F.Y * F.Y + F.Z * F.Z);
+  return (N.X * F.X + N.Y * F.Y + N.Z * F.Z) / L;
+}
+
+TEST(FigureNames, EachPolygonIsNamedForTheWayItFaces) {
+  ResetAllState();
+  FormPoligons();
+  ASSERT_EQ(PolygonCount(Poligon), 19);
+  for (int Source = 0; Source < 19; ++Source) {
+    const Direction N = Outward(Source);
+    const PolygonFacing& F = FacingOf(Source);
+    EXPECT_GT(Cosine(N, F), 0.9) << F.Name << " faces (" << N.X << ", " << N.Y << ", " << N.Z
+                                 << ")";
+    // No other polygon's name of its solid fits it better.
+    for (int Other = 0; Other < 19; ++Other) {
+      if (Other == Source || std::string(FacingOf(Other).Solid) != F.Solid) continue;
+      EXPECT_LT(Cosine(N, FacingOf(Other)), Cosine(N, F))
+          << F.Name << " vs " << FacingOf(Other).Name;
+    }
+    EXPECT_STREQ(PolygonName(Source), F.Name);
+  }
+  EXPECT_STREQ(PolygonName(19), "a polygon not of the figure");
+  EXPECT_STREQ(PolygonName(-1), "a polygon not of the figure");
+  ResetAllState();
 }
 
 }  // namespace

@@ -102,6 +102,10 @@ TEST_F(ProgramTest, BadInputIsOneLineStatusTwoAndNothingWritten) {
       {"--headless --screenshot " + (Dir / "missing" / "x.png").string(), "missing"},
       {"--headless --screenshot " + Dir.string(), "directory"},
       {"--headless --frames /proc/version/x --screenshot " + shot, "/proc/version/x"},
+      {"--headless --inspect 320,5 --frames " + frames, "320,5"},
+      {"--headless --inspect 5 --frames " + frames, "'5'"},
+      {"--headless --inspect 1,2 --inspect-format xml --frames " + frames, "xml"},
+      {"--headless --steps /proc/version/x --screenshot " + shot, "/proc/version/x"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.Args);
@@ -171,6 +175,57 @@ TEST_F(ProgramTest, FrameNumbersAreAsWideAsTheLastOne) {
 TEST_F(ProgramTest, HelpAndVersion) {
   EXPECT_EQ(Run("--help >/dev/null").Status, 0);
   EXPECT_EQ(Run("--version >/dev/null").Status, 0);
+}
+
+// --inspect tells the last view's pixel, whose final value is the
+// screenshot's; --steps ends in the screenshot, and refuses a folder that
+// holds steps already.
+TEST_F(ProgramTest, InspectAndStepsAreTheLastView) {
+  const fs::path shot = Dir / "last.png", steps = Dir / "steps", out = Dir / "out.txt";
+  const std::string Keys = "--headless --keys Left,PageUp*2 ";
+  ASSERT_EQ(Run(Keys + "--screenshot " + shot.string() + " --steps " + steps.string() +
+                " --inspect 170,90 --inspect-format json >" + out.string())
+                .Status,
+            0);
+  unsigned char pixels[kScreenPixels], palette[256][3], last[kScreenPixels];
+  std::string error;
+  ASSERT_TRUE(ReadFramePng(shot.string(), pixels, palette, error)) << error;
+  std::string Json;
+  if (FILE* f = std::fopen(out.string().c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) Json.append(buf, n);
+    std::fclose(f);
+  }
+  const std::string Final =
+      "\"final\":{\"index\":" + std::to_string(pixels[90 * kScreenWidth + 170]) + ",";
+  EXPECT_NE(Json.find(Final), std::string::npos) << Json;
+  EXPECT_NE(Json.find("\"x\":170,\"y\":90"), std::string::npos);
+  EXPECT_EQ(std::count(Json.begin(), Json.end(), '\n'), 1) << "one JSON object, one line";
+  // The steps: pictures until the frame, and their list.
+  int Pictures = 0;
+  while (fs::exists(SeriesName(steps.string(), FileSeries{"step-", ".png"}, Pictures))) ++Pictures;
+  ASSERT_GT(Pictures, 1);
+  ASSERT_TRUE(ReadFramePng(SeriesName(steps.string(), FileSeries{"step-", ".png"}, Pictures - 1),
+                           last, palette, error))
+      << error;
+  EXPECT_EQ(std::memcmp(last, pixels, sizeof last), 0) << "the last step is the view";
+  EXPECT_TRUE(fs::exists(steps / "light-step-0000.png"));
+  EXPECT_TRUE(fs::exists(steps / "steps.txt"));
+  const Result Again = Run(Keys + "--steps " + steps.string());
+  EXPECT_EQ(Again.Status, 2);
+  EXPECT_NE(Again.Err.find("steps directory"), std::string::npos) << Again.Err;
+  // The text form ends in the same final value, said to be the frame's.
+  ASSERT_EQ(Run(Keys + "--inspect 170,90 >" + out.string()).Status, 0);
+  std::string Text;
+  if (FILE* f = std::fopen(out.string().c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) Text.append(buf, n);
+    std::fclose(f);
+  }
+  EXPECT_NE(Text.find("final: index " + std::to_string(pixels[90 * kScreenWidth + 170]) + " "),
+            std::string::npos)
+      << Text;
+  EXPECT_NE(Text.find(": the frame's pixel and depth cell"), std::string::npos) << Text;
 }
 
 }  // namespace

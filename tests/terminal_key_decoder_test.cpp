@@ -65,9 +65,11 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeyCodes) {
        {0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79}},
       {"Insert and Delete", Bytes("\x1b[2~\x1b[3~"), {0, 82, 0, 83}},
       {"function keys",
-       Bytes("\x1bOP\x1bOS\x1b[15~\x1b[17~\x1b[21~\x1b[24~\x1b[1;2P\x1b[[A\x1b[[E"),
-       {0, 59, 0, 62, 0, 63, 0, 64, 0, 68, 0, 134, 0, 59, 0, 59, 0, 63}},
-      {"F2 and F3 are kept from the program", Bytes("\x1bOQa\x1b[13~\x1b[[B"), {97}},
+       Bytes("\x1bOP\x1b[15~\x1b[17~\x1b[21~\x1b[24~\x1b[1;2P\x1b[[A\x1b[[E"),
+       {0, 59, 0, 63, 0, 64, 0, 68, 0, 134, 0, 59, 0, 59, 0, 63}},
+      {"F2, F3 and F4 are kept from the program",
+       Bytes("\x1bOQa\x1b[13~\x1b[[B\x1bOS\x1b[14~\x1b[[D"),
+       {97}},
       {"Shift+Tab", Bytes("\x1b[Z"), {0, 15}},
       {"unknown sequences are swallowed whole",
        Bytes("\x1b[200~\x1b[?1;2c\x1b[<0;10;5M\x1b[I\x1b[99~\x1bOx\x1b[ q"),
@@ -99,6 +101,31 @@ TEST(KeyDecoder, KeepsF2AndF3ApartInEveryForm) {
   for (int k; (k = D.TakeOwn()) >= 0;) Own.push_back(k);
   EXPECT_EQ(Own, (std::vector<int>{60, 61, 60, 61, 60, 61, 60, 61}));
   EXPECT_EQ(D.Take(), 'x');
+  EXPECT_EQ(D.Take(), -1);
+}
+
+// F4, the inspector's key, is kept apart too, and so are the presses of
+// SGR mouse reports: releases, motion and other reports are swallowed, and
+// none of them reaches the program.
+TEST(KeyDecoder, KeepsF4AndMousePressesApart) {
+  KeyDecoder D;
+  for (char c : std::string("\x1bOS\x1b[14~\x1b[<0;60;18M\x1b[<0;60;18m\x1b[<35;61;18M"
+                            "\x1b[<2;1;200Mz\x1b[<0;7"))
+    D.Feed(static_cast<std::uint8_t>(c));
+  std::vector<int> Own;
+  for (int k; (k = D.TakeOwn()) >= 0;) Own.push_back(k);
+  EXPECT_EQ(Own, (std::vector<int>{62, 62}));
+  KeyDecoder::MousePress P;
+  ASSERT_TRUE(D.TakeMouse(P));
+  EXPECT_EQ(P.Button, 0);
+  EXPECT_EQ(P.Column, 60);
+  EXPECT_EQ(P.Row, 18);
+  ASSERT_TRUE(D.TakeMouse(P));
+  EXPECT_EQ(P.Button, 2);
+  EXPECT_EQ(P.Column, 1);
+  EXPECT_EQ(P.Row, 200);
+  EXPECT_FALSE(D.TakeMouse(P)) << "a release, a motion and a report cut off are no presses";
+  EXPECT_EQ(D.Take(), 'z');
   EXPECT_EQ(D.Take(), -1);
 }
 

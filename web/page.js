@@ -16,6 +16,15 @@
 // buffer behind the picture in its place, named with its band of codes on
 // the line under the canvas; pressed again, the picture.
 //
+// Inspect (and F4) shows the inspector beside or under the picture: a
+// click or a tap on the picture (or Shift with the arrows, from the
+// middle) marks a pixel with a cross and shows its history, as the
+// program draws the view again on its plain path and tells what it did
+// there; the slider, its buttons and [ and ] step through the picture as it
+// stood after each polygon. The program never sees these keys, and the
+// page asks the inspector only while the program waits for a key, when its
+// state is the view on the canvas (host/web/page_inspect.h).
+//
 // There are two builds of the program: shadowcube-simd.js draws with
 // WebAssembly SIMD, about eight times as fast, and shadowcube.js without
 // it, for browsers that lack it. The page asks the browser once, when it
@@ -52,6 +61,14 @@ const copyButton = document.getElementById("copy-link");
 const saveButton = document.getElementById("save-picture");
 const linkField = document.getElementById("link");
 const noticeLine = document.getElementById("notice");
+const inspectButton = document.getElementById("inspect");
+const inspectorBox = document.getElementById("inspector");
+const storyLine = document.getElementById("pixel-story");
+const stepSlider = document.getElementById("step");
+const stepBackButton = document.getElementById("step-back");
+const stepOnButton = document.getElementById("step-on");
+const stepWordsLine = document.getElementById("step-words");
+const historyBox = document.getElementById("history");
 
 const HELP_KEYS =
   "Drag: turn · wheel: nearer/farther · Ctrl+wheel: focal length · keys: arrows, PgUp/PgDn, " +
@@ -154,9 +171,17 @@ function imageAt(module, address, width, height) {
 function paint() {
   for (const b of shownButtons) b.setAttribute("aria-pressed", String(b.dataset.shown === shown));
   if (!run || run.frames === 0 || run.ended) return;
+  if (inspector.on && inspector.step < inspector.steps - 1) {
+    const address = run.module._shadowcube_step_picture(inspector.step);
+    context.putImageData(imageAt(run.module, address, run.picture.width, run.picture.height), 0, 0);
+    viewLine.textContent = run.words;
+    drawCross();
+    return;
+  }
   if (shown === "picture") {
     context.putImageData(run.picture, 0, 0);
     viewLine.textContent = run.words;
+    drawCross();
     return;
   }
   const { module, picture } = run;
@@ -165,6 +190,82 @@ function paint() {
   run.buffers[shown] ??= imageAt(module, address, picture.width, picture.height);
   context.putImageData(run.buffers[shown], 0, 0);
   viewLine.textContent = module.UTF8ToString(module._shadowcube_buffer_caption(which));
+  drawCross();
+}
+
+// The inspector's state: on or off, the marked pixel, the step shown
+// (steps - 1: the view itself) and the frame it was asked for.
+const inspector = { on: false, pixel: null, step: 0, steps: 0, frame: -1 };
+
+// A cross around the marked pixel, leaving the pixel itself to be seen.
+function drawCross() {
+  if (!inspector.on || !inspector.pixel) return;
+  const { x, y } = inspector.pixel;
+  context.fillStyle = "#f0f";
+  context.fillRect(x - 5, y, 4, 1);
+  context.fillRect(x + 2, y, 4, 1);
+  context.fillRect(x, y - 5, 1, 4);
+  context.fillRect(x, y + 2, 1, 4);
+}
+
+// The marked pixel's story for the view on the canvas.
+function tellPixel() {
+  const module = program();
+  if (!module || !inspector.pixel) return;
+  const { x, y } = inspector.pixel;
+  storyLine.textContent = module.UTF8ToString(module._shadowcube_inspect_short(x, y));
+  historyBox.textContent = module.UTF8ToString(module._shadowcube_inspect_text(x, y));
+}
+
+function showStep() {
+  const module = program();
+  if (!module) return;
+  stepSlider.value = String(inspector.step);
+  stepBackButton.disabled = inspector.step <= 0;
+  stepOnButton.disabled = inspector.step >= inspector.steps - 1;
+  stepWordsLine.textContent = module.UTF8ToString(module._shadowcube_step_words(inspector.step)) +
+    (inspector.step === inspector.steps - 1 ? " (the view)" : "");
+  paint();
+}
+
+// Brings the inspector up to the view on the canvas: its steps, and the
+// marked pixel's story, once a view.
+function inspectorNow() {
+  const module = program();
+  if (!inspector.on || !module || run.frames === 0) return;
+  if (inspector.frame !== run.frames) {
+    inspector.frame = run.frames;
+    inspector.steps = module._shadowcube_steps();
+    stepSlider.max = String(Math.max(0, inspector.steps - 1));
+    inspector.step = inspector.steps - 1;
+    tellPixel();
+  }
+  showStep();
+}
+
+function setInspecting(on) {
+  inspector.on = on && !!program();
+  inspectButton.setAttribute("aria-pressed", String(inspector.on));
+  inspectorBox.hidden = !inspector.on;
+  inspector.frame = -1;
+  if (inspector.on) inspectorNow();
+  else paint();
+  document.body.dataset.inspecting = String(inspector.on);
+}
+
+function markPixel(x, y) {
+  inspector.pixel = {
+    x: Math.min(319, Math.max(0, x)),
+    y: Math.min(199, Math.max(0, y)),
+  };
+  tellPixel();
+  paint();
+}
+
+function stepBy(delta) {
+  if (!inspector.on || inspector.steps === 0) return;
+  inspector.step = Math.min(inspector.steps - 1, Math.max(0, inspector.step + delta));
+  showStep();
 }
 
 // Asking for what is shown already goes back to the picture.
@@ -179,6 +280,10 @@ function start() {
   for (const b of [...keyButtons, ...shownButtons]) b.disabled = false;
   saveButton.disabled = true;
   copyButton.disabled = true;
+  inspectButton.disabled = true;
+  Object.assign(inspector, { on: false, pixel: null, step: 0, steps: 0, frame: -1 });
+  inspectButton.setAttribute("aria-pressed", "false");
+  inspectorBox.hidden = true;
   linkField.hidden = true;
   showNotice("");
   statusLine.textContent = "Loading…";
@@ -214,12 +319,19 @@ function start() {
       }
       thisRun.words = view.words;
       thisRun.frames += 1;
+      // The inspector catches up once the program waits for a key (the
+      // next animation frame comes after that).
+      if (inspector.on) {
+        inspector.step = inspector.steps; // the view itself until then
+        requestAnimationFrame(inspectorNow);
+      }
       paint();
       canvas.dataset.frames = String(thisRun.frames);
       if (thisRun.frames === 1) {
         statusLine.textContent = help();
         saveButton.disabled = false;
         copyButton.disabled = false;
+        inspectButton.disabled = false;
       }
     },
     // Views of the address's keys that the program passed over rather
@@ -257,6 +369,8 @@ function start() {
       context.fillRect(0, 0, canvas.width, canvas.height);
       for (const b of [...keyButtons, ...shownButtons]) b.disabled = true;
       saveButton.disabled = true;
+      setInspecting(false);
+      inspectButton.disabled = true;
       endedBox.hidden = false;
       statusLine.textContent = "";
       viewLine.textContent = "";
@@ -295,7 +409,8 @@ function start() {
 function fail(message) {
   if (document.body.dataset.state === "failed") return;
   if (run) run.ended = true;
-  for (const b of [...keyButtons, ...shownButtons, saveButton, copyButton]) b.disabled = true;
+  for (const b of [...keyButtons, ...shownButtons, saveButton, copyButton, inspectButton])
+    b.disabled = true;
   statusLine.textContent = `shadowcube: ${message}`;
   setState("failed");
 }
@@ -336,14 +451,41 @@ function pressKey(code, key, held) {
   return what;
 }
 
+// The inspector's own keys while it is on, which the program never sees:
+// [ and ] step, Shift with an arrow moves the mark; the slider and the
+// history keep the keys they move by.
+const MARK_MOVES = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+function inspectorKey(event) {
+  if (!inspector.on) return false;
+  if (event.target === stepSlider || event.target === historyBox) {
+    return event.key.startsWith("Arrow") || ["Home", "End", "PageUp", "PageDown"].includes(event.key);
+  }
+  if (event.key === "[" || event.key === "]") {
+    event.preventDefault();
+    stepBy(event.key === "]" ? 1 : -1);
+    return true;
+  }
+  const move = MARK_MOVES[event.key];
+  if (event.shiftKey && move) {
+    event.preventDefault();
+    const from = inspector.pixel ?? { x: 160, y: 100 };
+    markPixel(from.x + move[0], from.y + move[1]);
+    return true;
+  }
+  return false;
+}
+
 document.addEventListener("keydown", (event) => {
+  if (inspectorKey(event)) return;
   // Before the start and after the end the keys belong to the browser (and
   // Enter to the focused "Start again").
   const what = pressKey(event.code, event.key, event.ctrlKey || event.altKey || event.metaKey);
   if (!what) return;
   // Arrows, Page Up/Down and Space would scroll the page.
   event.preventDefault();
-  if (what !== "program" && !event.repeat) switchTo(what);
+  if (event.repeat) return;
+  if (what === "inspect") setInspecting(!inspector.on);
+  else if (what !== "program") switchTo(what);
 });
 
 // Gestures on the canvas, as the window has them: a drag turns the figure
@@ -373,9 +515,25 @@ function restartGesture() {
   if (pointers.size === 2) fingersApart = fingerDistance();
 }
 
+// The pixel under a point of the canvas.
+function pixelAt(event) {
+  const box = canvas.getBoundingClientRect();
+  return {
+    x: Math.floor(((event.clientX - box.left) / box.width) * canvas.width),
+    y: Math.floor(((event.clientY - box.top) / box.height) * canvas.height),
+  };
+}
+
 canvas.addEventListener("pointerdown", (event) => {
   if (!program()) return;
   if (event.pointerType === "mouse" && event.button !== 0) return;
+  // Inspecting, the pointer marks pixels rather than turning the figure.
+  if (inspector.on) {
+    event.preventDefault();
+    const { x, y } = pixelAt(event);
+    markPixel(x, y);
+    return;
+  }
   if (pointers.size >= 2) return;
   event.preventDefault();
   canvas.setPointerCapture(event.pointerId);
@@ -432,6 +590,14 @@ for (const button of keyButtons) {
 for (const button of shownButtons) {
   button.addEventListener("click", () => switchTo(button.dataset.shown));
 }
+inspectButton.addEventListener("click", () => setInspecting(!inspector.on));
+stepBackButton.addEventListener("click", () => stepBy(-1));
+stepOnButton.addEventListener("click", () => stepBy(1));
+stepSlider.addEventListener("input", () => {
+  inspector.step = Number(stepSlider.value);
+  showStep();
+});
+
 restartButton.addEventListener("click", () => {
   // A fresh start: the starting view, and an address without keys.
   history.replaceState(history.state, "", location.pathname + location.search);

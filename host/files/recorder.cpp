@@ -12,7 +12,9 @@
 #include "host/files/buffer_files.h"
 #include "host/files/numbered_files.h"
 #include "host/files/png_writer.h"
+#include "host/files/step_files.h"
 #include "host/process/std_streams.h"
+#include "host/show/history_words.h"
 #include "host/text/quote.h"
 #include "pc/keys.h"
 
@@ -154,6 +156,14 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
   if (Key == kKeyEsc && !R.ScreenshotFile.empty() &&
       !WriteFramePng(R.ScreenshotFile, F, R.Error, LinkRule::AsOpenFollows))
     return false;
+  if (Key == kKeyEsc && !R.StepsDir.empty() && !WriteStepFiles(R.StepsDir, F, R.Error))
+    return false;
+  if (Key == kKeyEsc && R.Inspect) {
+    static PixelHistory History;  // off the stack: it holds every visit in full
+    InspectPixel(R.InspectX, R.InspectY, History);
+    PrintToStandardOutput(R.InspectJson ? HistoryJson(History, F.Palette)
+                                        : HistoryText(History, F.Palette));
+  }
   R.Report.Step(++R.Views);
   return true;
 }

@@ -49,11 +49,15 @@ class FileRequests final : public FileKeeper {
 };
 
 struct Recorder {
-  std::string FramesDir;                  // empty: no frame files
-  int FrameDigits = 4;                    // of the frame numbers
-  std::string ScreenshotFile;             // empty: no screenshot
-  std::string BuffersDir;                 // empty: no buffer files
-  std::string BufferImagesDir;            // empty: no buffer pictures
+  std::string FramesDir;        // empty: no frame files
+  int FrameDigits = 4;          // of the frame numbers
+  std::string ScreenshotFile;   // empty: no screenshot
+  std::string BuffersDir;       // empty: no buffer files
+  std::string BufferImagesDir;  // empty: no buffer pictures
+  std::string StepsDir;         // empty: no steps of the last view
+  bool Inspect = false;         // the last view's history of pixel InspectX, InspectY
+  int InspectX = 0, InspectY = 0;
+  bool InspectJson = false;               // as JSON rather than lines of text
   PixelAspect Aspect = PixelAspect::Vga;  // the shape the light buffer's picture is drawn for
   GifWriter Gif;                          // not open: no GIF
   Progress Report;                        // not started: no report

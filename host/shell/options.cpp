@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/text/quote.h"
+#include "pc/screen_size.h"
 
 const char kUsage[] =
     "Usage: shadowcube [options]\n"
@@ -31,6 +32,16 @@ const char kUsage[] =
     "                      ... and DIR/light-image.png (refused likewise)\n"
     "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE\n"
     "  --gif FILE          write every view into FILE, an animated GIF that loops\n"
+    "  --inspect X,Y       print the history of pixel X,Y (0..319, 0..199) of the last view:\n"
+    "                      what stood there, every polygon whose scan reached it with its\n"
+    "                      depth test and shading, and the final value (docs/inspector.md)\n"
+    "  --inspect-format text|json\n"
+    "                      --inspect's output: readable lines (default) or one JSON object\n"
+    "  --steps DIR         write the last view polygon by polygon: DIR/step-0000.png, ...\n"
+    "                      the picture after each polygon and after the edge pass (the\n"
+    "                      last is the view), DIR/light-step-0000.png, ... the light buffer\n"
+    "                      after each polygon of the light pass, and DIR/steps.txt naming\n"
+    "                      them (a folder that holds such files already is refused)\n"
     "  --gif-delay MS      how long each view lasts in a GIF (--gif, F9), 20..10000 ms\n"
     "                      (default 100)\n"
     "  --aspect vga|square  pixel shape in the window and the terminal (and of the light\n"
@@ -63,6 +74,10 @@ const char kUsage[] =
     "                      white, far dark, never written black), named in the title; the\n"
     "                      same key again shows the picture. In the terminal too, named on\n"
     "                      the line under the picture\n"
+    "  F4                  inspect: a click marks a pixel with a cross, the title gives its\n"
+    "                      short story and standard output its history; [ and ] step\n"
+    "                      through the polygons; F4 again ends it. In the terminal too,\n"
+    "                      where a click marks the cell's pixel, and on the web page (Inspect)\n"
     "  close button        quit, as Esc\n"
     "  Ctrl-C              end the program as SIGINT does (status 130), as in a terminal\n"
     "\n"
@@ -87,8 +102,8 @@ const char kUsage[] =
     "                      unless --colors is given\n"
     "\n"
     "Files:\n"
-    "Only the files that --screenshot, --frames, --buffers, --buffer-images, --gif, F9 and\n"
-    "F12 ask for: PNG files of 320x200 in 256 colours, greyscale PNG files of the buffers\n"
+    "Only the files that --screenshot, --frames, --buffers, --buffer-images, --steps, --gif,\n"
+    "F9 and F12 ask for: PNG files of 320x200 in 256 colours, greyscale PNG files of the buffers\n"
     "and GIF files, each written whole through a file without a name in its folder, linked\n"
     "in when complete; a file replaced keeps its mode. --screenshot and --gif follow a\n"
     "symbolic link only as a plain open would; the numbered files never do.\n";
@@ -112,7 +127,8 @@ bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,
 // The options with a value, but --keys, whose lists add up.
 constexpr std::string_view kOnce[] = {
     "--frames",    "--buffers", "--buffer-images", "--screenshot", "--gif",
-    "--gif-delay", "--aspect",  "--scale",         "--colors",     "--terminal-graphics"};
+    "--gif-delay", "--aspect",  "--scale",         "--colors",     "--terminal-graphics",
+    "--steps",     "--inspect", "--inspect-format"};
 
 // A whole number Min..Max, digits only.
 bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
@@ -205,6 +221,25 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!Named(Out.ScreenshotFile, "a file name")) return false;
     } else if (Arg == "--gif") {
       if (!Named(Out.GifFile, "a file name")) return false;
+    } else if (Arg == "--steps") {
+      if (!Named(Out.StepsDir, "a directory name")) return false;
+    } else if (Arg == "--inspect") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      const auto Comma = Value.find(',');
+      if (Comma == std::string::npos ||
+          !WholeNumber(Value.substr(0, Comma), 0, kScreenLastColumn, Out.InspectX) ||
+          !WholeNumber(Value.substr(Comma + 1), 0, kScreenLastRow, Out.InspectY)) {
+        Error = "bad --inspect " + Quote(Value) + " (use X,Y with X 0..319 and Y 0..199)";
+        return false;
+      }
+      Out.Inspect = true;
+    } else if (Arg == "--inspect-format") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value != "text" && Value != "json") {
+        Error = "bad --inspect-format " + Quote(Value) + " (use text or json)";
+        return false;
+      }
+      Out.InspectJson = Value == "json";
     } else if (Arg == "--aspect") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (Value == "vga") {

@@ -18,6 +18,10 @@ struct Options {
   std::string BufferImagesDir;
   std::string ScreenshotFile;
   std::string GifFile;
+  std::string StepsDir;
+  bool Inspect = false;  // --inspect X,Y
+  int InspectX = 0, InspectY = 0;
+  bool InspectJson = false;
   int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF and F9's recordings
   PixelAspect Aspect = PixelAspect::Vga;
   int Scale = 0;  // 0: the largest that fits the desktop

@@ -14,6 +14,7 @@
 #include "host/files/numbered_files.h"
 #include "host/files/output_file.h"
 #include "host/files/recorder.h"
+#include "host/files/step_files.h"
 #include "host/headless/headless_backend.h"
 #include "host/process/exit_signals.h"
 #include "host/process/stack_limit.h"
@@ -95,11 +96,14 @@ bool OutputsApart(const Options& O, std::string& Error) {
   };
   for (const auto& [File, Option] :
        {std::pair{&O.ScreenshotFile, "--screenshot"}, {&O.GifFile, "--gif"}})
-    for (const Taken& T : {Taken{&O.FramesDir, "--frames", kFrameFiles},
-                           Taken{&O.BuffersDir, "--buffers", kDepthFiles},
-                           Taken{&O.BuffersDir, "--buffers", kLightFiles},
-                           Taken{&O.BufferImagesDir, "--buffer-images", kDepthImageFiles},
-                           Taken{&O.BufferImagesDir, "--buffer-images", kLightImageFiles}})
+    for (const Taken& T :
+         {Taken{&O.FramesDir, "--frames", kFrameFiles},
+          Taken{&O.BuffersDir, "--buffers", kDepthFiles},
+          Taken{&O.BuffersDir, "--buffers", kLightFiles},
+          Taken{&O.BufferImagesDir, "--buffer-images", kDepthImageFiles},
+          Taken{&O.BufferImagesDir, "--buffer-images", kLightImageFiles},
+          Taken{&O.StepsDir, "--steps", kStepFiles}, Taken{&O.StepsDir, "--steps", kLightStepFiles},
+          Taken{&O.StepsDir, "--steps", kStepList}})
       if (!File->empty() && !T.Dir->empty() && NamedInSeries(*File, *T.Dir, T.Series)) {
         Error = std::string(Option) + " " + Quote(*File) + " is a name that " + T.Option + " " +
                 Quote(*T.Dir) + " writes (" + std::string(T.Series.Prefix) + "*" +
@@ -125,6 +129,7 @@ bool CheckOutputs(const Options& O, std::string& Error) {
   };
   for (const Longest& L : {Longest{&O.FramesDir, "frames", kFrameFiles},
                            Longest{&O.BuffersDir, "buffers", kDepthFiles},
+                           Longest{&O.StepsDir, "steps", kLightStepFiles},
                            Longest{&O.BufferImagesDir, "buffer images", kDepthImageFiles}})
     if (!L.Dir->empty() &&
         !CheckPathLengths(SeriesName(*L.Dir, L.Series, 0, FrameDigits(O)),
@@ -133,11 +138,13 @@ bool CheckOutputs(const Options& O, std::string& Error) {
   if (!(O.FramesDir.empty() ||
         FolderHoldsNoneOf(O.FramesDir, kFrameFiles, "frames directory", Error)) ||
       !(O.BuffersDir.empty() || CheckBufferFolder(O.BuffersDir, false, Error)) ||
-      !(O.BufferImagesDir.empty() || CheckBufferFolder(O.BufferImagesDir, true, Error)))
+      !(O.BufferImagesDir.empty() || CheckBufferFolder(O.BufferImagesDir, true, Error)) ||
+      !(O.StepsDir.empty() || CheckStepFolder(O.StepsDir, Error)))
     return false;
   for (const auto& [Dir, Kind] : {std::pair{&O.FramesDir, "frames"},
                                   {&O.BuffersDir, "buffers"},
-                                  {&O.BufferImagesDir, "buffer images"}}) {
+                                  {&O.BufferImagesDir, "buffer images"},
+                                  {&O.StepsDir, "steps"}}) {
     std::error_code Missing;
     if (!Dir->empty() && std::filesystem::exists(*Dir, Missing) &&
         !PrepareDirectory(*Dir, Kind, Error))
@@ -154,6 +161,11 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
   R.ScreenshotFile = O.ScreenshotFile;
   R.BuffersDir = O.BuffersDir;
   R.BufferImagesDir = O.BufferImagesDir;
+  R.StepsDir = O.StepsDir;
+  R.Inspect = O.Inspect;
+  R.InspectX = O.InspectX;
+  R.InspectY = O.InspectY;
+  R.InspectJson = O.InspectJson;
   R.Aspect = O.Aspect;
   R.Requests.SetDelay(O.GifDelayMs);
   if (!O.GifFile.empty() && !R.Gif.Open(O.GifFile, O.GifDelayMs, Error)) return false;
@@ -206,7 +218,8 @@ int RunShadowcube(int argc, const char* const* argv) {
   std::vector<std::pair<const std::string*, std::string>> Made;
   for (const auto& [Dir, What] : {std::pair{&O.FramesDir, "frames"},
                                   {&O.BuffersDir, "buffers"},
-                                  {&O.BufferImagesDir, "buffer images"}}) {
+                                  {&O.BufferImagesDir, "buffer images"},
+                                  {&O.StepsDir, "steps"}}) {
     std::string Top;
     if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error, &Top)) {
       for (const auto& [Before, Its] : Made) RemoveMadeFolders(*Before, Its);

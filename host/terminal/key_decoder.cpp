@@ -58,7 +58,7 @@ constexpr int kMaxNumber = 10000;  // keeps a long run of digits from overflowin
 
 void KeyDecoder::Scan(int Code) {
   if (Code < 0) return;  // a sequence we have no key for is swallowed whole
-  if (Code == kScanF2 || Code == kScanF3) {
+  if (Code == kScanF2 || Code == kScanF3 || Code == kScanF4) {
     Own_.push_back(static_cast<std::uint8_t>(Code));
     return;
   }
@@ -90,6 +90,9 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
         Private_ = false;
         Question_ = false;
         Started_ = false;
+        Mouse_ = false;
+        NumberCount_ = 0;
+        Numbers_[0] = Numbers_[1] = Numbers_[2] = 0;
       } else if (Byte == 'O') {
         State_ = State::Ss3;
       } else {
@@ -107,7 +110,12 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
         return;
       }
       if (!Started_ && Byte == '?') Question_ = true;
+      if (!Started_ && Byte == '<') Mouse_ = true;
       Started_ = true;
+      if (Mouse_ && Byte >= '0' && Byte <= '9' && NumberCount_ < 3 &&
+          Numbers_[NumberCount_] < kMaxNumber)
+        Numbers_[NumberCount_] = Numbers_[NumberCount_] * 10 + (Byte - '0');
+      if (Mouse_ && Byte == ';' && NumberCount_ < 3) ++NumberCount_;
       if (Byte >= '0' && Byte <= '9') {
         if (InFirstNumber_ && FirstNumber_ < kMaxNumber)
           FirstNumber_ = FirstNumber_ * 10 + (Byte - '0');
@@ -145,6 +153,9 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
 
 void KeyDecoder::FinishCsi(std::uint8_t Final) {
   if (Question_ && Final == 'c') Answer_ = true;
+  // A press of a mouse button, not a release ('m') or a motion (32 added).
+  if (Mouse_ && Final == 'M' && NumberCount_ == 2 && Numbers_[0] < 32)
+    Presses_.push_back({Numbers_[0], Numbers_[1], Numbers_[2]});
   if (Private_) return;
   // Modifiers come as a second number (ESC [ 1 ; 5 A is Ctrl+Up); the PC
   // console reads the plain key, so they are ignored.
@@ -159,6 +170,13 @@ void KeyDecoder::FinishSs3(std::uint8_t Final) { Scan(LetterKey(Final)); }
 void KeyDecoder::Expire() {
   if (State_ == State::Escape) Key(kKeyEsc);
   State_ = State::Ground;
+}
+
+bool KeyDecoder::TakeMouse(MousePress& Out) {
+  if (Presses_.empty()) return false;
+  Out = Presses_.front();
+  Presses_.pop_front();
+  return true;
 }
 
 bool KeyDecoder::TakeInterrupt() {

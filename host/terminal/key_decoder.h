@@ -1,11 +1,13 @@
 // Turns the bytes a terminal sends into the key codes of the PC console: a
 // key without a character (arrows, Page Up, Page Down, Home, F1, ...) comes
 // as 0 and then its scan code, Enter as 13, a lone Esc as 27, other bytes as
-// themselves; Ctrl-C is no key but an interrupt. F2 and F3 are the
-// terminal back end's own keys (they switch what is shown): they are kept
-// apart and never reach the program. The keys wait in the PC's keyboard
-// buffer, 15 keystrokes, and those beyond are dropped (a reader of keys
-// from a pipe feeds no more than there is Room for). It only
+// themselves; Ctrl-C is no key but an interrupt. F2, F3 and F4 are the
+// terminal back end's own keys (they switch what is shown, and the
+// inspector): they are kept apart and never reach the program, and so are
+// the presses of xterm's SGR mouse reports (ESC [ < b ; x ; y M), which
+// the inspector turns on. The keys wait in the PC's keyboard buffer, 15
+// keystrokes, and those beyond are dropped (a reader of keys from a pipe
+// feeds no more than there is Room for). It only
 // decodes; the terminal handling around it decides how long to wait before
 // a pending Esc counts as a key of its own.
 #pragma once
@@ -30,8 +32,14 @@ class KeyDecoder {
   // Bytes that can be fed now without a key being dropped for want of room
   // (a byte may finish two keystrokes: an Esc and itself).
   int Room() const { return (KeyboardBuffer::kCapacity - Codes_.Size()) / 2; }
-  // The scan code of the next F2 or F3 pressed (kScanF2, kScanF3), or -1.
+  // The scan code of the next F2, F3 or F4 pressed (kScanF2 ...), or -1.
   int TakeOwn();
+  // The next mouse button pressed: its button number (0 the left one) and
+  // the cell, column and row from 1. False when none came.
+  struct MousePress {
+    int Button, Column, Row;
+  };
+  bool TakeMouse(MousePress& Out);
   // True once after a Ctrl-C came (it is not among the keys).
   bool TakeInterrupt();
   // True once after the terminal's answer to the device attributes came
@@ -52,6 +60,10 @@ class KeyDecoder {
   int FirstNumber_ = 0;
   bool InFirstNumber_ = true;
   bool Private_ = false;
+  // An SGR mouse report: ESC [ < and three numbers.
+  bool Mouse_ = false;
+  int Numbers_[3] = {};
+  int NumberCount_ = 0;
   bool Started_ = false;
   bool Interrupt_ = false;
   bool Answer_ = false;
@@ -59,4 +71,5 @@ class KeyDecoder {
 
   KeyboardBuffer Codes_;
   std::deque<std::uint8_t> Own_;
+  std::deque<MousePress> Presses_;
 };

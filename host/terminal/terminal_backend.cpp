@@ -8,7 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "app/inspect.h"
 #include "host/process/exit_signals.h"
+#include "host/show/history_words.h"
 #include "host/show/shown.h"
 #include "host/show/view_words.h"
 #include "host/terminal/cell_painter.h"
@@ -45,6 +47,14 @@ constexpr int kMostReads = 64;
 
 // The keys in a few words, for the line under the picture.
 constexpr const char* kTerminalHelp = "arrows, PgUp/PgDn, + - move; Enter resets; Esc quits";
+constexpr const char* kInspectHelp = "click a pixel; F4 ends inspecting";
+// xterm's mouse reports of button presses, in its SGR form, and off again
+// (tty.cpp turns them off on every way out too).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// Statics: a history holds every visit in full.
+PixelHistory History;
 
 // The buffers' grey pictures as frames: grey level g is palette entry g,
 // held as 6-bit registers are, in 64 steps.
@@ -85,8 +95,10 @@ class TerminalBackend final : public Backend {
   // Append the picture to Out_; the cells it covers.
   // Named: a buffer is shown, which the line under it must name.
   PictureFit DrawBlocks(const Frame& F, bool Named);
-  // F2, F3.
+  // F2, F3, F4.
   void OwnKey(int Scan);
+  // A click while inspecting: the pixel under its cell.
+  void Mark(const KeyDecoder::MousePress& P);
   PictureFit DrawSixel(const Frame& F, const SixelFit& Fit);
   void Send();
   // Bytes read from the terminal: keys for the decoder, Ctrl-Z a stop,
@@ -136,6 +148,12 @@ class TerminalBackend final : public Backend {
   std::uint8_t ShownPalette_[256][3] = {};
   std::vector<std::uint8_t> Indices_;
   SixelEncoder Encoder_;
+  // The inspector (F4): mouse reports on while it is, the cells of the
+  // picture last drawn, and the pixel marked.
+  bool Inspecting_ = false;
+  bool MouseOn_ = false;
+  PictureFit Placed_{0, 0, 0, 0};
+  bool Marked_ = false;
 };
 
 TerminalBackend::TerminalBackend(const TerminalSettings& Settings)
@@ -155,6 +173,8 @@ void TerminalBackend::Show(const Frame& F) {
   Frame_.Palette = Palette_;
   if (!Lost_.empty()) return;
   if (!Started_ && !Start()) return;
+  // The marked pixel's story in the new view.
+  if (Inspecting_ && Marked_) InspectPixel(History.X, History.Y, History);
   Draw();
 }
 
@@ -243,6 +263,7 @@ void TerminalBackend::Draw() {
     TtyResume();
     Measure();
     ForgetScreen();
+    MouseOn_ = false;  // the stop gave the terminal back, reports off
   }
   if (TtyTakeResize()) {
     Measure();
@@ -262,8 +283,18 @@ void TerminalBackend::Draw() {
       Sixel_ ? FitSixel(Cols_, Rows_, PixelWidth_, PixelHeight_, Settings_.SquarePixels)
              : SixelFit{0, 0, 0, 0, 0};
   Out_.clear();
+  if (Inspecting_ != MouseOn_) {
+    Out_ += Inspecting_ ? kMouseOn : kMouseOff;
+    MouseOn_ = Inspecting_;
+  }
+  const char* Help = kTerminalHelp;
+  if (Inspecting_) {
+    Words = (Marked_ ? HistoryShort(History) : std::string("inspecting")) + " - " + Words;
+    Help = kInspectHelp;
+  }
   const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F, Buffer);
-  Status_.Paint(StatusText(Words, kTerminalHelp, Cols_), Placed, Cols_, Rows_, Out_);
+  Placed_ = Placed;
+  Status_.Paint(StatusText(Words, Help, Cols_), Placed, Cols_, Rows_, Out_);
   Send();
 }
 
@@ -367,7 +398,24 @@ void TerminalBackend::ReadTypedAhead() {
 // F2 and F3: the program waits for a key, so its buffers are those of the
 // view on screen.
 void TerminalBackend::OwnKey(int Scan) {
-  Shown_ = SwitchTo(Shown_, Scan == kScanF2 ? Shown::Depth : Shown::Light);
+  if (Scan == kScanF4) {
+    Inspecting_ = !Inspecting_;
+    Marked_ = false;
+  } else {
+    Shown_ = SwitchTo(Shown_, Scan == kScanF2 ? Shown::Depth : Shown::Light);
+  }
+  if (Started_) Draw();
+}
+
+void TerminalBackend::Mark(const KeyDecoder::MousePress& P) {
+  const int Col = P.Column - 1 - Placed_.Left, Row = P.Row - 1 - Placed_.Top;
+  if (!Inspecting_ || P.Button != 0 || Placed_.Cols <= 0 || Placed_.Rows <= 0 || Col < 0 ||
+      Row < 0 || Col >= Placed_.Cols || Row >= Placed_.Rows)
+    return;
+  // The pixel in the middle of the cell's part of the picture.
+  const int X = (2 * Col + 1) * kScreenWidth / (2 * Placed_.Cols);
+  const int Y = (2 * Row + 1) * kScreenHeight / (2 * Placed_.Rows);
+  Marked_ = InspectPixel(X, Y, History);
   if (Started_) Draw();
 }
 
@@ -376,6 +424,7 @@ int TerminalBackend::NextKey() {
   for (;;) {
     if (TtyInterrupted() || CtrlC_ || !Lost_.empty()) return kKeyEsc;
     for (int Scan; (Scan = Keys_.TakeOwn()) >= 0;) OwnKey(Scan);
+    for (KeyDecoder::MousePress P; Keys_.TakeMouse(P);) Mark(P);
     if (const int Code = Keys_.Take(); Code >= 0) return Code;
     if (InputEnded_) return kKeyEsc;
     switch (TtyWait(Keys_.Waiting() ? SequenceWaitMs() : -1)) {

@@ -19,8 +19,10 @@ namespace {
 
 constexpr int kIn = STDIN_FILENO, kOut = STDOUT_FILENO;
 
-constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";         // alternate screen, no cursor
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";  // colours, cursor, normal screen
+constexpr char kEnterScreen[] = "\x1b[?1049h\x1b[?25l";  // alternate screen, no cursor
+// Mouse reports off (the inspector turns them on; every way out comes here),
+// colours, cursor, normal screen.
+constexpr char kLeaveScreen[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // Once an ending signal has come, the picture may take this much longer to
 // go out before the rest of it is given up (a terminal that has stopped

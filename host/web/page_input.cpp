@@ -43,6 +43,7 @@ EMSCRIPTEN_KEEPALIVE const char* shadowcube_key_down(int Held) {
       return "program";
     case PageKeyRole::ShowDepth: return "depth";
     case PageKeyRole::ShowLight: return "light";
+    case PageKeyRole::Inspect: return "inspect";
   }
   return "";
 }

@@ -25,7 +25,7 @@ int shadowcube_name_room();
 // Meta is down. Returns "" for a key that is not the program's, which the
 // browser keeps; "program" for one that went into the keyboard buffer (or
 // was dropped, the buffer being full); "depth" or "light" for F2 and F3,
-// which ask the page to show that buffer.
+// which ask the page to show that buffer; "inspect" for F4, the inspector.
 const char* shadowcube_key_down(int Held);
 // Gestures on the canvas: motion in whole units of one size (the page's are
 // finer than a pixel), over a picture Width such units wide.

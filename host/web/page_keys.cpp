@@ -39,6 +39,7 @@ PageKey PageKeyDown(std::string_view Code, std::string_view Key, bool Held) {
   if (Held) return {};
   if (Code == "F2") return Role(PageKeyRole::ShowDepth);
   if (Code == "F3") return Role(PageKeyRole::ShowLight);
+  if (Code == "F4") return Role(PageKeyRole::Inspect);
   if (const PageKey* K = Named(Code)) return *K;
   // The keypad's arrows with Num Lock off, and on-screen keyboards that give
   // no code, name the key only in Key.

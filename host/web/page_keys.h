@@ -1,7 +1,7 @@
 // What a key pressed on the web page means to the program: the key codes a
 // PC keyboard gives for it, as the window's and the terminal's keys give
 // them, or one of the page's own keys (F2 the depth buffer, F3 the light
-// buffer), which the program never sees. A key is named as the browser's
+// buffer, F4 the inspector), which the program never sees. A key is named as the browser's
 // KeyboardEvent names it: Code the key's place ("ArrowLeft", "KeyH",
 // "Numpad4"), Key what it gives ("ArrowLeft", "h", "H"); the page's buttons
 // name their key by Key alone. A pure function, tested without a browser.
@@ -15,6 +15,7 @@ enum class PageKeyRole : std::uint8_t {
   Deliver,    // Codes[0..Count) go to the program
   ShowDepth,  // F2: the depth buffer in place of the picture, or back
   ShowLight,  // F3: the light buffer in place of the picture, or back
+  Inspect,    // F4: the inspector on or off
 };
 
 struct PageKey {

@@ -90,6 +90,8 @@ int WebBackend::NextKey() {
   return PageNextKey() & 0xFF;
 }
 
+const Frame* LastShownFrame() { return Page ? Page->Last() : nullptr; }
+
 std::unique_ptr<Backend> OpenWebBackend(const BackendSettings&, std::string&) {
   // On the heap: the pictures it converts are 256000 bytes each.
   return std::make_unique<WebBackend>();

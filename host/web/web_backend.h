@@ -37,6 +37,7 @@ class WebBackend final : public Backend {
   // once: it never changes), and its caption.
   const std::uint8_t* BufferPicture(Shown What);
   const std::string& BufferCaption(Shown What) const;
+  const Frame* Last() const { return Views_ > 0 ? &Last_ : nullptr; }
 
  private:
   // The pictures as canvas ImageData wants them: red, green, blue, alpha bytes.
@@ -52,6 +53,9 @@ class WebBackend final : public Backend {
   bool HaveLight_ = false;
   BufferView Buffer_;
 };
+
+// The frame the page shows, or null before the first (and after the end).
+const Frame* LastShownFrame();
 
 // Opens as every back end does; it never fails.
 std::unique_ptr<Backend> OpenWebBackend(const BackendSettings& S, std::string& Error);

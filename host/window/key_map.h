@@ -21,6 +21,7 @@ enum class KeyRole {
   Record,      // F9: start or stop recording a GIF
   ShowDepth,   // F2: the depth buffer in place of the picture, or back
   ShowLight,   // F3: the light buffer in place of the picture, or back
+  Inspect,     // F4: the inspector on or off
 };
 
 struct KeyAction {

@@ -9,6 +9,7 @@
 #include <string>
 
 enum class TitlePart {
+  Inspect,    // while inspecting: the marked pixel's short story and the step shown
   Shown,      // while F2 or F3 shows a buffer: "depth buffer, codes 41210 far (dark) to ..."
   View,       // the view in words: "azimuth 30°, polar 60°, distance 300, focal length 145"
   Recording,  // while F9 records: "recording shadowcube-0003.gif"

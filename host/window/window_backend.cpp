@@ -7,13 +7,17 @@
 #include <cstring>
 #include <utility>
 
+#include "app/inspect.h"
 #include "host/process/exit_signals.h"
+#include "host/process/std_streams.h"
+#include "host/show/history_words.h"
 #include "host/show/rgba.h"
 #include "host/show/shown.h"
 #include "host/show/view_words.h"
 #include "host/text/quote.h"
 #include "host/window/display_connection.h"
 #include "host/window/fullscreen.h"
+#include "host/window/layout.h"
 #include "host/window/presenter.h"
 #include "host/window/sdl_window.h"
 #include "host/window/title_bar.h"
@@ -43,6 +47,11 @@ class WindowBackend final : public Backend {
  private:
   void Handle(const SDL_Event& E);
   void Switch(Shown Asked);
+  void ToggleInspecting();
+  void Mark(int WindowX, int WindowY);
+  void Step(int By);
+  void SayInspected();
+  void DrawCross();
   void Paint();
   void Draw();
   void ShowTitle() {
@@ -67,7 +76,17 @@ class WindowBackend final : public Backend {
   BufferView Buffer_{};  // the buffer shown, when one is
   std::string Lost_;
   bool Dirty_ = false;
+  // The inspector (F4): the marked pixel, the steps of the view on screen
+  // and the one shown (Steps_.Count - 1: the view itself).
+  bool Inspecting_ = false;
+  int MarkedX_ = -1, MarkedY_ = -1;
+  FrameSteps Steps_;
+  int Step_ = 0;
 };
+
+// Statics: a history holds every visit in full, a step a screen.
+PixelHistory History;
+std::uint8_t StepPixels[kScreenPixels];
 
 bool WindowBackend::Open(const BackendSettings& S, std::string& Error) {
   Aspect_ = S.Aspect;
@@ -102,6 +121,13 @@ void WindowBackend::Show(const Frame& F) {
   HaveFrame_ = true;
   if (LostDisplay()) return;
   Title_.Parts().Set(TitlePart::View, ViewInWords(F.View));
+  // A new view: its steps, shown from the last, and the mark's story in it.
+  if (Inspecting_) {
+    InspectSteps(Steps_);
+    Step_ = Steps_.Count - 1;
+    if (MarkedX_ >= 0) InspectPixel(MarkedX_, MarkedY_, History);
+    SayInspected();
+  }
   Paint();
   Draw();
 }
@@ -137,17 +163,86 @@ void WindowBackend::Switch(Shown Asked) {
   Dirty_ = true;
 }
 
+// F4 while the program waits for a key, as F2 and F3.
+void WindowBackend::ToggleInspecting() {
+  Inspecting_ = !Inspecting_;
+  Input_.SetInspecting(Inspecting_);
+  if (Inspecting_ && HaveFrame_) {
+    InspectSteps(Steps_);
+    Step_ = Steps_.Count - 1;
+  }
+  SayInspected();
+  if (HaveFrame_) Paint();
+  Dirty_ = true;
+}
+
+// A click on the picture: its pixel's short story in the title, the whole
+// history on standard output.
+void WindowBackend::Mark(int WindowX, int WindowY) {
+  int W = 0, H = 0;
+  Window_.Sdl().GetWindowSize(Window_.Window(), &W, &H);
+  const PictureRect R = FitPicture(W, H, Aspect_);
+  if (!HaveFrame_ || R.W <= 0 || R.H <= 0 || WindowX < R.X || WindowY < R.Y ||
+      WindowX >= R.X + R.W || WindowY >= R.Y + R.H)
+    return;
+  MarkedX_ = (WindowX - R.X) * kScreenWidth / R.W;
+  MarkedY_ = (WindowY - R.Y) * kScreenHeight / R.H;
+  if (!InspectPixel(MarkedX_, MarkedY_, History)) return;
+  PrintToStandardOutput(HistoryText(History, Frame_.Palette));
+  SayInspected();
+  Paint();
+  Dirty_ = true;
+}
+
+void WindowBackend::Step(int By) {
+  if (!HaveFrame_ || Steps_.Count == 0) return;
+  Step_ += By;
+  if (Step_ < 0) Step_ = 0;
+  if (Step_ > Steps_.Count - 1) Step_ = Steps_.Count - 1;
+  SayInspected();
+  Paint();
+  Dirty_ = true;
+}
+
+void WindowBackend::SayInspected() {
+  std::string Words;
+  if (Inspecting_) {
+    Words = MarkedX_ >= 0 ? HistoryShort(History) : "inspecting: click a pixel";
+    if (Steps_.Count > 0 && Step_ < Steps_.Count - 1) Words += " - " + StepWords(Steps_, Step_);
+    Words += " - [ ] step, F4 back";
+  }
+  Title_.Parts().Set(TitlePart::Inspect, std::move(Words));
+  ShowTitle();
+}
+
+// The cross over the marked pixel, which stays to be seen.
+void WindowBackend::DrawCross() {
+  if (!Inspecting_ || MarkedX_ < 0) return;
+  std::uint32_t* P = Picture_.Pixels();
+  for (int d = 2; d <= 5; ++d) {
+    for (const auto& [X, Y] :
+         {std::pair{MarkedX_ - d, MarkedY_}, std::pair{MarkedX_ + d, MarkedY_},
+          std::pair{MarkedX_, MarkedY_ - d}, std::pair{MarkedX_, MarkedY_ + d}})
+      if (X >= 0 && X < kScreenWidth && Y >= 0 && Y < kScreenHeight)
+        P[Y * kScreenWidth + X] = 0xFFFF00FFu;
+  }
+}
+
 // Puts the picture, or the buffer asked for, into the picture's texture,
 // and its name into the title.
 void WindowBackend::Paint() {
   std::string Caption;
-  if (Shown_ == Shown::Picture) {
+  if (Inspecting_ && Step_ < Steps_.Count - 1) {
+    StepPicture(Step_, StepPixels);
+    FrameToPixels(Frame{StepPixels, Frame_.Palette}, PixelLayout::Argb8888, Picture_.Pixels());
+  } else if (Shown_ == Shown::Picture) {
     FrameToPixels(Frame_, PixelLayout::Argb8888, Picture_.Pixels());
   } else {
     MakeBufferView(Shown_, Frame_, Aspect_, Buffer_);
     GreyToPixels(Buffer_.Grey, PixelLayout::Argb8888, Picture_.Pixels());
     Caption = ShownCaption(Shown_, Buffer_.Range);
   }
+  DrawCross();
   Picture_.Update();
   Title_.Parts().Set(TitlePart::Shown, std::move(Caption));
   ShowTitle();
@@ -200,6 +295,10 @@ void WindowBackend::Handle(const SDL_Event& E) {
     case WindowAction::Record: RequestFile(FileRequest::Recording); break;
     case WindowAction::ShowDepth: Switch(Shown::Depth); break;
     case WindowAction::ShowLight: Switch(Shown::Light); break;
+    case WindowAction::Inspect: ToggleInspecting(); break;
+    case WindowAction::Mark: Mark(Input_.MarkX(), Input_.MarkY()); break;
+    case WindowAction::StepBack: Step(-1); break;
+    case WindowAction::StepOn: Step(1); break;
   }
 }
 

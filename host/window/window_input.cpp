@@ -34,6 +34,13 @@ WindowAction WindowInput::Handle(const SDL_Event& E) {
     case SDL_KEYDOWN: return HandleKey(E.key);
     case SDL_KEYUP: Mods_ = E.key.keysym.mod; break;
     case SDL_MOUSEBUTTONDOWN:
+      if (Inspecting_ && E.button.button == SDL_BUTTON_LEFT) {
+        MarkX_ = E.button.x;
+        MarkY_ = E.button.y;
+        return WindowAction::Mark;
+      }
+      HandlePointer(E);
+      break;
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEWHEEL: HandlePointer(E); break;
@@ -54,6 +61,11 @@ WindowAction WindowInput::Handle(const SDL_Event& E) {
 
 WindowAction WindowInput::HandleKey(const SDL_KeyboardEvent& K) {
   Mods_ = K.keysym.mod;
+  if (Inspecting_ && (K.keysym.sym == SDLK_LEFTBRACKET || K.keysym.sym == SDLK_RIGHTBRACKET) &&
+      (K.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
+    DropText_ = true;  // its character is the inspector's too
+    return K.keysym.sym == SDLK_LEFTBRACKET ? WindowAction::StepBack : WindowAction::StepOn;
+  }
   const KeyAction A = MapKeyDown(K.keysym.scancode, K.keysym.sym, K.keysym.mod);
   DropText_ = A.DropText;
   if (A.Role == KeyRole::Deliver) {
@@ -68,6 +80,7 @@ WindowAction WindowInput::HandleKey(const SDL_KeyboardEvent& K) {
     case KeyRole::Record: return WindowAction::Record;
     case KeyRole::ShowDepth: return WindowAction::ShowDepth;
     case KeyRole::ShowLight: return WindowAction::ShowLight;
+    case KeyRole::Inspect: return WindowAction::Inspect;
     case KeyRole::Deliver:
     case KeyRole::Text: break;
   }

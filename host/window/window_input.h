@@ -24,6 +24,10 @@ enum class WindowAction {
   Record,          // F9
   ShowDepth,       // F2
   ShowLight,       // F3
+  Inspect,         // F4
+  Mark,            // inspecting: a click on the picture (MarkX, MarkY)
+  StepBack,        // inspecting: [
+  StepOn,          // inspecting: ]
 };
 
 class WindowInput {
@@ -39,6 +43,12 @@ class WindowInput {
   // order; keys typed and not yet read are dropped.
   void Close();
   bool Closed() const { return Closed_; }
+  // While inspecting, a click marks a pixel rather than starting a drag,
+  // and [ and ] step (the program sees neither).
+  void SetInspecting(bool On) { Inspecting_ = On; }
+  // Where the last Mark was, in the window's units.
+  int MarkX() const { return MarkX_; }
+  int MarkY() const { return MarkY_; }
 
  private:
   WindowAction HandleKey(const SDL_KeyboardEvent& K);
@@ -61,4 +71,6 @@ class WindowInput {
   std::uint16_t Mods_ = 0;
   bool DropText_ = false;
   bool Closed_ = false;
+  bool Inspecting_ = false;
+  int MarkX_ = 0, MarkY_ = 0;
 };

@@ -33,6 +33,18 @@ while read -r line; do
   fi
 done <<<"$commands"
 
+# The inspector's picture (docs/inspector.png, a screenshot of the page,
+# whose fonts the program does not draw) shows the story of pixel 250,120
+# of the starting view: the README's --inspect command must tell the same.
+grep -qF 'build/release/shadowcube --headless --inspect 250,120 ' "$readme" ||
+  fail "the README does not inspect the pixel its picture of the inspector marks"
+story=$("$program" --headless --inspect 250,120) || fail "--inspect 250,120 failed"
+for said in "step 8 of 10, the floor (polygon 18 of the figure)" ": in shadow," \
+  "final: index 25 (grey ramp, level 25;" ": the frame's pixel and depth cell"; do
+  grep -qF "$said" <<<"$story" ||
+    fail "docs/inspector.png shows what --inspect 250,120 no longer tells ($said); make it again"
+done
+
 section=$(sed -n '/^## Build requirements/,/^## /p' "$readme")
 [ -n "$section" ] || fail "the README has no \"Build requirements\" section"
 for package in $("$source_dir/scripts/deps" --list test); do

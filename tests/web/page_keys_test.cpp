@@ -1,6 +1,6 @@
 // The page's keys as the browser names them, to the PC's key codes: the
 // keys that move the view wherever they are on the keyboard, characters as
-// their codes, F2 and F3 for the page, and everything else for the browser.
+// their codes, F2, F3 and F4 for the page, and everything else for the browser.
 #include "host/web/page_keys.h"
 
 #include <gtest/gtest.h>
@@ -49,9 +49,10 @@ TEST(PageKeys, BrowserNamesGiveThePcCodes) {
       {"KeyA", "ArrowUp", false, PageKeyRole::Browser, {}},
       {"F2", "F2", false, PageKeyRole::ShowDepth, {}},
       {"F3", "F3", false, PageKeyRole::ShowLight, {}},
+      {"F4", "F4", false, PageKeyRole::Inspect, {}},
       // The browser's: other keys, characters beyond ASCII, and every key
       // with Ctrl, Alt or Meta.
-      {"F4", "F4", false, PageKeyRole::Browser, {}},
+      {"F5", "F5", false, PageKeyRole::Browser, {}},
       {"End", "End", false, PageKeyRole::Browser, {}},
       {"Tab", "Tab", false, PageKeyRole::Browser, {}},
       {"KeyE", "\xc3\xa9", false, PageKeyRole::Browser, {}},

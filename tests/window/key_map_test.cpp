@@ -29,6 +29,7 @@ std::string RoleName(KeyRole R) {
     case KeyRole::Record: return "record";
     case KeyRole::ShowDepth: return "show depth";
     case KeyRole::ShowLight: return "show light";
+    case KeyRole::Inspect: return "inspect";
   }
   return "?";
 }
@@ -143,6 +144,7 @@ TEST(MapKeyDown, KeepsTheWindowKeysFromTheProgram) {
       {"Shift+F2", SDL_SCANCODE_F2, kShift, KeyRole::ShowDepth},
       {"F3", SDL_SCANCODE_F3, kNone, KeyRole::ShowLight},
       {"Alt+F3", SDL_SCANCODE_F3, kAlt, KeyRole::ShowLight},
+      {"F4", SDL_SCANCODE_F4, kNone, KeyRole::Inspect},
   };
   for (const auto& c : cases) {
     const KeyAction A = MapKeyDown(c.Scan, SDL_SCANCODE_TO_KEYCODE(c.Scan), c.Mod);

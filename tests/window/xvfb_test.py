@@ -711,15 +711,18 @@ def huge_window_test(session, program, work):
     to 8192 a side and drawn there, without a crash or gigabytes; the
     picture is the same when the window is small again, and Esc ends the
     program at once."""
-    proc = subprocess.Popen([program, "--window", "--scale", "1"], env=session.window_env,
-                            cwd=work, stdout=subprocess.DEVNULL)
+    still = os.path.join(work, "huge-headless.png")
+    subprocess.run([program, "--headless", "--screenshot", still], check=True, cwd=work)
+    small = (640, 400)
+    picture = rgb_of(still, small)
+    proc = subprocess.Popen([program, "--window", "--scale", "1", "--aspect", "square"],
+                            env=session.window_env, cwd=work, stdout=subprocess.DEVNULL)
     try:
         wid = session.window_of(proc)
-        small = (640, 480)
-        session.tool("xdotool", "windowsize", wid, *map(str, small))
-        session.wait_geometry(wid, small)
-        wait_until("the picture at 640x480", lambda: session.grab(wid, small) is not None)
-        picture = session.grab(wid, small)
+        # The first view drawn, before any resize: one that comes while the
+        # window is being drawn reaches the driver ahead of the program
+        # (below).
+        expect_window_shows(session, wid, (320, 200), rgb_of(still, (320, 200)), "huge-start")
         for size in ((32767, 32767), (20000, 20000), (9000, 300)):
             session.tool("xdotool", "windowsize", wid, *map(str, size))
             largest = (min(size[0], 8192), min(size[1], 8192))

@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/kept_view.h"
 #include "app/view_frame.h"
 #include "clip/depth_clip.h"
 #include "fastpath/render_path.h"
@@ -19,6 +20,9 @@ namespace {
 // The image window in 8x8 character cells, for the BIOS blank.
 int ch, cl, dh, dl;
 
+long Drawn = 0;
+ViewParams Shown{};  // of the view ShowView showed last
+
 void DrawFrame() {
   const int x0 = ICXmin - 1, y0 = ICYmin - 1, x1 = ICXmax + 1, y1 = ICYmax + 1;
   Line(x0, y0, kFrameColor, x1, y0, kFrameColor);
@@ -30,6 +34,7 @@ void DrawFrame() {
 }  // namespace
 
 void StartUp() {
+  ForgetKeptView();
   ch = ICYmin >> 3;
   cl = ICXmin >> 3;
   dh = (ICYmax - 7) >> 3;
@@ -46,13 +51,29 @@ void StartUp() {
 }
 
 void DrawView() {
+  ForgetKeptView();  // kept for the view before this drawing
   InitZBuffer();
   FormWtoE();
   FormNewFigur();
   PolygonPassOnRenderPath();
   EdgePass();
   SetConsoleFrame(ViewFrame());
+  ++Drawn;
 }
+
+void ShowView() {
+  Shown = ViewParams::Now();
+  if (PutBackView(Shown))
+    SetConsoleFrame(ViewFrame());
+  else
+    DrawView();
+}
+
+void KeepViewIfUnchanged() {
+  if (ViewParams::Now() == Shown) KeepView(Shown);
+}
+
+long ViewsDrawn() { return Drawn; }
 
 void ApplyKey(int Ch) {
   switch (Ch) {

@@ -11,8 +11,23 @@
 void StartUp();
 
 // Steps 1 to 5 of a turn: everything up to the wait for a key. The frame
-// that getch() then shows is this view's (app/view_frame.h).
+// that getch() then shows is this view's (app/view_frame.h). It always
+// draws, so it is how a view is drawn again on purpose (the reference
+// checks do it while getch waits, and leave the frame and the depth buffer
+// as they found them).
 void DrawView();
+
+// The view of a turn: put back as the turn before kept it where that turn's
+// key changed nothing (app/kept_view.h), the bytes DrawView would draw;
+// else drawn.
+void ShowView();
+
+// Keeps the view on screen for the next turn where the key just applied
+// left the view's parameters as ShowView found them.
+void KeepViewIfUnchanged();
+
+// How many views DrawView has drawn since the program started.
+long ViewsDrawn();
 
 // The key table: the nine codes that change the view; every other code
 // changes nothing.
@@ -24,15 +39,16 @@ void BlankWindow();
 // Text mode again.
 void ShutDown();
 
-// One turn: the view drawn, then the key that NextKey gives (the program
+// One turn: the view shown, then the key that NextKey gives (the program
 // waits for it in getch, with the view on the screen), its action, and the
 // window blanked. Returns the key.
 template <class KeySource>
 requires std::invocable<KeySource&>
 int Turn(KeySource&& NextKey) {
-  DrawView();
+  ShowView();
   const int Ch = NextKey();
   ApplyKey(Ch);
+  KeepViewIfUnchanged();
   BlankWindow();
   return Ch;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/kept_view.h"
 #include "clip/depth_clip.h"
 #include "pc/console.h"
 #include "pc/vga.h"
@@ -18,4 +19,5 @@ void ResetAllState() {
   InitLBuffer();
   ResetVga();
   ResetConsole();
+  ForgetKeptView();
 }

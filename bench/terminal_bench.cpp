@@ -51,6 +51,24 @@ BENCHMARK(ScaleAt)
     ->Args({80, 24, 1, 0})
     ->Args({80, 24, 2, 0});
 
+// The nearest colour against ordered dithering, at the largest picture and
+// the smallest. Args: columns, rows, colour depth, 1 to dither.
+void ScaleDithered(benchmark::State& S) {
+  const BenchFrame F;
+  const PictureFit Fit =
+      FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)), false);
+  InkMap Inks(static_cast<ColourDepth>(S.range(2)), S.range(3) != 0);
+  std::vector<CellColours> Cells;
+  for (auto _ : S) {
+    ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Inks, Cells);
+    benchmark::DoNotOptimize(Cells.data());
+  }
+}
+BENCHMARK(ScaleDithered)
+    ->ArgNames({"cols", "rows", "depth", "dither"})
+    ->ArgsProduct({{330}, {120}, {1, 2}, {0, 1}})
+    ->ArgsProduct({{80}, {24}, {1, 2}, {0, 1}});
+
 // A whole frame as the back end makes it: scaled, then painted afresh (as
 // after a resize). Args as for ScaleAt.
 void FrameAt(benchmark::State& S) {

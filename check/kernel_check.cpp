@@ -591,6 +591,9 @@ struct CheckedPassCase {
       B.K.SureShadowOffset += Band;
       B.K.SureLightOffset -= Band;
     }
+    // The batch-wide depth range dropped where it holds, or claimed where
+    // it does not (the pass then takes every lane's depth as in range).
+    if (D.OneIn(4)) B.K.DepthSurelyIn = !B.K.DepthSurelyIn;
     B.Least = {-1, -1};
   }
   static void Call(const BatchKernels& K, Buffers& B) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/kept_view.h"
 #include "fastpath/render_path.h"
 #include "pc/screen_size.h"
 #include "scene/state.h"
@@ -34,13 +35,7 @@ std::string DescribeDifference(const Difference& D, RenderPath Path);
 
 // All that a turn's keys change; everything else a view is drawn from is
 // set at start-up and stays.
-struct ViewParams {
-  double Ro, Tetta, Phi, Fokus;
-  std::int16_t Light;
-
-  static ViewParams Now() { return {::Ro, ::Tetta, ::Phi, ::Fokus, ::Light}; }
-  bool operator==(const ViewParams&) const = default;
-};
+using ViewParams = ::ViewParams;
 
 // Big (a frame and a depth buffer): keep it static.
 class PlainRedraw {

@@ -122,6 +122,7 @@ bool DeriveCheckedBounds(const ShadeInputs& S, const PixelBatch& B, CheckedBound
   const double ZlLo = S.ZlAtLeast;
   if (!(ZlLo > 1 && ZlLo > 2 * ZlBound && ZlMax < kMaxZl)) return false;
   Bounds.ZlBound = ZlBound;
+  Bounds.ZlMost = ZlMax;
   // 3. The depth range: limits with the bound folded in, rounded inward
   // (Above, Below), their sums in doubles taking a little of the limits.
   Bounds.DepthRangeBound =
@@ -224,6 +225,10 @@ CheckedConstants CheckedConstantsOf(const ShadeInputs& S, const CheckedBounds& B
   K.SurelyInHigh = Below(S.ICSLmax - Bounds.DepthRangeBound);
   K.SurelyOutLow = Below(S.ICSLmin - Bounds.DepthRangeBound);
   K.SurelyOutHigh = Above(S.ICSLmax + Bounds.DepthRangeBound);
+  // Every float light depth is at least the lower bound (less nothing: the
+  // pass finds it at least the bound plus ZlBound, or the batch is shaded
+  // again) and at most ZlMost.
+  K.DepthSurelyIn = K.SurelyInLow <= S.ZlAtLeast && Bounds.ZlMost <= K.SurelyInHigh;
   // The code's bound and the half of its rounding, less KLA / Zl.
   K.SureShadowOffset = Above(kDepthTolerance - S.KLB + Bounds.LightCodeBound + 0.5);
   K.SureLightOffset = Below(kDepthTolerance - S.KLB - Bounds.LightCodeBound - 0.5);

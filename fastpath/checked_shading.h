@@ -23,6 +23,7 @@ struct CheckedBounds {
   double DotBound;                 // the angle term's numerator (its sign)
   double LightTermBound;           // 5: the light term
   double ZlBound, DlSquaredBound;  // the float light depth and squared light distance
+  double ZlMost;                   // the float light depth is at most this
 };
 
 // What one checked pass reads: the inputs rounded to float, and each
@@ -40,6 +41,10 @@ struct CheckedConstants {
   float LevelSureWithin, CellXSureWithin, CellYSureWithin, LightTermSureWithin;
   // 3: the light depth surely within its range, or surely outside it.
   float SurelyInLow, SurelyInHigh, SurelyOutLow, SurelyOutHigh;
+  // 3 for the whole batch: the polygon's lower bound on the light depth
+  // (which the pass checks on its pixels) and the batch's upper bound lie
+  // within SurelyInLow .. SurelyInHigh, and so does every pixel's.
+  bool DepthSurelyIn;
   // 4: KLA / Zl plus these are the codes at or above which a cell surely
   // shadows, and below which it surely lights.
   float SureShadowOffset, SureLightOffset;

@@ -109,8 +109,8 @@ CheckedLeast CheckedPassPortable(const CheckedConstants& K, const PixelBatch& B,
       X[k] = Round(Xc[k], K.CellXSureWithin);
       Y[k] = Round(Yc[k], K.CellYSureWithin);
       InX[k] = InCells(X[k].Value), InY[k] = InCells(Y[k].Value);
-      const bool InZ = Zl >= K.SurelyInLow && Zl <= K.SurelyInHigh;
-      const bool OutZ = Zl < K.SurelyOutLow || Zl > K.SurelyOutHigh;
+      const bool InZ = K.DepthSurelyIn || (Zl >= K.SurelyInLow && Zl <= K.SurelyInHigh);
+      const bool OutZ = !K.DepthSurelyIn && (Zl < K.SurelyOutLow || Zl > K.SurelyOutHigh);
       G.Probe[k] = InX[k] && InY[k] && InZ;
       G.AnyProbe = G.AnyProbe || G.Probe[k];
       const bool SureProbe = (X[k].Sure && Y[k].Sure && InZ) || OutZ;

@@ -29,5 +29,6 @@ inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
 inline constexpr int kScanF2 = 60;
 inline constexpr int kScanF3 = 61;
 inline constexpr int kScanF4 = 62;
+inline constexpr int kScanF9 = 67;
 inline constexpr int kScanF11 = 133;
 inline constexpr int kScanF12 = 134;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "scene/numeric.h"
 #include "scene/records.h"
@@ -39,7 +40,13 @@ inline void ScanRows(RunFn&& Run, AdvanceFn&& Advance) {
   TAR[CntTAR++] = TR[Cnt++];
   while (Cnt < CntTR && TR[Cnt].Ymin == Y) TAR[CntTAR++] = TR[Cnt++];
   for (; Y <= LastScanRow(TR); ++Y) {
-    SortTAR();
+    // A convex polygon's row has two active sides: SortTAR's one compare,
+    // here without the call and the loops.
+    if (CntTAR == 2) {
+      if (TAR[1].Xpr < TAR[0].Xpr) std::swap(TAR[0], TAR[1]);
+    } else {
+      SortTAR();
+    }
     for (int i = 0; i + 1 < CntTAR; i += 2) Run(TAR[i], TAR[i + 1], Y);
     for (int i = 0; i < CntTAR;) {
       if (TAR[i].Ymax == Y)

@@ -365,12 +365,20 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
        "--screenshot 'new/frame-0000.png' is a name that --frames 'new' writes (frame-*.png)"},
       {{"--headless", "--buffers", "new/", "--screenshot", "./new/light.png"},
        "a name that --buffers 'new/' writes (light*.png)"},
-      {{"--headless", "--buffers", "new", "--gif", "new/depth-9.png"}, "(depth-*.png)"},
-      {{"--headless", "--buffer-images", "new", "--gif", "new/light-image.png"},
+      {{"--headless", "--buffers", "new", "--screenshot", "new/depth-9.png"}, "(depth-*.png)"},
+      {{"--headless", "--buffer-images", "new", "--screenshot", "new/light-image.png"},
        "(light-image*.png)"},
-      {{"--headless", "--steps", "new", "--screenshot", "new/step-0003.png"}, "(step-*.png)"},
-      {{"--headless", "--steps", "new", "--gif", "new/steps.txt"},
-       "a name that --steps 'new' writes (steps*.txt)"},
+      {{"--headless", "--steps", "new", "--screenshot", "new/step-0003.png"},
+       "a name that --steps 'new' writes (step-*.png)"},
+      {{"--headless", "--steps", "new", "--screenshot", "new/light-step-0.png"},
+       "(light-step-*.png)"},
+      // A name of another format is refused, not written as this one.
+      {{"--headless", "--screenshot", "view.jpg", "--frames", "new"},
+       "--screenshot writes PNG: 'view.jpg' names another format"},
+      {{"--headless", "--gif", "run.PNG", "--frames", "new"},
+       "--gif writes GIF: 'run.PNG' names another format"},
+      {{"--headless", "--screenshot", "-", "--gif", "-", "--frames", "new"},
+       "cannot both go to standard output"},
       // Names too long for the file system are refused before the long run
       // they would end, not after it.
       {{"--headless", "--keys", "Left*100000", "--screenshot", std::string(300, 'x') + ".png",
@@ -892,6 +900,79 @@ TEST_F(ExitTest, AGifThatCannotBeWrittenWholeIsNotLeftBehind) {
 // A long headless run that writes views reports on a terminal how far it
 // is, on one line redrawn in place that is taken away at the end (here the
 // end a Ctrl-C brings); on a file it says nothing.
+// "-" is standard output: the file goes there whole, the same bytes as
+// into a file of its own; a terminal is refused before anything is drawn.
+TEST_F(ExitTest, DashWritesTheFileToStandardOutputButNeverToATerminal) {
+  for (const auto& [Option, Name] : {std::pair{"--screenshot", "view.png"}, {"--gif", "run.gif"}}) {
+    SCOPED_TRACE(Option);
+    const fs::path Piped = Dir / (std::string("piped-") + Name);
+    std::ofstream(Piped).close();
+    const Outcome ToFile = Run({"--headless", "--keys", "Left*2,Plus", Option, Name});
+    const Outcome ToOutput =
+        Run({"--headless", "--keys", "Left*2,Plus", Option, "-"}, {}, RLIM_INFINITY, Piped.c_str());
+    EXPECT_EQ(ToFile.Status, 0);
+    EXPECT_EQ(ToOutput.Status, 0);
+    EXPECT_EQ(ToOutput.Err, "");
+    EXPECT_FALSE(ReadAll(Dir / Name).empty());
+    EXPECT_EQ(ReadAll(Piped), ReadAll(Dir / Name));
+    EXPECT_FALSE(fs::exists(Dir / "-"));
+  }
+  Mode = Shown::Terminal;
+  const Outcome O = Run({"--headless", "--screenshot", "-"});
+  EXPECT_EQ(O.Status, 2);
+  EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+  EXPECT_NE(O.Err.find("--screenshot -: standard output is a terminal"), std::string::npos)
+      << O.Err;
+}
+
+// Headless with no file to write does nothing a person sees: on a terminal
+// it says so.
+TEST_F(ExitTest, HeadlessWithNothingToWriteSaysSoOnATerminal) {
+  const Outcome Quiet = Run({"--headless", "--keys", "Left"});
+  EXPECT_EQ(Quiet.Status, 0);
+  EXPECT_EQ(Quiet.Err, "");
+  Mode = Shown::Terminal;
+  ErrOnTerminal = true;
+  const Outcome Told = Run({"--headless", "--keys", "Left"});
+  EXPECT_EQ(Told.Status, 0);
+  EXPECT_NE(Screen.find("shadowcube: headless with nothing to write: add --screenshot FILE"),
+            std::string::npos)
+      << Screen;
+  // A picture, or the last view's history on standard output, is output.
+  for (const std::vector<std::string>& Args :
+       {std::vector<std::string>{"--headless", "--screenshot", "view.png"},
+        {"--headless", "--inspect", "160,100"}}) {
+    const Outcome Writes = Run(Args);
+    EXPECT_EQ(Writes.Status, 0) << Args[1];
+    EXPECT_EQ(Screen.find("nothing to write"), std::string::npos) << Args[1] << ": " << Screen;
+  }
+}
+
+// --distinct keeps the first view of each run of identical views: an arrow
+// key's two codes give one frame, one set of buffers and one GIF frame of
+// one view's delay, numbered in turn.
+TEST_F(ExitTest, DistinctKeepsOneViewOfEachRun) {
+  const Outcome All = Run({"--headless", "--keys", "Right*3,Plus", "--frames", "all"});
+  const Outcome One = Run({"--headless", "--keys", "Right*3,Plus", "--distinct", "--frames", "one",
+                           "--buffers", "buffers", "--gif", "one.gif"});
+  EXPECT_EQ(All.Status, 0);
+  EXPECT_EQ(One.Status, 0);
+  const auto Every = WholeFrames(Dir / "all"), Kept = WholeFrames(Dir / "one");
+  ASSERT_EQ(Every.size(), 8u);  // the start, two for each arrow, one for Plus
+  ASSERT_EQ(Kept.size(), 5u);
+  for (int n = 0; n < 5; ++n) {
+    EXPECT_EQ(Kept[static_cast<std::size_t>(n)], FrameName(n));
+    // Views 0, 2, 4, 6 and 7: the first of each run (the 0 of an arrow
+    // key draws the view again, its scan code moves the viewer).
+    EXPECT_EQ(ReadAll(Dir / "one" / FrameName(n)),
+              ReadAll(Dir / "all" / FrameName(n < 4 ? 2 * n : 7)))
+        << n;
+  }
+  EXPECT_TRUE(fs::exists(Dir / "buffers" / "depth-0004.png"));
+  EXPECT_FALSE(fs::exists(Dir / "buffers" / "depth-0005.png"));
+  EXPECT_EQ(GifDiffers(Dir / "one.gif", Dir / "one"), "");
+}
+
 TEST_F(ExitTest, ALongRunShowsItsProgressOnATerminalOnly) {
   const std::vector<std::string> Args = {"--headless", "--keys", "Left*100000", "--gif", "run.gif"};
   // Stopped once it has reported twice: two lines after a second.

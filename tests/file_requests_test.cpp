@@ -26,12 +26,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The time a test's clock says, in milliseconds.
+std::uint64_t FakeNowMs = 0;
+std::uint64_t FakeClock() { return FakeNowMs; }
+
 // Raises the requests of view N while it waits for view N's key; a key
-// until the last view, then Esc.
+// until the last view, then Esc. With ShownAtMs, view N is shown at
+// FakeClock's ShownAtMs[N].
 class Asking final : public Backend {
  public:
-  explicit Asking(std::vector<std::vector<FileRequest>> PerView) : PerView_(std::move(PerView)) {}
-  void Show(const Frame&) override { ++Shown; }
+  explicit Asking(std::vector<std::vector<FileRequest>> PerView,
+                  std::vector<std::uint64_t> ShownAtMs = {})
+      : PerView_(std::move(PerView)), ShownAtMs_(std::move(ShownAtMs)) {}
+  void Show(const Frame&) override {
+    if (static_cast<std::size_t>(Shown) < ShownAtMs_.size()) FakeNowMs = ShownAtMs_[Shown];
+    ++Shown;
+  }
   int NextKey() override {
     for (const FileRequest R : PerView_[View_]) RequestFile(R);
     return ++View_ < PerView_.size() ? 'a' : kKeyEsc;
@@ -43,6 +53,7 @@ class Asking final : public Backend {
 
  private:
   std::vector<std::vector<FileRequest>> PerView_;
+  std::vector<std::uint64_t> ShownAtMs_;
   std::size_t View_ = 0;
 };
 
@@ -81,15 +92,17 @@ class Requests : public testing::Test {
   std::string At(const char* Name) const { return (Dir / Name).string(); }
 
   // The views of the GIF at Name, by their first pixel's index, each
-  // shown for the 100 ms of one view.
-  std::vector<int> GifViews(const char* Name) const {
+  // shown for the 100 ms of one view unless Hundredths says how long.
+  std::vector<int> GifViews(const char* Name, std::vector<int> Hundredths = {}) const {
     DecodedGif G;
     std::string Error;
     EXPECT_TRUE(ReadGif(At(Name), G, Error)) << Error;
     std::vector<int> Views;
     for (const GifImage& I : G.Images) {
+      const std::size_t n = Views.size();
       Views.push_back(I.Pixels.empty() ? -1 : I.Pixels[0] - 1);
-      EXPECT_EQ(I.Hundredths, 10) << Name << ", view " << Views.back();
+      EXPECT_EQ(I.Hundredths, n < Hundredths.size() ? Hundredths[n] : 10)
+          << Name << ", view " << Views.back();
     }
     return Views;
   }
@@ -114,6 +127,7 @@ TEST_F(Requests, F12AndF9WriteTheViewsOnScreenUnderTheFirstFreeNames) {
             {R::Recording, R::Recording},
             {R::Recording}});  // 6: kept as it stands at the end
   FileRequests K;
+  K.SetDelay(100);  // as --gif-delay 100 sets it
   const std::string Out = Run(B, K);
   EXPECT_EQ(B.Shown, 7);
   EXPECT_EQ(Out, At("shadowcube-0001.png") + "\n" + "recording " + At("shadowcube-0000.gif") +
@@ -235,6 +249,20 @@ TEST_F(Requests, APathThatHoldsANewlineIsPrintedOnOneLine) {
     EXPECT_TRUE(fs::exists(Dir / Folder / "shadowcube-0000.png"));
     fs::current_path(Dir);
   }
+}
+
+// Without a delay set, F9 records in real time: each view lasts until the
+// next one was shown, up to the F9 that ends the recording.
+TEST_F(Requests, F9RecordsInRealTime) {
+  using R = FileRequest;
+  Asking B({{}, {R::Recording}, {}, {}, {R::Recording}, {}}, {0, 1000, 1234, 1500, 2975, 4000});
+  FileRequests K;
+  K.SetClock(FakeClock);
+  Run(B, K);
+  // Views 1 (1000 ms), 2 (1234 ms), 3 (1500 ms) and 4 (2975 ms) until the
+  // F9 at view 4, shown at 2975 ms: the last view on screen for no time
+  // yet, kept for the shortest delay.
+  EXPECT_EQ(GifViews("shadowcube-0000.gif", {23, 27, 148, 2}), (std::vector<int>{1, 2, 3, 4}));
 }
 
 // Only the back end waiting for its key has a view on screen to ask for.

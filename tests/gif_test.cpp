@@ -124,6 +124,31 @@ TEST_F(GifWriterTest, DelaysRoundTheRunsStartsNotEachDelay) {
   }
 }
 
+// In real time each view lasts from when it was shown to when the next
+// different one was, the starts rounded to hundredths; a frame shorter
+// than the shortest delay viewers keep is made that long, and the next one
+// starts that much later.
+TEST_F(GifWriterTest, InRealTimeViewsLastUntilTheNextOneCame) {
+  const View A = MakeView(0), B = MakeView(1), C = MakeView(2);
+  GifWriter W;
+  std::string Error;
+  ASSERT_TRUE(W.Open(Path, 0, Error)) << Error;
+  const std::vector<std::pair<const View*, std::uint64_t>> Shown = {{&A, 0},  {&A, 20},  {&B, 35},
+                                                                    {&C, 36}, {&A, 204}, {&A, 950}};
+  for (const auto& [V, AtMs] : Shown) ASSERT_TRUE(W.Add(V->AsFrame(), Error, AtMs)) << Error;
+  ASSERT_TRUE(W.Finish(Error, 1000)) << Error;
+  DecodedGif G;
+  ASSERT_TRUE(ReadGif(Path, G, Error)) << Error;
+  std::vector<int> Got;
+  for (const GifImage& I : G.Images) Got.push_back(I.Hundredths);
+  // A from 0 to 4 (35 ms), B from 4 for at least 2, C from 6 to 20, A to
+  // the end at 100.
+  EXPECT_EQ(Got, (std::vector<int>{4, 2, 14, 80}));
+  ASSERT_EQ(G.Images.size(), 4u);
+  EXPECT_TRUE(G.Images[1].Pixels == B.Pixels);
+  EXPECT_TRUE(G.Images[3].Pixels == A.Pixels);
+}
+
 // 66 views of 10 s are 66000 hundredths, more than one image can last.
 TEST_F(GifWriterTest, ARunLongerThanOneImageCanLastIsSplit) {
   const View A = MakeView(0), B = MakeView(1);

@@ -2,6 +2,8 @@
 // and the nearest colours the 256- and 16-colour pictures are drawn in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -161,6 +163,105 @@ TEST(Inks, ScaledPicturesTakeTheNearestColourOfTheAverage) {
       }
     }
   }
+}
+
+// A full search: the nearest of the first Count colours of Table by the
+// weighted distance, the first on a tie.
+Ink Nearest(Rgb C, const std::vector<Rgb>& Table, Ink First) {
+  Ink Best = First;
+  for (Ink i = First + 1; i < Table.size(); ++i)
+    if (ColourDistance(C, Table[i]) < ColourDistance(C, Table[Best])) Best = i;
+  return Best;
+}
+
+// Dithered, a half cell takes P, the nearest colour of what it shows in
+// 24-bit colour, or Q, the nearest to P mirrored through it, where its
+// share of the way from P to Q lies above the Bayer threshold of its place:
+// held here to a full search of each depth's colours at every size.
+TEST(Inks, DitheredPicturesMixTheNearestTwoByTheBayerThresholds) {
+  std::uint8_t Pixels[kScreenPixels], Palette[256][3];
+  std::mt19937 Random(9);
+  for (auto& P : Palette)
+    for (auto& c : P) c = static_cast<std::uint8_t>(Random() % 64);
+  for (int i = 0; i < kScreenPixels; ++i)
+    Pixels[i] = static_cast<std::uint8_t>(((i % 320) / 9 + (i / 320) / 4) * 5 % 256);
+  const Frame F{Pixels, Palette};
+  constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  const int Sizes[][2] = {{320, 120}, {293, 110}, {64, 24}, {3, 1}};
+  const struct {
+    ColourDepth Depth;
+    std::vector<Rgb> Table;
+    Ink First;
+  } Depths[] = {
+      {ColourDepth::Xterm256, Palette256(), 16},
+      {ColourDepth::Xterm16, std::vector<Rgb>(kXterm16, kXterm16 + 16), 0},
+      {ColourDepth::Console16, std::vector<Rgb>(kConsole16, kConsole16 + 16), 0},
+  };
+  for (const auto& D : Depths) {
+    const auto Dithered = [&](Rgb C, int X, int Y) {
+      const Ink P = Nearest(C, D.Table, D.First);
+      const Rgb Near = D.Table[P];
+      const auto Mirror = [](int c, int p) {
+        return static_cast<std::uint8_t>(std::clamp(2 * c - p, 0, 255));
+      };
+      const Ink Q = Nearest({Mirror(C.R, Near.R), Mirror(C.G, Near.G), Mirror(C.B, Near.B)},
+                            D.Table, D.First);
+      const Rgb Far = D.Table[Q];
+      const double Share =
+          (2.0 * (C.R - Near.R) * (Far.R - Near.R) + 4.0 * (C.G - Near.G) * (Far.G - Near.G) +
+           3.0 * (C.B - Near.B) * (Far.B - Near.B)) /
+          ColourDistance(Far, Near);
+      return Q != P && Share > (kBayer[Y % 4][X % 4] + 0.5) / 16 ? Q : P;
+    };
+    for (const auto& S : Sizes) {
+      InkMap Direct(ColourDepth::Direct), Mapped(D.Depth, true);
+      std::vector<CellColours> Truth, Got;
+      ScaleFrame(F, S[0], S[1], Direct, Truth);
+      ScaleFrame(F, S[0], S[1], Mapped, Got);
+      ASSERT_EQ(Got.size(), Truth.size());
+      for (std::size_t i = 0; i < Got.size(); ++i) {
+        const int X = static_cast<int>(i) % S[0], Y = 2 * (static_cast<int>(i) / S[0]);
+        const Rgb Low = InkColour(ColourDepth::Direct, Truth[i].Lower);
+        const Ink Upper = Dithered(InkColour(ColourDepth::Direct, Truth[i].Upper), X, Y);
+        const Ink Lower = Dithered(Low, X, Y + 1);
+        const bool TwoBright =
+            D.Depth == ColourDepth::Console16 && Upper >= 8 && Lower >= 8 && Upper != Lower;
+        ASSERT_EQ(Got[i], (CellColours{Upper, TwoBright ? Mapped.DarkOf(Low) : Lower}))
+            << S[0] << "x" << S[1] << " cell " << i;
+      }
+    }
+  }
+}
+
+// A flat grey halfway between black and xterm's grey (127) shows as both,
+// half and half, where it is one of them without dithering; a palette
+// colour stays itself.
+TEST(Inks, DitheringMixesAFlatColourInItsShare) {
+  std::uint8_t Pixels[kScreenPixels], Palette[256][3] = {};
+  std::fill(std::begin(Pixels), std::end(Pixels), std::uint8_t{1});
+  Palette[1][0] = Palette[1][1] = Palette[1][2] = 16;  // 65 in 8 bits
+  Palette[2][0] = 63;                                  // 255, 0, 0: xterm's bright red
+  const Frame F{Pixels, Palette};
+  for (const bool Dither : {false, true}) {
+    InkMap Inks(ColourDepth::Xterm16, Dither);
+    std::vector<CellColours> Cells;
+    ScaleFrame(F, 320, 100, Inks, Cells);
+    int Grey = 0, Black = 0;
+    for (const CellColours& C : Cells)
+      for (const Ink I : {C.Upper, C.Lower}) {
+        Grey += I == 8;
+        Black += I == 0;
+      }
+    EXPECT_EQ(Grey + Black, 64000) << "only grey and black";
+    // 65 is nearest the grey, 62 / 127 of the way from it to black: eight
+    // of the sixteen thresholds lie below that.
+    EXPECT_EQ(Grey, Dither ? 32000 : 64000) << (Dither ? "dithered" : "plain");
+  }
+  std::fill(std::begin(Pixels), std::end(Pixels), std::uint8_t{2});
+  InkMap Inks(ColourDepth::Xterm16, true);
+  std::vector<CellColours> Cells;
+  ScaleFrame(F, 107, 40, Inks, Cells);
+  for (const CellColours& C : Cells) ASSERT_EQ(C, (CellColours{9, 9}));
 }
 
 }  // namespace

@@ -65,10 +65,10 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeyCodes) {
        {0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79, 0, 71, 0, 79}},
       {"Insert and Delete", Bytes("\x1b[2~\x1b[3~"), {0, 82, 0, 83}},
       {"function keys",
-       Bytes("\x1bOP\x1b[15~\x1b[17~\x1b[21~\x1b[24~\x1b[1;2P\x1b[[A\x1b[[E"),
-       {0, 59, 0, 63, 0, 64, 0, 68, 0, 134, 0, 59, 0, 59, 0, 63}},
-      {"F2, F3 and F4 are kept from the program",
-       Bytes("\x1bOQa\x1b[13~\x1b[[B\x1bOS\x1b[14~\x1b[[D"),
+       Bytes("\x1b[15~\x1b[17~\x1b[19~\x1b[21~\x1b[23~\x1b[[E"),
+       {0, 63, 0, 64, 0, 66, 0, 68, 0, 133, 0, 63}},
+      {"F1, ?, F2, F3, F4, F9 and F12 are kept from the program",
+       Bytes("\x1bOP?\x1bOQa\x1b[13~\x1b[[B\x1bOS\x1b[14~\x1b[[D\x1b[20~\x1b[24~"),
        {97}},
       {"Shift+Tab", Bytes("\x1b[Z"), {0, 15}},
       {"unknown sequences are swallowed whole",
@@ -91,15 +91,18 @@ TEST(KeyDecoder, TurnsTerminalBytesIntoPcKeyCodes) {
   for (const KeyCase& C : Cases) EXPECT_EQ(Decode(C.In), C.Out) << C.Name;
 }
 
-// F2 and F3 in every form a terminal sends them, modifiers and all, come out
-// of TakeOwn in order, and never as key codes.
-TEST(KeyDecoder, KeepsF2AndF3ApartInEveryForm) {
+// The back end's own keys in every form a terminal sends them, modifiers
+// and all, come out of TakeOwn in order, and never as key codes: F2 and
+// F3, F1 and ? (both the help, 59), F9 and F12.
+TEST(KeyDecoder, KeepsTheBackEndsOwnKeysApartInEveryForm) {
   KeyDecoder D;
-  for (char c : std::string("\x1bOQ\x1bOR\x1b[12~\x1b[13~\x1b[[B\x1b[[C\x1b[1;2Q\x1b[13;5~x"))
+  for (char c : std::string("\x1bOQ\x1bOR\x1b[12~\x1b[13~\x1b[[B\x1b[[C\x1b[1;2Q\x1b[13;5~"
+                            "\x1bOP\x1b[11~\x1b[[A\x1b[1;2P?\x1b[20~\x1b[20;5~\x1b[24~\x1b[24;2~x"))
     D.Feed(static_cast<std::uint8_t>(c));
   std::vector<int> Own;
   for (int k; (k = D.TakeOwn()) >= 0;) Own.push_back(k);
-  EXPECT_EQ(Own, (std::vector<int>{60, 61, 60, 61, 60, 61, 60, 61}));
+  EXPECT_EQ(Own, (std::vector<int>{60, 61, 60, 61, 60, 61, 60, 61, 59, 59, 59, 59, 59, 67, 67, 134,
+                                   134}));
   EXPECT_EQ(D.Take(), 'x');
   EXPECT_EQ(D.Take(), -1);
 }

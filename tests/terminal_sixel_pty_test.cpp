@@ -134,6 +134,9 @@ struct SixelCase {
   SixelTerminal::Answers A;
   int Width, Height;  // of the image; 0: half blocks
   bool AsksSize, AsksAttributes;
+  // What the line under the picture says of sixel images asked for that
+  // the terminal may not show; empty: nothing.
+  std::string Says = "";
 };
 
 void PrintTo(const SixelCase& C, std::ostream* Os) { *Os << C.Name; }
@@ -164,6 +167,10 @@ TEST_P(SixelOnAPty, SendsTheExactPixelsOnlyWhenTheViewChanges) {
   EXPECT_EQ(SixelImages(Run.Out()).size(), C.Width > 0 ? 2u : 0u);
   EXPECT_EQ(Run.AskedSize(), C.AsksSize);
   EXPECT_EQ(Run.AskedAttributes(), C.AsksAttributes);
+  if (C.Says.empty())
+    EXPECT_EQ(Run.Out().find("sixel asked for"), std::string::npos);
+  else
+    EXPECT_NE(Run.Out().find(C.Says), std::string::npos);
   EXPECT_TRUE(Run.Out().ends_with(kLeaveScreen));
 }
 
@@ -218,7 +225,18 @@ INSTANTIATE_TEST_SUITE_P(
                   600,
                   false,
                   true},
-        SixelCase{"ChosenWithoutAsking",
+        // Asked for, the images are sent whatever the terminal says; the
+        // line says when it did not answer as a sixel terminal.
+        SixelCase{"ChosenOnASixelTerminal",
+                  {"--terminal", "--terminal-graphics", "sixel"},
+                  1000,
+                  800,
+                  {kSixelTerminal, ""},
+                  960,
+                  720,
+                  false,
+                  true},
+        SixelCase{"ChosenWithoutAnAnswer",
                   {"--terminal", "--terminal-graphics", "sixel"},
                   1000,
                   800,
@@ -226,7 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
                   960,
                   720,
                   false,
-                  false},
+                  true,
+                  "sixel asked for: this terminal did not answer"},
+        SixelCase{"ChosenWithoutSixelInTheAnswer",
+                  {"--terminal", "--terminal-graphics", "sixel"},
+                  1000,
+                  800,
+                  {"\x1b[?62;22c", ""},
+                  960,
+                  720,
+                  false,
+                  true,
+                  "sixel asked for: this terminal did not say it shows sixel"},
         // Sizes past any screen: the largest image the program draws.
         SixelCase{"AHugeSizeFromTheSystem",
                   {"--terminal"},

@@ -10,7 +10,10 @@
 
 namespace {
 
-TEST(StatusText, BothPartsWhenTheyFitElseTheWordsCut) {
+// Both parts where they fit; else the help key first and the words cut
+// after a whole word, so that the line never ends mid-word and always says
+// where the rest is.
+TEST(StatusText, BothPartsWhenTheyFitElseTheHelpKeyAndTheWordsCutBetweenWords) {
   const std::string Words = "azimuth 30\u00b0, polar 60\u00b0";  // 22 characters, 24 bytes
   const struct {
     int Cols;
@@ -18,13 +21,22 @@ TEST(StatusText, BothPartsWhenTheyFitElseTheWordsCut) {
   } Cases[] = {
       {40, Words + "  Esc quits"},
       {33, Words + "  Esc quits"},
-      {32, Words},
-      {22, Words},
-      {11, "azimuth 30\u00b0"},  // cut between characters, not bytes
+      {32, "F1 help  azimuth 30\u00b0, polar 60\u00b0"},
+      {31, "F1 help  azimuth 30\u00b0, polar 60\u00b0"},
+      {30, "F1 help  azimuth 30\u00b0, polar"},
+      {26, "F1 help  azimuth 30\u00b0"},  // the comma goes with the cut
+      {20, "F1 help  azimuth 30\u00b0"},  // a cut right before the comma
+      {19, "F1 help  azimuth"},
+      {8, "F1 help"},
+      {5, "F1"},
+      {1, "F"},  // not even one word: between characters
       {0, ""},
   };
-  for (const auto& C : Cases) EXPECT_EQ(StatusText(Words, "Esc quits", C.Cols), C.Want) << C.Cols;
-  EXPECT_EQ(StatusText(Words, "", 40), Words);
+  for (const auto& C : Cases)
+    EXPECT_EQ(StatusText(Words, "Esc quits", "F1 help", C.Cols), C.Want) << C.Cols;
+  EXPECT_EQ(StatusText(Words, "", "F1 help", 40), Words);
+  EXPECT_EQ(StatusText(Words, "", "", 11), "azimuth 30\u00b0");
+  EXPECT_EQ(StatusText(Words, "", "", 10), "azimuth");
 }
 
 TEST(StatusLine, SitsCentredUnderThePictureInTheTerminalsColours) {

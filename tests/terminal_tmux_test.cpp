@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,10 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "gif_reader.h"
 #include "host/files/png_writer.h"
 #include "host/show/shown.h"
 #include "host/terminal/cell_picture.h"
 #include "host/terminal/inks.h"
+#include "host/terminal/terminal_settings.h"
 #include "pc/vga.h"
 #include "scene/records.h"
 #include "support/child_process.h"
@@ -66,7 +69,8 @@ struct Look {
 
 std::vector<CellColours> CellsOf(const KeptFrame& K, const PictureFit& Fit, const Look& L) {
   std::vector<CellColours> Cells;
-  InkMap Inks(L.Depth);
+  // Dithered as the program dithers by default.
+  InkMap Inks(L.Depth, DithersAt(DitherChoice::Auto, L.Depth));
   ScaleFrame(Frame{K.Pixels, K.Palette}, Fit.Cols, Fit.Rows, Inks, Cells);
   return Cells;
 }
@@ -87,13 +91,13 @@ std::string ShowsFrameAt(const TmuxPane& P, const KeptFrame& K, const PictureFit
 }
 
 std::string ShowsFrame(const TmuxPane& P, const KeptFrame& K, const Look& L) {
-  return ShowsFrameAt(P, K, FitPicture(P.Cols(), P.Rows(), L.Square), L);
+  return ShowsFrameAt(P, K, FitPictureAboveLine(P.Cols(), P.Rows(), L.Square), L);
 }
 
 // The text of the row under the picture.
 std::string LineUnderPicture(const TmuxPane& P) {
   const int C = P.Cols(), R = P.Rows();
-  const PictureFit Fit = FitPicture(C, R);
+  const PictureFit Fit = FitPictureAboveLine(C, R);
   ScreenModel Screen(C, R);
   std::string Error;
   if (!Screen.Apply(P.Tmux({"capture-pane", "-e", "-p", "-N", "-t", "t"}).Out, Error)) return Error;
@@ -134,11 +138,15 @@ std::string Launch(const TmuxPane& P, const std::string& Program) {
   return Line;
 }
 
-// After the program: the shell's own screen, exactly the command line, the
-// status and a fresh prompt, in the terminal's settings of before, with the
-// cursor shown and nothing written to standard error.
-void ExpectTerminalGivenBack(const TmuxPane& P, const std::string& Line, int Status) {
-  const std::vector<std::string> Want{"$ " + Line, "status=" + std::to_string(Status), "$"};
+// After the program: the shell's own screen, exactly the command line,
+// what the program printed (Printed, once the terminal had its screen
+// back), the status and a fresh prompt, in the terminal's settings of
+// before, with the cursor shown and nothing written to standard error.
+void ExpectTerminalGivenBack(const TmuxPane& P, const std::string& Line, int Status,
+                             const std::vector<std::string>& Printed = {}) {
+  std::vector<std::string> Want{"$ " + Line};
+  Want.insert(Want.end(), Printed.begin(), Printed.end());
+  Want.insert(Want.end(), {"status=" + std::to_string(Status), "$"});
   std::vector<std::string> Got;
   EXPECT_TRUE(WaitFor([&] { return (Got = P.Text()) == Want; })) << "pane shows:\n"
                                                                  << ::testing::PrintToString(Got);
@@ -170,16 +178,22 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
     std::string Words;  // the view in words, on the row under the picture
   };
   const Step Steps[] = {
-      {{}, "", "azimuth 30\u00b0, polar 60\u00b0, distance 300, focal length 145"},
+      {{},
+       "",
+       "azimuth 30\u00b0, polar 60\u00b0, distance 300 (the near limit cuts the figure), focal "
+       "length 145"},
       {{"Left", "Left", "PPage", "+"},
        "Left,Left,PageUp,Plus",
-       "azimuth 50\u00b0, polar 50\u00b0, distance 300, focal length 155"},
+       "azimuth 50\u00b0, polar 50\u00b0, distance 300 (the near limit cuts the figure), focal "
+       "length 155"},
       {{"Down", "Down", "-", "Right", "Right", "Right", "NPage", "Up"},
        "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up",
-       "azimuth 20\u00b0, polar 60\u00b0, distance 310, focal length 145"},
+       "azimuth 20\u00b0, polar 60\u00b0, distance 310 (the near limit cuts the figure), focal "
+       "length 145"},
       {{"Enter"},
        "Left,Left,PageUp,Plus,Down,Down,Minus,Right,Right,Right,PageDown,Up,Enter",
-       "azimuth 30\u00b0, polar 60\u00b0, distance 300, focal length 145"},
+       "azimuth 30\u00b0, polar 60\u00b0, distance 300 (the near limit cuts the figure), focal "
+       "length 145"},
   };
   for (const Step& S : Steps) {
     if (!S.TmuxKeys.empty()) P.Keys(S.TmuxKeys);
@@ -188,12 +202,122 @@ TEST_F(TerminalInTmux, ProgramShowsTheHeadlessViewsCellForCell) {
     std::string Under;
     EXPECT_TRUE(WaitFor([&] {
       Under = LineUnderPicture(P);
-      return Under.find(S.Words + "  arrows") != std::string::npos;
+      return Under.find(S.Words + "  F1 help") != std::string::npos;
     })) << "after keys '"
         << S.KeysSoFar << "' the row under the picture reads '" << Under << "'";
   }
   P.Keys({"Escape"});
   ExpectTerminalGivenBack(P, Line, 0);
+}
+
+// The view in words of the starting view, and the keys the line names.
+const std::string kStartWords =
+    "azimuth 30\u00b0, polar 60\u00b0, distance 300 (the near limit cuts the figure), focal "
+    "length 145";
+const std::string kLineHelp =
+    "F1 help, arrows and PgUp/PgDn turn, + - zoom, F12 save, F9 record, Esc quits";
+
+int Characters(const std::string& S) {
+  int n = 0;
+  for (const char c : S) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::string Trimmed(const std::string& S) {
+  const auto First = S.find_first_not_of(' ');
+  return First == std::string::npos ? "" : S.substr(First, S.find_last_not_of(' ') - First + 1);
+}
+
+bool HelpShown(const TmuxPane& P) {
+  for (const std::string& Row : P.Text())
+    if (Row.find("shadowcube: keys") != std::string::npos) return true;
+  return false;
+}
+
+// At every size the picture leaves the row under it for the line: the view
+// in words and the keys where they fit, else the help key and the words
+// cut after a whole word. F1 and ? show the keys over the picture and hide
+// them again, Esc hides them too, and none of them reaches the program.
+TEST_F(TerminalInTmux, TheLineAndTheHelpAtEverySize) {
+  TmuxPane P(120, 40);
+  ASSERT_TRUE(P.Started());
+  const std::string Line = Launch(P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal");
+  const KeptFrame Start = HeadlessView("");
+  // Resized in place: a pane of 80 columns would wrap the command line.
+  for (const auto& [Cols, Rows] :
+       {std::pair{120, 40}, std::pair{80, 24}, std::pair{330, 121}, std::pair{100, 30}}) {
+    SCOPED_TRACE(std::to_string(Cols) + "x" + std::to_string(Rows));
+    P.Resize(Cols, Rows);
+    ASSERT_EQ(WaitForFrame(P, Start), "");
+    std::string Under;
+    EXPECT_TRUE(WaitFor([&] { return !(Under = Trimmed(LineUnderPicture(P))).empty(); }));
+    EXPECT_LE(Characters(Under), Cols);
+    if (Under != kStartWords + "  " + kLineHelp) {
+      EXPECT_TRUE(Under.starts_with("F1 help  azimuth")) << Under;
+      EXPECT_TRUE(("F1 help  " + kStartWords + " ").starts_with(Under + " ") ||
+                  ("F1 help  " + kStartWords).starts_with(Under + ","))
+          << "cut inside a word: " << Under;
+    }
+    for (const char* Key : {"F1", "?"}) {
+      P.Keys({Key});
+      EXPECT_TRUE(WaitFor([&] { return HelpShown(P); })) << Key << " showed no help";
+      P.Keys({Key});
+      EXPECT_EQ(WaitForFrame(P, Start), "") << Key << " again left the help";
+      EXPECT_FALSE(HelpShown(P));
+    }
+    P.Keys({"F1"});
+    EXPECT_TRUE(WaitFor([&] { return HelpShown(P); }));
+    P.Keys({"Escape"});
+    EXPECT_EQ(WaitForFrame(P, Start), "") << "Esc did not close the help";
+  }
+  P.Resize(120, 40);
+  P.Keys({"Escape"});
+  ExpectTerminalGivenBack(P, Line, 0);
+}
+
+// F12 and F9 in the terminal, as in the window: the view on screen as
+// shadowcube-NNNN.png, the views from F9 to F9 as shadowcube-NNNN.gif (in
+// the current folder), each named on the line under the picture, and the
+// program reads no key of them.
+TEST_F(TerminalInTmux, F12AndF9WriteTheViewsNamedOnTheLine) {
+  TmuxPane P(160, 50);
+  ASSERT_TRUE(P.Started());
+  const std::string D = P.Dir().string();
+  const std::string Line = Launch(P, "env -C " + D + " " + kTrueColour + SHADOWCUBE_PROGRAM +
+                                         " --terminal --gif-delay 100 --keys Left");
+  const KeptFrame Left = HeadlessView("Left");
+  ASSERT_EQ(WaitForFrame(P, Left), "");
+  P.Keys({"F12"});
+  EXPECT_TRUE(WaitFor([&] {
+    return LineUnderPicture(P).find("wrote shadowcube-0000.png") != std::string::npos;
+  })) << LineUnderPicture(P);
+  std::uint8_t Pixels[kScreenPixels], Palette[256][3];
+  std::string Error;
+  ASSERT_TRUE(ReadFramePng((P.Dir() / "shadowcube-0000.png").string(), Pixels, Palette, Error))
+      << Error;
+  EXPECT_EQ(std::memcmp(Pixels, Left.Pixels, sizeof Pixels), 0);
+  P.Keys({"F9"});
+  EXPECT_TRUE(WaitFor([&] {
+    return LineUnderPicture(P).find("recording shadowcube-0000.gif") != std::string::npos;
+  })) << LineUnderPicture(P);
+  P.Keys({"Right"});
+  ASSERT_EQ(WaitForFrame(P, HeadlessView("Left,Right")), "");
+  P.Keys({"F9"});
+  EXPECT_TRUE(WaitFor([&] {
+    return LineUnderPicture(P).find("wrote shadowcube-0000.gif") != std::string::npos;
+  })) << LineUnderPicture(P);
+  DecodedGif G;
+  ASSERT_TRUE(ReadGif((P.Dir() / "shadowcube-0000.gif").string(), G, Error)) << Error;
+  // The view on screen at F9, twice (Right's first code draws it again),
+  // then Right's view: no view of F12's or F9's own.
+  ASSERT_EQ(G.Images.size(), 2u);
+  EXPECT_EQ(G.Images[0].Hundredths, 20);
+  EXPECT_EQ(G.Images[1].Hundredths, 10);
+  P.Keys({"Escape"});
+  // Their paths, printed once the terminal has its screen back.
+  ExpectTerminalGivenBack(P, Line, 0,
+                          {D + "/shadowcube-0000.png", "recording " + D + "/shadowcube-0000.gif",
+                           D + "/shadowcube-0000.gif"});
 }
 
 // The two buffers of the view after Keys, from --buffers, and the view.
@@ -303,7 +427,7 @@ TEST_P(ColoursInTmux, OnlyTheCodesOfTheDepthInItsNearestColours) {
     ScreenModel Screen(C.Cols, C.Rows, C.L.Depth);
     std::string Error;
     ASSERT_TRUE(Capture(P, Screen, Error)) << Error;
-    const PictureFit Fit = FitPicture(C.Cols, C.Rows, true);
+    const PictureFit Fit = FitPictureAboveLine(C.Cols, C.Rows, true);
     ASSERT_EQ(Fit.Cols, 320);
     ASSERT_EQ(Fit.Rows, 100);
     int Wrong = 0;
@@ -336,13 +460,13 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ColoursInTmux,
                                                      "TERM=xterm-256color",
                                                      "--terminal",
                                                      330,
-                                                     120,
+                                                     121,
                                                      {ColourDepth::Xterm256, false}},
                                            ColourRun{"Colors16",
                                                      "TERM=xterm-256color COLORTERM=truecolor",
                                                      "--terminal --colors 16",
                                                      330,
-                                                     120,
+                                                     121,
                                                      {ColourDepth::Xterm16, false}},
                                            ColourRun{"LinuxConsole",
                                                      "TERM=linux",
@@ -354,16 +478,18 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ColoursInTmux,
                                                      "TERM=xterm-256color COLORTERM=truecolor",
                                                      "--terminal",
                                                      330,
-                                                     120,
+                                                     121,
                                                      {ColourDepth::Direct, false}}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(TerminalInTmux, AtFullSizeThePictureIsFourByThreeOrSquareAsAsked) {
   // 320x240 half cells: 4:3. With --aspect square, 320x200.
-  EXPECT_EQ(FitPicture(330, 120), (PictureFit{320, 120, 5, 0}));
-  EXPECT_EQ(FitPicture(330, 120, true), (PictureFit{320, 100, 5, 10}));
+  // A row under it is kept for the line.
+  EXPECT_EQ(FitPictureAboveLine(330, 121), (PictureFit{320, 120, 5, 0}));
+  EXPECT_EQ(FitPictureAboveLine(330, 121, true), (PictureFit{320, 100, 5, 10}));
+  EXPECT_EQ(FitPictureAboveLine(330, 120), (PictureFit{317, 119, 6, 0}));
   for (const bool Square : {false, true}) {
-    TmuxPane P(330, 120);
+    TmuxPane P(330, 121);
     ASSERT_TRUE(P.Started());
     const std::string Line = Launch(
         P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal" + (Square ? " --aspect square" : ""));
@@ -515,9 +641,8 @@ TEST(TerminalOption, NeedsATerminalOnStandardOutput) {
 }
 
 // F2 and F3 show the buffers of the view on screen, named on the line under
-// the picture; the same key again shows the picture. In a pane with rows to
-// spare the picture stays where it is; in one without, it gives up a row
-// while a buffer is shown.
+// the picture; the same key again shows the picture, which stays where it
+// is (it always leaves the row under it for the line).
 TEST_F(TerminalInTmux, F2AndF3ShowTheBuffersNamedUnderThePicture) {
   for (const auto& [Cols, Rows] : {std::pair{330, 122}, std::pair{200, 30}}) {
     SCOPED_TRACE(std::to_string(Cols) + "x" + std::to_string(Rows));
@@ -529,9 +654,7 @@ TEST_F(TerminalInTmux, F2AndF3ShowTheBuffersNamedUnderThePicture) {
     const std::string Line =
         Launch(P, kTrueColour + SHADOWCUBE_PROGRAM + " --terminal --keys Left,Up");
     ASSERT_EQ(WaitForFrame(P, B.Picture), "");
-    const PictureFit Whole = FitPicture(Cols, Rows);
-    const PictureFit WithStatus =
-        Whole.Top + Whole.Rows < Rows ? Whole : FitPicture(Cols, Rows - 1);
+    const PictureFit WithStatus = FitPictureAboveLine(Cols, Rows);
     const struct {
       const char* Key;
       Shown What;
@@ -565,8 +688,9 @@ TEST_F(TerminalInTmux, F2AndF3ShowTheBuffersNamedUnderThePicture) {
       const auto Row = static_cast<std::size_t>(WithStatus.Top + WithStatus.Rows);
       ASSERT_GT(Text.size(), Row);
       // The buffer's name and band first, then the view in words.
-      const std::string Shown =
-          Text[Row].substr(std::min(Text[Row].find_first_not_of(' '), Text[Row].size()));
+      // Where the line is cut, the help key comes first.
+      std::string Shown = Trimmed(Text[Row]);
+      if (Shown.starts_with("F1 help  ")) Shown.erase(0, 9);
       EXPECT_TRUE(Shown.starts_with(Caption + " - azimuth ")) << Text[Row];
     }
     P.Keys({"Escape"});
@@ -581,10 +705,10 @@ TEST_F(TerminalInTmux, KeysArriveAsPcConsoleCodes) {
   const std::string Line = Launch(P, kTrueColour + TERMINAL_PROBE_BIN + " " + Log);
   ASSERT_EQ(WaitForFrame(P, ProbeView(0)), "");
   P.Keys({"Left", "Right", "Up", "Down"});
-  P.Keys({"PPage", "NPage", "Home", "End", "F1"});
+  P.Keys({"PPage", "NPage", "Home", "End", "F5"});
   P.Keys({"Enter", "C-j", "a", "H", "+"});
   const std::vector<int> Want{0, 75, 0, 77, 0, 72, 0,  80, 0,  73, 0, 81,
-                              0, 71, 0, 79, 0, 59, 13, 13, 97, 72, 43};
+                              0, 71, 0, 79, 0, 63, 13, 13, 97, 72, 43};
   // Each code is one step of the picture: once it shows the last step,
   // every code has been read.
   EXPECT_EQ(WaitForFrame(P, ProbeView(static_cast<int>(Want.size()))), "");

@@ -10,6 +10,7 @@
 #include "app/program.h"
 #include "app/reset.h"
 #include "fastpath/render_path.h"
+#include "render_path_fixture.h"
 #include "views.h"
 
 namespace {
@@ -22,18 +23,7 @@ std::vector<std::string> ReadLines(const std::string& Path) {
   return Lines;
 }
 
-class ViewChecksums : public testing::TestWithParam<RenderPath> {
- protected:
-  void SetUp() override {
-    if (!RenderPathAvailable(GetParam())) GTEST_SKIP() << "not supported by this machine";
-    ResetAllState();
-    SetRenderPath(GetParam());
-  }
-  void TearDown() override {
-    SetRenderPath(BestRenderPath());
-    ResetAllState();
-  }
-};
+class ViewChecksums : public OnRenderPath {};
 
 TEST_P(ViewChecksums, MatchTheCommittedList) {
   const std::vector<std::string> Expected =

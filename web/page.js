@@ -14,7 +14,14 @@
 // copies the address, "Save picture" downloads the view as a 320x200 PNG.
 // The buttons "Depth" and "Light" (and F2, F3) show the depth or the light
 // buffer behind the picture in its place, named with its band of codes on
-// the line under the canvas; pressed again, the picture.
+// the line under the canvas; pressed again, the picture. F1, ? and the Help
+// button show the keys and gestures over the picture; Esc on the keyboard
+// closes them and never ends the program (Esc is a browser's reflex key):
+// the Esc button does. After the end the page offers to start again from
+// the starting view or from the view the address holds.
+//
+// The canvas is an image to assistive technology, labelled with the view
+// in words, and takes the keyboard's focus.
 //
 // Inspect (and F4) shows the inspector beside or under the picture: a
 // click or a tap on the picture (or Shift with the arrows, from the
@@ -61,6 +68,9 @@ const copyButton = document.getElementById("copy-link");
 const saveButton = document.getElementById("save-picture");
 const linkField = document.getElementById("link");
 const noticeLine = document.getElementById("notice");
+const resumeButton = document.getElementById("resume");
+const helpBox = document.getElementById("help");
+const helpButton = document.getElementById("help-button");
 const inspectButton = document.getElementById("inspect");
 const inspectorBox = document.getElementById("inspector");
 const storyLine = document.getElementById("pixel-story");
@@ -71,17 +81,23 @@ const stepWordsLine = document.getElementById("step-words");
 const historyBox = document.getElementById("history");
 
 const HELP_KEYS =
-  "Drag: turn · wheel: nearer/farther · Ctrl+wheel: focal length · keys: arrows, PgUp/PgDn, " +
-  "+ −, Enter: starting view, Esc: quit";
-const HELP_TOUCH =
-  "Drag the picture to turn it, pinch it to come nearer or go farther; the buttons are the " +
-  "PC's keys.";
+  "F1 or ?: the keys · drag: turn · wheel: zoom · Shift+wheel: nearer/farther · keys: arrows, " +
+  "PgUp/PgDn, + −, Enter: starting view";
+const HELP_TOUCH = "Drag: turn · pinch: zoom · Help: the rest";
 // A phone or tablet: a finger is the pointer.
 const touchScreen = matchMedia("(pointer: coarse)");
 const help = () => (touchScreen.matches ? HELP_TOUCH : HELP_KEYS);
 
 function setState(state) {
   document.body.dataset.state = state;
+}
+
+// The keys and gestures over the picture, shown or not; body's data-help
+// says which (for the browser tests).
+function showHelp(shown) {
+  helpBox.hidden = !shown;
+  helpButton.setAttribute("aria-expanded", String(shown));
+  document.body.dataset.help = shown ? "shown" : "hidden";
 }
 
 function showNotice(text) {
@@ -181,6 +197,7 @@ function paint() {
   if (shown === "picture") {
     context.putImageData(run.picture, 0, 0);
     viewLine.textContent = run.words;
+    canvas.setAttribute("aria-label", `The figure, ${run.words}`);
     drawCross();
     return;
   }
@@ -190,6 +207,7 @@ function paint() {
   run.buffers[shown] ??= imageAt(module, address, picture.width, picture.height);
   context.putImageData(run.buffers[shown], 0, 0);
   viewLine.textContent = module.UTF8ToString(module._shadowcube_buffer_caption(which));
+  canvas.setAttribute("aria-label", `The ${viewLine.textContent}`);
   drawCross();
 }
 
@@ -277,6 +295,7 @@ function switchTo(asked) {
 function start() {
   addressDropped();
   endedBox.hidden = true;
+  showHelp(false);
   for (const b of [...keyButtons, ...shownButtons]) b.disabled = false;
   saveButton.disabled = true;
   copyButton.disabled = true;
@@ -328,6 +347,9 @@ function start() {
       paint();
       canvas.dataset.frames = String(thisRun.frames);
       if (thisRun.frames === 1) {
+        // The keys go to the program wherever the focus is; on the canvas
+        // it says so to assistive technology too.
+        if (document.activeElement === document.body) canvas.focus({ preventScroll: true });
         statusLine.textContent = help();
         saveButton.disabled = false;
         copyButton.disabled = false;
@@ -372,8 +394,12 @@ function start() {
       setInspecting(false);
       inspectButton.disabled = true;
       endedBox.hidden = false;
+      // The keys read before Esc are in the address: they lead back there.
+      resumeButton.hidden = !location.hash.startsWith(KEYS_IN_ADDRESS);
+      showHelp(false);
       statusLine.textContent = "";
       viewLine.textContent = "";
+      canvas.setAttribute("aria-label", "The program has ended");
       setState("ended");
       restartButton.focus();
     },
@@ -436,9 +462,10 @@ function wake() {
 }
 
 // Hands a key to the program, which says what it is: "" for one that is not
-// the program's, "program", or "depth" or "light" for the keys that switch
-// what is shown (F2 and F3, as in the window and the terminal).
-function pressKey(code, key, held) {
+// the program's, "program", "depth" or "light" for the keys that switch
+// what is shown (F2 and F3, as in the window and the terminal), "help" for
+// F1 and ?, "escape" for Esc on the keyboard (host/web/page_keys.h).
+function pressKey(code, key, held, button = false) {
   const module = program();
   if (!module) return "";
   // The names go through the module's room for them: ccall, called while
@@ -446,7 +473,7 @@ function pressKey(code, key, held) {
   const room = module._shadowcube_name_room();
   module.stringToUTF8(code, module._shadowcube_key_code(), room);
   module.stringToUTF8(key, module._shadowcube_key_key(), room);
-  const what = module.UTF8ToString(module._shadowcube_key_down(held ? 1 : 0));
+  const what = module.UTF8ToString(module._shadowcube_key_down(held ? 1 : 0, button ? 1 : 0));
   if (what === "program") wake();
   return what;
 }
@@ -481,17 +508,26 @@ document.addEventListener("keydown", (event) => {
   // Enter to the focused "Start again").
   const what = pressKey(event.code, event.key, event.ctrlKey || event.altKey || event.metaKey);
   if (!what) return;
-  // Arrows, Page Up/Down and Space would scroll the page.
+  // Esc closes the help; otherwise it stays the browser's.
+  if (what === "escape") {
+    if (helpBox.hidden) return;
+    event.preventDefault();
+    showHelp(false);
+    return;
+  }
+  // Arrows, Page Up/Down and Space would scroll the page; F1 would open the
+  // browser's help.
   event.preventDefault();
-  if (event.repeat) return;
-  if (what === "inspect") setInspecting(!inspector.on);
-  else if (what !== "program") switchTo(what);
+  if (event.repeat || what === "program") return;
+  if (what === "help") showHelp(helpBox.hidden);
+  else if (what === "inspect") setInspecting(!inspector.on);
+  else switchTo(what);
 });
 
 // Gestures on the canvas, as the window has them: a drag turns the figure
-// under the hand, two fingers pinching apart or together come nearer or go
-// farther, the wheel comes nearer or goes farther and with Ctrl changes the
-// focal length, by the same rules as in the window: the program makes the
+// under the hand, two fingers pinching apart or together and the wheel (a
+// touchpad's pinch comes as Ctrl+wheel) zoom by the focal length, and
+// Shift+wheel comes nearer or goes farther, by the same rules as in the window: the program makes the
 // steps (host/window/pointer_steps.h) out of the motion the page measures.
 // It counts motion in whole units, as the window's pixels are; the page's
 // are 1/256 CSS pixel, each position rounded to them, so that the steps do
@@ -574,7 +610,10 @@ canvas.addEventListener("wheel", (event) => {
   const module = program();
   if (!module) return;
   event.preventDefault();
-  module._shadowcube_wheel(-event.deltaY / (WHEEL_NOTCH[event.deltaMode] ?? 1), event.ctrlKey ? 1 : 0);
+  // Shift+wheel moves nearer and farther; browsers make it a sideways
+  // scroll, where away from the user is to the left.
+  const delta = event.shiftKey && event.deltaY === 0 ? event.deltaX : event.deltaY;
+  module._shadowcube_wheel(-delta / (WHEEL_NOTCH[event.deltaMode] ?? 1), event.shiftKey ? 1 : 0);
   wake();
 }, { passive: false });
 
@@ -585,8 +624,9 @@ touchScreen.addEventListener("change", () => {
 
 // A button names its key as a KeyboardEvent's key does.
 for (const button of keyButtons) {
-  button.addEventListener("click", () => pressKey("", button.dataset.key, false));
+  button.addEventListener("click", () => pressKey("", button.dataset.key, false, true));
 }
+helpButton.addEventListener("click", () => showHelp(helpBox.hidden));
 for (const button of shownButtons) {
   button.addEventListener("click", () => switchTo(button.dataset.shown));
 }
@@ -602,6 +642,12 @@ restartButton.addEventListener("click", () => {
   // A fresh start: the starting view, and an address without keys.
   history.replaceState(history.state, "", location.pathname + location.search);
   start();
+  canvas.focus();
+});
+// The keys the address holds again: the view at the end.
+resumeButton.addEventListener("click", () => {
+  start();
+  canvas.focus();
 });
 // An address with other keys typed or pasted over this one: those keys,
 // from a fresh start. (replaceState above and in showKeysInAddress does

@@ -1,10 +1,11 @@
 // A small static file server for trying the page and for the browser tests:
-// it serves one folder (the web build tree) on 127.0.0.1 only. The page's
+// it serves one folder (the page as the web build makes it, build/web/page,
+// and nothing of the build tree around it) on 127.0.0.1 only. The page's
 // own files (.html, .js, .wasm) go compressed, with Brotli or gzip, to a
 // browser that accepts it; each is compressed once and kept until the file
 // changes.
 //
-//   node web/serve.mjs [FOLDER] [PORT]     (defaults: build/web, 8000)
+//   node web/serve.mjs [FOLDER] [PORT]     (defaults: build/web/page, 8000)
 //
 // Port 0 picks a free port. The first line on stdout is the page's address.
 
@@ -155,7 +156,7 @@ export async function serveFolder(root, port = 0) {
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const here = path.dirname(fileURLToPath(import.meta.url));
-  const root = process.argv[2] ?? path.join(here, "..", "build", "web");
+  const root = process.argv[2] ?? path.join(here, "..", "build", "web", "page");
   const port = Number(process.argv[3] ?? 8000);
   if (!Number.isInteger(port) || port < 0 || port > 65535) {
     console.error(`serve: bad port '${process.argv[3]}' (must be 0 to 65535)`);

@@ -37,7 +37,7 @@ bool GifWriter::Open(const std::string& Path, int DelayMs, std::string& Error, L
   if (!Gif_) return GiveUp(GifError, Error);
   EGifSetGifVersion(Gif_, true);
   Views_ = 0;
-  PendingFrom_ = 0;
+  PendingStart_ = 0;
   return true;
 }
 
@@ -50,8 +50,11 @@ int GifWriter::Output(GifFileType* Gif, const std::uint8_t* Bytes, int Length) {
   return static_cast<int>(Written);
 }
 
-std::uint64_t GifWriter::StartOf(std::uint64_t N) const {
-  return (N * static_cast<std::uint64_t>(DelayMs_) + 5) / 10;
+std::uint64_t GifWriter::NextStart(std::uint64_t AtMs) const {
+  if (DelayMs_ > 0) return (Views_ * static_cast<std::uint64_t>(DelayMs_) + 5) / 10;
+  constexpr std::uint64_t kShortest = kGifDelayMinMs / 10;
+  const std::uint64_t At = (AtMs + 5) / 10;
+  return At > PendingStart_ + kShortest ? At : PendingStart_ + kShortest;
 }
 
 // The screen with its colour table, then the loop: the NETSCAPE2.0
@@ -71,7 +74,7 @@ bool GifWriter::Start(std::string& Error) {
   return true;
 }
 
-bool GifWriter::Add(const Frame& F, std::string& Error) {
+bool GifWriter::Add(const Frame& F, std::string& Error, std::uint64_t AtMs) {
   if (!Gif_) return GiveUp(E_GIF_ERR_NOT_WRITEABLE, Error);
   if (Views_ == 0) {
     std::memcpy(Table_, F.Palette, sizeof Table_);
@@ -80,17 +83,19 @@ bool GifWriter::Add(const Frame& F, std::string& Error) {
              std::memcmp(Palette_, F.Palette, sizeof Palette_) == 0) {
     ++Views_;  // the pending frame lasts one view longer
     return true;
-  } else if (!PutPending(Error)) {
-    return false;
+  } else {
+    const std::uint64_t Start = NextStart(AtMs);
+    if (!PutPending(Start, Error)) return false;
+    PendingStart_ = Start;
   }
   std::memcpy(Pixels_, F.Pixels, sizeof Pixels_);
   std::memcpy(Palette_, F.Palette, sizeof Palette_);
-  PendingFrom_ = Views_++;
+  ++Views_;
   return true;
 }
 
-bool GifWriter::PutPending(std::string& Error) {
-  for (std::uint64_t Left = StartOf(Views_) - StartOf(PendingFrom_); Left > 0;) {
+bool GifWriter::PutPending(std::uint64_t End, std::string& Error) {
+  for (std::uint64_t Left = End - PendingStart_; Left > 0;) {
     const std::uint64_t Now = Left < kLongestFrame ? Left : kLongestFrame;
     if (!PutFrame(static_cast<std::uint16_t>(Now), Error)) return false;
     Left -= Now;
@@ -128,10 +133,10 @@ bool GifWriter::PutFrame(std::uint16_t Hundredths, std::string& Error) {
   return true;
 }
 
-bool GifWriter::Finish(std::string& Error) {
+bool GifWriter::Finish(std::string& Error, std::uint64_t AtMs) {
   if (!Gif_) return GiveUp(E_GIF_ERR_NOT_WRITEABLE, Error);
   if (Views_ == 0 && !Start(Error)) return false;
-  if (Views_ > 0 && !PutPending(Error)) return false;
+  if (Views_ > 0 && !PutPending(NextStart(AtMs), Error)) return false;
   // Writes the trailer and frees the handle, whatever it returns.
   int GifError = 0;
   const int Closed = EGifCloseFile(Gif_, &GifError);

@@ -10,6 +10,11 @@
 // roundings never add up however long the run: the frame from view A up to
 // view B lasts round(B * DelayMs / 10) - round(A * DelayMs / 10)
 // hundredths.
+//
+// In real time (a DelayMs of 0: F9's recordings) each view starts when it
+// is added, at a time the caller gives from the first view, and lasts until
+// the next different one, rounded the same way; a frame lasts at least the
+// shortest delay GIF viewers keep (kGifDelayMinMs).
 #pragma once
 
 #include <cstdint>
@@ -29,9 +34,9 @@ class GifWriter {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // Starts a GIF for Path whose views last DelayMs each, links at Path
-  // followed as Links says (output_file.h). On failure returns false with
-  // a one-line message naming the path.
+  // Starts a GIF for Path whose views last DelayMs each (0: in real
+  // time), links at Path followed as Links says (output_file.h). On
+  // failure returns false with a one-line message naming the path.
   bool Open(const std::string& Path, int DelayMs, std::string& Error,
             LinkRule Links = LinkRule::AsOpenFollows);
   bool IsOpen() const { return File_.IsOpen(); }
@@ -39,29 +44,33 @@ class GifWriter {
   // The views added since Open.
   std::uint64_t Views() const { return Views_; }
 
-  // The next view. On a write error the GIF is given up (nothing appears at
-  // the path) and false comes back with the message.
-  bool Add(const Frame& F, std::string& Error);
-  // Writes the last frame and the end of the file and puts it in place.
-  bool Finish(std::string& Error);
+  // The next view, in real time shown AtMs after the first. On a write
+  // error the GIF is given up (nothing appears at the path) and false
+  // comes back with the message.
+  bool Add(const Frame& F, std::string& Error, std::uint64_t AtMs = 0);
+  // Writes the last frame (in real time lasting until AtMs) and the end of
+  // the file and puts it in place.
+  bool Finish(std::string& Error, std::uint64_t AtMs = 0);
   // Gives the GIF up: the path stays as it was.
   void Discard();
 
  private:
   bool Start(std::string& Error);
-  bool PutPending(std::string& Error);
+  // Writes the pending frame, lasting until the hundredth End.
+  bool PutPending(std::uint64_t End, std::string& Error);
   bool PutFrame(std::uint16_t Hundredths, std::string& Error);
   bool GiveUp(int GifError, std::string& Error);
   static int Output(GifFileType* Gif, const std::uint8_t* Bytes, int Length);
-  // The hundredth of a second, from the start, at which view N begins.
-  std::uint64_t StartOf(std::uint64_t N) const;
+  // The hundredth of a second, from the start, at which the next view
+  // begins: view Views_ of a fixed delay, or one shown at AtMs.
+  std::uint64_t NextStart(std::uint64_t AtMs) const;
 
   int DelayMs_ = kGifDelayDefaultMs;
   OutputFile File_;
   GifFileType* Gif_ = nullptr;
   int WriteErrno_ = 0;  // why the last write failed
   std::uint64_t Views_ = 0;
-  std::uint64_t PendingFrom_ = 0;  // the first view of the pending frame
+  std::uint64_t PendingStart_ = 0;  // the hundredth the pending frame begins at
   // The screen's colour table (the first view's palette), and the last
   // view, not yet written because its run may go on.
   std::uint8_t Table_[256][3] = {};

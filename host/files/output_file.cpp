@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -293,6 +294,12 @@ bool OutputFile::Open(const std::string& Path, std::string& Error, LinkRule Link
   Discard();
   Path_ = Path;
   Links_ = Links;
+  if (Path == kStandardOutputName) {
+    ToStandardOutput_ = true;
+    Stream_ = std::tmpfile();
+    if (!Stream_) return Fail(errno, Error);
+    return true;
+  }
   if (!OpenTarget(Path, Links, Target_, Error)) {
     const int Why = errno;
     Discard();
@@ -324,6 +331,7 @@ bool OutputFile::Open(const std::string& Path, std::string& Error, LinkRule Link
 
 bool OutputFile::Commit(std::string& Error) {
   if (!Stream_) return Fail(0, Error);
+  if (ToStandardOutput_) return CopyOut(Error);
   const int Dir = Target_.Dir;
   // Kept open past the stream, for the link.
   UniqueFd Fd(dup(fileno(Stream_)));
@@ -399,12 +407,35 @@ bool OutputFile::Retarget(int Fd, std::string& Error) {
   return true;
 }
 
-bool OutputFile::Fail(int Errno, std::string& Error) {
-  const std::string Why = !Errno             ? "write failed"
-                          : Target_.Dir >= 0 ? WhyNotIn(Target_.Dir, Errno)
-                                             : SystemError(Errno);
+// The whole file, from its temporary, to standard output.
+bool OutputFile::CopyOut(std::string& Error) {
+  if (std::fflush(Stream_) != 0 || std::ferror(Stream_)) return Fail(errno ? errno : EIO, Error);
+  const int Fd = fileno(Stream_);
+  if (lseek(Fd, 0, SEEK_SET) != 0) return Fail(errno, Error);
+  char Buffer[65536];
+  for (;;) {
+    const ssize_t Got = read(Fd, Buffer, sizeof Buffer);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) return Fail(errno, Error);
+    if (Got == 0) break;
+    for (ssize_t Done = 0; Done < Got;) {
+      const ssize_t Put = write(STDOUT_FILENO, Buffer + Done, static_cast<std::size_t>(Got - Done));
+      if (Put < 0 && errno == EINTR) continue;
+      if (Put < 0) return Fail(errno, Error);
+      Done += Put;
+    }
+  }
   Discard();
-  Error = CannotWrite(Path_, Why);
+  return true;
+}
+
+bool OutputFile::Fail(int Errno, std::string& Error) {
+  const bool Out = ToStandardOutput_;
+  const std::string Why = !Errno                     ? "write failed"
+                          : !Out && Target_.Dir >= 0 ? WhyNotIn(Target_.Dir, Errno)
+                                                     : SystemError(Errno);
+  Discard();
+  Error = Out ? "cannot write to standard output: " + Why : CannotWrite(Path_, Why);
   errno = Errno;
   return false;
 }
@@ -412,6 +443,10 @@ bool OutputFile::Fail(int Errno, std::string& Error) {
 void OutputFile::Discard() {
   if (Stream_) std::fclose(Stream_);
   Stream_ = nullptr;
+  if (ToStandardOutput_) {
+    ToStandardOutput_ = false;
+    return;
+  }
   if (Target_.Dir >= 0) {
     if (!Temp_.empty()) unlinkat(Target_.Dir, Temp_.c_str(), 0);
     close(Target_.Dir);
@@ -420,9 +455,30 @@ void OutputFile::Discard() {
   Temp_.clear();
 }
 
+bool CheckFileFormat(const std::string& Path, const char* Option, const char* Extension,
+                     const char* Format, std::string& Error) {
+  const std::string Name =
+      Path.substr(Path.rfind('/') == std::string::npos ? 0 : Path.rfind('/') + 1);
+  const auto Dot = Name.rfind('.');
+  // No extension (a leading dot is a hidden file's, not one).
+  if (Dot == std::string::npos || Dot == 0) return true;
+  std::string Given = Name.substr(Dot);
+  for (char& c : Given) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (Given == Extension) return true;
+  Error = std::string(Option) + " writes " + Format + ": " + Quote(Path) +
+          " names another format (give a name ending in " + Extension +
+          ", or - for standard output)";
+  return false;
+}
+
 bool CheckWritableFile(const std::string& Path, std::string& Error, LinkRule Links) {
   if (Path.empty()) {
     Error = "empty output file name";
+    return false;
+  }
+  if (Path == kStandardOutputName) {
+    if (!isatty(STDOUT_FILENO)) return true;
+    Error = "standard output is a terminal: send the file to a pipe or into a file (> FILE)";
     return false;
   }
   Target T;

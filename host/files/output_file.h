@@ -22,6 +22,10 @@
 //   link stays. With LinkRule::Never (frames, the window's F12 and F9
 //   files) a link at the name is never followed: the new file takes the
 //   name and the link goes.
+// - Standard output: the name "-" (kStandardOutputName) is standard output,
+//   where the file goes whole too: it is made in a temporary file without a
+//   name and copied out when complete, so that a reader never gets part of
+//   one. A terminal is refused: a picture is no text to show there.
 #pragma once
 
 #include <sys/stat.h>
@@ -34,6 +38,8 @@
 // makes the name without replacing anything, so that two processes never
 // get one name (the window's F12 and F9 files).
 enum class LinkRule { AsOpenFollows, Never, NewName };
+
+inline constexpr char kStandardOutputName[] = "-";
 
 class OutputFile {
  public:
@@ -76,18 +82,28 @@ class OutputFile {
  private:
   // Where the file appeared since Open: Target_ becomes what is there now.
   bool Retarget(int Fd, std::string& Error);
+  bool CopyOut(std::string& Error);
 
   std::string Path_;  // as the user gave it, for messages
   LinkRule Links_ = LinkRule::AsOpenFollows;
   Target Target_;
   std::string Temp_;  // a named temporary's name in the folder, if one is used
   std::FILE* Stream_ = nullptr;
+  bool ToStandardOutput_ = false;  // copied to standard output at Commit
 };
+
+// Checks that Path names a file of the format written, by its extension
+// (case aside: ".png" for "PNG"): another extension is refused, with a
+// message naming the option and the format; a name without one, and "-",
+// are taken.
+bool CheckFileFormat(const std::string& Path, const char* Option, const char* Extension,
+                     const char* Format, std::string& Error);
 
 // Checks at start what can be known before anything is written to Path:
 // the length of the path and of its names, the folder (there, a folder,
 // taking new files), an existing target (a regular file that opens for
-// writing and can be replaced in its folder). Removes the stale
+// writing and can be replaced in its folder); for "-", that standard
+// output is no terminal. Removes the stale
 // temporaries of dead processes from the folder. Creates nothing that stays.
 bool CheckWritableFile(const std::string& Path, std::string& Error,
                        LinkRule Links = LinkRule::AsOpenFollows);

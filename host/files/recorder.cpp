@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -44,10 +46,17 @@ std::optional<FileNews> FileRequests::Serve(FileRequest R, const Frame& OnScreen
   return Recording_.IsOpen() ? StopRecording() : StartRecording(OnScreen);
 }
 
+std::uint64_t FileRequests::NowMs() const {
+  using namespace std::chrono;
+  if (Now_) return Now_();
+  return static_cast<std::uint64_t>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
 // The recording takes each view as it is shown.
 std::optional<FileNews> FileRequests::Shown(const Frame& F) {
   std::string Error;
-  if (!Recording_.IsOpen() || Recording_.Add(F, Error)) return std::nullopt;
+  if (!Recording_.IsOpen() || Recording_.Add(F, Error, NowMs() - StartMs_)) return std::nullopt;
   Say(Error);
   return News("recording failed");
 }
@@ -102,15 +111,16 @@ FileNews FileRequests::StartRecording(const Frame& F) {
       kRecordingFiles, "recording",
       [&](const std::string& N, std::string& E) {
         const auto First = std::make_unique<GifWriter>();  // off the stack: it holds a view
-        return First->Open(N, DelayMs_, E, LinkRule::NewName) && First->Add(F, E) &&
-               First->Finish(E);
+        return First->Open(N, DelayMs_, E, LinkRule::NewName) && First->Add(F, E, 0) &&
+               First->Finish(E, 0);
       },
       Error);
   struct stat Reserved {};
   if (!Name.empty() && lstat(Name.c_str(), &Reserved) == 0 &&
-      Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) && Recording_.Add(F, Error)) {
+      Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) && Recording_.Add(F, Error, 0)) {
     ReservedDev_ = Reserved.st_dev;
     ReservedIno_ = Reserved.st_ino;
+    StartMs_ = NowMs();
     PrintPath("recording ", Name);
     return News("");
   }
@@ -128,7 +138,7 @@ void FileRequests::RemoveReserved(const std::string& Name, std::uint64_t Dev, st
 FileNews FileRequests::StopRecording() {
   const std::string Name = Recording_.Path();
   std::string Error;
-  if (!Recording_.Finish(Error)) {
+  if (!Recording_.Finish(Error, NowMs() - StartMs_)) {
     // Nothing of it: not the first view that kept its name either.
     RemoveReserved(Name, ReservedDev_, ReservedIno_);
     Say(Error);
@@ -138,8 +148,10 @@ FileNews FileRequests::StopRecording() {
   return FileNews{"", "wrote " + Name};
 }
 
-bool RecordFrame(const Frame& F, int Key, void* Context) {
-  auto& R = *static_cast<Recorder*>(Context);
+namespace {
+
+// Every file of the view but the screenshot.
+bool KeepView(Recorder& R, const Frame& F) {
   if (!R.FramesDir.empty() &&
       !WriteFramePng(SeriesName(R.FramesDir, kFrameFiles, R.Views, R.FrameDigits), F, R.Error))
     return false;
@@ -150,6 +162,22 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
       !WriteBufferImageFiles(R.BufferImagesDir, R.Views, R.FrameDigits, F, R.Aspect, R.Error))
     return false;
   if (R.Gif.IsOpen() && !R.Gif.Add(F, R.Error)) return false;
+  if (R.Distinct) {
+    std::memcpy(R.LastPixels, F.Pixels, sizeof R.LastPixels);
+    std::memcpy(R.LastPalette, F.Palette, sizeof R.LastPalette);
+  }
+  ++R.Views;
+  return true;
+}
+
+}  // namespace
+
+bool RecordFrame(const Frame& F, int Key, void* Context) {
+  auto& R = *static_cast<Recorder*>(Context);
+  const bool Repeat = R.Distinct && R.Views > 0 &&
+                      std::memcmp(R.LastPixels, F.Pixels, sizeof R.LastPixels) == 0 &&
+                      std::memcmp(R.LastPalette, F.Palette, sizeof R.LastPalette) == 0;
+  if (!Repeat && !KeepView(R, F)) return false;
   // The screenshot is the view on screen when Esc is read; Ctrl-C, SIGTERM
   // and SIGHUP read as Esc too. Its name may be a link, followed as a plain
   // open would.
@@ -164,7 +192,7 @@ bool RecordFrame(const Frame& F, int Key, void* Context) {
     PrintToStandardOutput(R.InspectJson ? HistoryJson(History, F.Palette)
                                         : HistoryText(History, F.Palette));
   }
-  R.Report.Step(++R.Views);
+  R.Report.Step(++R.Seen);
   return true;
 }
 

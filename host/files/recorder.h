@@ -15,6 +15,7 @@
 #include "host/files/progress.h"
 #include "host/show/pixel_aspect.h"
 #include "pc/console.h"
+#include "pc/screen_size.h"
 
 // The console's file keeper (pc/console.h): F12 writes the view on screen
 // as shadowcube-NNNN.png, F9 records the views from the one on screen into
@@ -23,12 +24,17 @@
 // output (absolute) once written. A name is taken only where it is free at
 // that moment (O_EXCL's rule): two programs in one folder never get one
 // name, the second takes the next. A recording takes its name at once,
-// with a GIF of its first view, replaced by the whole recording at the end. A file that cannot be
-// written is said on standard error and in the news; the run goes on.
+// with a GIF of its first view, replaced by the whole recording at the
+// end. A file that cannot be written is said on standard error and in the
+// news; the run goes on. A recording is in real time, each view lasting
+// until the next one was shown, unless a delay is set.
 class FileRequests final : public FileKeeper {
  public:
+  // Milliseconds from some fixed point: the steady clock's, or a test's.
+  using Clock = std::uint64_t (*)();
   // Each view of a recording lasts DelayMs.
   void SetDelay(int DelayMs) { DelayMs_ = DelayMs; }
+  void SetClock(Clock Now) { Now_ = Now; }
   std::optional<FileNews> Serve(FileRequest R, const Frame& OnScreen) override;
   std::optional<FileNews> Shown(const Frame& F) override;
   // The end of the run: a recording is kept as it stands.
@@ -42,8 +48,12 @@ class FileRequests final : public FileKeeper {
   // Removes Name if it is still the file of device Dev and inode Ino.
   static void RemoveReserved(const std::string& Name, std::uint64_t Dev, std::uint64_t Ino);
 
-  int DelayMs_ = kGifDelayDefaultMs;
-  GifWriter Recording_;  // open while F9 records
+  std::uint64_t NowMs() const;
+
+  int DelayMs_ = 0;            // 0: real time
+  Clock Now_ = nullptr;        // null: the steady clock
+  std::uint64_t StartMs_ = 0;  // the recording's first view
+  GifWriter Recording_;        // open while F9 records
   // The file that holds the recording's name meanwhile (its first view).
   std::uint64_t ReservedDev_ = 0, ReservedIno_ = 0;
 };
@@ -61,9 +71,16 @@ struct Recorder {
   PixelAspect Aspect = PixelAspect::Vga;  // the shape the light buffer's picture is drawn for
   GifWriter Gif;                          // not open: no GIF
   Progress Report;                        // not started: no report
-  std::uint64_t Views = 0;                // views seen so far
-  std::string Error;                      // the first write error, if any
-  FileRequests Requests;                  // F12 and F9, with their own errors
+  // --distinct: a view like the one before it goes into no file (but the
+  // screenshot); files are numbered by the views kept.
+  bool Distinct = false;
+  std::uint64_t Views = 0;  // views kept so far
+  std::uint64_t Seen = 0;   // views seen so far
+  std::string Error;        // the first write error, if any
+  FileRequests Requests;    // F12 and F9, with their own errors
+  // The last view kept, for --distinct.
+  std::uint8_t LastPixels[kScreenPixels] = {};
+  std::uint8_t LastPalette[256][3] = {};
 };
 
 // The frame observer for SetFrameObserver; Context is a Recorder.

@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr FileSeries kStepList{"steps", ".txt"};
+
 // Statics: a picture and a light buffer are more than the stack should carry.
 std::uint8_t Picture[kScreenPixels];
 std::uint16_t Cells[kLightCells];

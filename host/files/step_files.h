@@ -14,7 +14,6 @@
 
 inline constexpr FileSeries kStepFiles{"step-", ".png"};
 inline constexpr FileSeries kLightStepFiles{"light-step-", ".png"};
-inline constexpr FileSeries kStepList{"steps", ".txt"};
 
 // Refuses a folder that already holds step-*.png, light-step-*.png or
 // steps.txt, as --frames refuses one that holds frames.

@@ -52,14 +52,15 @@ void PointerSteps::Drag(int Dx, int Dy, int PictureW) {
 void PointerSteps::Pinch(int Change, int PictureW) {
   if (PictureW <= 0) return;
   Spread_ += static_cast<long long>(Change) * kStepsPerPictureWidth;
-  Take(Spread_, PictureW, ViewKey::Up, ViewKey::Down);
+  Take(Spread_, PictureW, ViewKey::Plus, ViewKey::Minus);
 }
 
 void PointerSteps::EndDrag() { DragX_ = DragY_ = Spread_ = 0; }
 
-void PointerSteps::Wheel(double Notches, bool Ctrl) {
+void PointerSteps::Wheel(double Notches, WheelMeans Means) {
   if (!std::isfinite(Notches)) return;
-  double& Rest = Ctrl ? Focal_ : Nearer_;
+  const bool Focal = Means == WheelMeans::Focal;
+  double& Rest = Focal ? Focal_ : Nearer_;
   Rest += Notches;
   // Ten tenths of a notch add up to a hair below one in binary: a
   // millionth of a notch is close enough.
@@ -68,8 +69,8 @@ void PointerSteps::Wheel(double Notches, bool Ctrl) {
   // A wheel turns a few notches an event; the bound keeps the conversion
   // defined whatever an event says.
   const long long Count = static_cast<long long>(std::fmin(std::fabs(Steps), 1e9));
-  if (Steps > 0) Add(Ctrl ? ViewKey::Plus : ViewKey::Up, Count);
-  if (Steps < 0) Add(Ctrl ? ViewKey::Minus : ViewKey::Down, Count);
+  if (Steps > 0) Add(Focal ? ViewKey::Plus : ViewKey::Up, Count);
+  if (Steps < 0) Add(Focal ? ViewKey::Minus : ViewKey::Down, Count);
 }
 
 void PointerSteps::Pop() {

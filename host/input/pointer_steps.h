@@ -7,11 +7,14 @@
 //   Up or Page Down, one step for each 1/36 of the picture's width the
 //   pointer travels (a drag across the picture is a full turn of 10-degree
 //   steps);
-// - two fingers moving apart come nearer (Up), together go farther (Down),
-//   one step for each 1/36 of the picture's width by which the distance
-//   between them changes;
-// - the wheel moves nearer (turned away from the user: Up) or farther
-//   (Down), one step a notch; with Ctrl it changes the focal length (+, -).
+// - two fingers moving apart zoom in, a longer focal length (+), together
+//   zoom out (-), one step for each 1/36 of the picture's width by which the
+//   distance between them changes;
+// - the wheel zooms too, one step a notch: turned away from the user a
+//   longer focal length (+), toward the user a shorter one (-). The focal
+//   length is the clean zoom: the figure grows and shrinks whole, where
+//   moving nearer lets the near limit cut it open. With Shift the wheel
+//   moves nearer (away: Up) or farther (toward: Down) instead.
 //
 // Motion short of a step is kept for the next motion, so slow drags and the
 // fine fractions of high-resolution wheels and touchpads add up; a step is
@@ -26,6 +29,11 @@
 #include "pc/keyboard_buffer.h"
 
 enum class ViewKey : std::uint8_t { Left, Right, PageUp, PageDown, Up, Down, Plus, Minus };
+
+// What a turn of the wheel changes: the focal length (the plain wheel, and
+// Ctrl+wheel, which is also how browsers give a touchpad's pinch), or the
+// distance (Shift+wheel).
+enum class WheelMeans : std::uint8_t { Focal, Distance };
 
 // The key codes a view key gives the program: 0 and the scan code, or the
 // character.
@@ -52,7 +60,7 @@ class PointerSteps {
   void EndDrag();
   // The wheel turned by Notches, positive away from the user; fractions
   // come from high-resolution wheels and touchpads.
-  void Wheel(double Notches, bool Ctrl);
+  void Wheel(double Notches, WheelMeans Means);
 
   bool Empty() const { return Runs_.empty(); }
   // The oldest step not yet taken; only when not Empty().

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "host/process/exit_signals.h"
 #include "host/text/quote.h"
@@ -19,6 +20,9 @@ namespace {
 
 bool OutputClosedAtStart = false;
 bool OutputFailed = false;
+bool OutputCarriesFile = false;
+bool OutputIsScreen = false;
+std::string Held;  // printed while the screen had standard output
 
 // Once an ending signal has come, a write may take this much longer.
 constexpr int kGiveUpMs = 1000;
@@ -100,6 +104,14 @@ void PrepareStandardStreams() {
 }
 
 bool PrintToStandardOutput(std::string_view Text) {
+  if (OutputIsScreen) {
+    Held += Text;
+    return true;
+  }
+  if (OutputCarriesFile) {
+    WriteGivingWay(STDERR_FILENO, Text);
+    return true;
+  }
   if (OutputFailed) return false;
   int Error = 0;
   if (OutputClosedAtStart)
@@ -116,3 +128,13 @@ bool PrintToStandardOutput(std::string_view Text) {
 }
 
 bool StandardOutputFailed() { return OutputFailed; }
+
+void GiveStandardOutputToFile() { OutputCarriesFile = true; }
+
+void LendStandardOutputToScreen(bool Lent) {
+  OutputIsScreen = Lent;
+  if (Lent || Held.empty()) return;
+  const std::string Text = std::move(Held);
+  Held.clear();
+  PrintToStandardOutput(Text);
+}

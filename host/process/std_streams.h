@@ -30,3 +30,14 @@ bool WriteGivingWay(int Fd, std::string_view Bytes);
 // The program's one line on standard error: "shadowcube: " and Message,
 // written as WriteGivingWay writes.
 void SayError(std::string_view Message);
+// Standard output carries a file (--screenshot -, --gif -): from now on
+// what the program would print there (the paths of F12's and F9's files)
+// goes to standard error, so that the file stays whole.
+void GiveStandardOutputToFile();
+
+// While the terminal back end draws on standard output, what would be
+// printed there (the paths of F12's and F9's files, which the line under
+// the picture names, an --inspect history) is held, and printed once the
+// terminal has its screen back: it would land in the picture, and go with
+// it.
+void LendStandardOutputToScreen(bool Lent);

@@ -12,7 +12,8 @@ const char kUsage[] =
     "Usage: shadowcube [options]\n"
     "Renders a cube pierced by an octahedron, a pyramid and a floor with cast shadows, and\n"
     "lets you orbit and zoom the view: in a desktop window, in this terminal, or headless\n"
-    "into PNG and GIF files. The window's title says where the viewer is.\n"
+    "into PNG and GIF files. F1 shows the keys; the window's title, or the line under the\n"
+    "picture, says where the viewer is.\n"
     "\n"
     "Options:\n"
     "  --window            show the picture in a desktop window (the default with a display)\n"
@@ -28,10 +29,17 @@ const char kUsage[] =
     "                      the light buffer as DIR/light.png: 16-bit greyscale, each\n"
     "                      cell's code as it is (a folder that holds depth-*.png or\n"
     "                      light*.png files already is refused)\n"
-    "  --buffer-images DIR write the buffers as F2 and F3 show them: DIR/depth-image-0000.png,\n"
-    "                      ... and DIR/light-image.png (refused likewise)\n"
-    "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE\n"
-    "  --gif FILE          write every view into FILE, an animated GIF that loops\n"
+    "  --buffer-images DIR\n"
+    "                      write the buffers as F2 and F3 show them:\n"
+    "                      DIR/depth-image-0000.png, ... and DIR/light-image.png (refused\n"
+    "                      likewise)\n"
+    "  --distinct          keep one view of each run of identical views in --frames,\n"
+    "                      --buffers, --buffer-images and --gif (a key without a character\n"
+    "                      gives two codes, and so two views, the second like the first)\n"
+    "  --screenshot FILE   write the last view (the one shown when Esc is read) as FILE, a\n"
+    "                      PNG; - writes it to standard output (not to a terminal)\n"
+    "  --gif FILE          write every view into FILE, an animated GIF that loops; - writes\n"
+    "                      it to standard output (not to a terminal)\n"
     "  --inspect X,Y       print the history of pixel X,Y (0..319, 0..199) of the last view:\n"
     "                      what stood there, every polygon whose scan reached it with its\n"
     "                      depth test and shading, and the final value (docs/inspector.md)\n"
@@ -42,8 +50,8 @@ const char kUsage[] =
     "                      last is the view), DIR/light-step-0000.png, ... the light buffer\n"
     "                      after each polygon of the light pass, and DIR/steps.txt naming\n"
     "                      them (a folder that holds such files already is refused)\n"
-    "  --gif-delay MS      how long each view lasts in a GIF (--gif, F9), 20..10000 ms\n"
-    "                      (default 100)\n"
+    "  --gif-delay MS      how long each view lasts in a GIF, 20..10000 ms (default 100 for\n"
+    "                      --gif; F9 records in real time unless it is given)\n"
     "  --aspect vga|square  pixel shape in the window and the terminal (and of the light\n"
     "                      buffer's square in --buffer-images): VGA's 4:3 screen (default)\n"
     "                      or square pixels\n"
@@ -54,6 +62,11 @@ const char kUsage[] =
     "  --terminal-graphics sixel|blocks\n"
     "                      a sixel image or half blocks in the terminal (default: sixel\n"
     "                      when the terminal says it shows them)\n"
+    "  --dither none|ordered\n"
+    "                      the half blocks in 256 or 16 colours: each the nearest colour\n"
+    "                      (none, the default for 256), or a fine pattern of the nearest\n"
+    "                      two where a colour lies between them (ordered, the default for\n"
+    "                      16)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "An option with a value may be given once, but --keys: its lists add up.\n"
@@ -62,34 +75,39 @@ const char kUsage[] =
     "  Left, Right         turn the viewer about the vertical axis by 10 degrees\n"
     "  Page Up, Page Down  move the viewer over the top by 10 degrees\n"
     "  Up, Down            move nearer, farther by 10 units\n"
-    "  +, -                focal length up, down by 10\n"
+    "  +, -                zoom: focal length up, down by 10\n"
     "  Enter               back to the starting view (the focal length stays)\n"
-    "  Esc                 quit\n"
+    "  Esc                 quit (while the help is shown: close it)\n"
+    "  F1, ?               the keys and gestures over the picture, and again hide them (in\n"
+    "                      the window, the terminal and the web page)\n"
     "\n"
-    "Window keys:\n"
-    "  F9                  start and stop recording shadowcube-NNNN.gif in the current folder\n"
-    "  F11, Alt+Enter      fullscreen on and off\n"
-    "  F12                 write the view as shadowcube-NNNN.png in the current folder\n"
+    "Window and terminal keys:\n"
     "  F2, F3              the depth buffer, the light buffer in place of the picture (near\n"
-    "                      white, far dark, never written black), named in the title; the\n"
-    "                      same key again shows the picture. In the terminal too, named on\n"
-    "                      the line under the picture\n"
-    "  F4                  inspect: a click marks a pixel with a cross, the title gives its\n"
-    "                      short story and standard output its history; [ and ] step\n"
-    "                      through the polygons; F4 again ends it. In the terminal too,\n"
-    "                      where a click marks the cell's pixel, and on the web page (Inspect)\n"
-    "  close button        quit, as Esc\n"
-    "  Ctrl-C              end the program as SIGINT does (status 130), as in a terminal\n"
-    "\n"
-    "Terminal keys:\n"
-    "  Ctrl-Z              stop the program, the terminal given back as it was; fg goes on\n"
+    "                      white, far dark, never written black), named in the title or on\n"
+    "                      the line under the picture; the same key again shows the picture\n"
+    "  F4                  inspect: a click marks a pixel with a cross, the title (the line\n"
+    "                      under the picture) gives its short story and, in the window,\n"
+    "                      standard output its history; [ and ] step through the polygons;\n"
+    "                      F4 again ends it. On the web page too (Inspect)\n"
+    "  F12                 write the view as shadowcube-NNNN.png in the current folder\n"
+    "  F9                  start and stop recording shadowcube-NNNN.gif in the current\n"
+    "                      folder, each view as long as it was shown (unless --gif-delay)\n"
     "  Ctrl-C              end the program as SIGINT does (status 130), the screenshot\n"
     "                      written as after Esc\n"
     "\n"
+    "Window keys:\n"
+    "  F11, Alt+Enter      fullscreen on and off\n"
+    "  close button        quit, as Esc\n"
+    "\n"
+    "Terminal keys:\n"
+    "  Ctrl-Z              stop the program, the terminal given back as it was; fg goes on\n"
+    "\n"
     "Pointer, in the window and the web page:\n"
     "  drag                turn the figure\n"
-    "  wheel, pinch        move nearer, farther\n"
-    "  Ctrl+wheel          focal length up, down\n"
+    "  wheel, Ctrl+wheel   zoom: focal length up, down (as + and -); on the web page a\n"
+    "                      pinch too\n"
+    "  Shift+wheel         move nearer, farther (as Up and Down); the near limit then cuts\n"
+    "                      into the figure, which the view in words says\n"
     "\n"
     "Environment:\n"
     "  DISPLAY, WAYLAND_DISPLAY\n"
@@ -142,7 +160,7 @@ bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
 }  // namespace
 
 BackendSettings SettingsOf(const Options& O) {
-  return BackendSettings{O.Aspect, O.Scale, O.Colours, O.Graphics};
+  return BackendSettings{O.Aspect, O.Scale, O.Colours, O.Graphics, O.Dither};
 }
 
 bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error) {
@@ -217,6 +235,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!Named(Out.BuffersDir, "a directory name")) return false;
     } else if (Arg == "--buffer-images") {
       if (!Named(Out.BufferImagesDir, "a directory name")) return false;
+    } else if (Arg == "--distinct") {
+      if (!Flag(Out.Distinct)) return false;
     } else if (Arg == "--screenshot") {
       if (!Named(Out.ScreenshotFile, "a file name")) return false;
     } else if (Arg == "--gif") {
@@ -263,6 +283,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
                 std::to_string(kGifDelayMinMs) + " to " + std::to_string(kGifDelayMaxMs) + ")";
         return false;
       }
+      Out.GifDelayGiven = true;
     } else if (Arg == "--colors") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (Value == "truecolor" || Value == "24bit") {
@@ -283,6 +304,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
         Out.Graphics = TerminalGraphics::Blocks;
       } else {
         Error = "bad --terminal-graphics " + Quote(Value) + " (use sixel or blocks)";
+        return false;
+      }
+    } else if (Arg == "--dither") {
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
+      if (Value == "none") {
+        Out.Dither = DitherChoice::None;
+      } else if (Value == "ordered") {
+        Out.Dither = DitherChoice::Ordered;
+      } else {
+        Error = "bad --dither " + Quote(Value) + " (use none or ordered)";
         return false;
       }
     } else {

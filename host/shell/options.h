@@ -22,11 +22,14 @@ struct Options {
   bool Inspect = false;  // --inspect X,Y
   int InspectX = 0, InspectY = 0;
   bool InspectJson = false;
-  int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF and F9's recordings
+  int GifDelayMs = kGifDelayDefaultMs;  // of one view, in the GIF (and F9's, when given)
+  bool GifDelayGiven = false;           // else F9 records in real time
+  bool Distinct = false;                // one view of each run of identical views
   PixelAspect Aspect = PixelAspect::Vga;
   int Scale = 0;  // 0: the largest that fits the desktop
   ColourChoice Colours = ColourChoice::Auto;
   TerminalGraphics Graphics = TerminalGraphics::Auto;
+  DitherChoice Dither = DitherChoice::Auto;
   bool Help = false;
   bool Version = false;
 };

@@ -96,14 +96,13 @@ bool OutputsApart(const Options& O, std::string& Error) {
   };
   for (const auto& [File, Option] :
        {std::pair{&O.ScreenshotFile, "--screenshot"}, {&O.GifFile, "--gif"}})
-    for (const Taken& T :
-         {Taken{&O.FramesDir, "--frames", kFrameFiles},
-          Taken{&O.BuffersDir, "--buffers", kDepthFiles},
-          Taken{&O.BuffersDir, "--buffers", kLightFiles},
-          Taken{&O.BufferImagesDir, "--buffer-images", kDepthImageFiles},
-          Taken{&O.BufferImagesDir, "--buffer-images", kLightImageFiles},
-          Taken{&O.StepsDir, "--steps", kStepFiles}, Taken{&O.StepsDir, "--steps", kLightStepFiles},
-          Taken{&O.StepsDir, "--steps", kStepList}})
+    for (const Taken& T : {Taken{&O.FramesDir, "--frames", kFrameFiles},
+                           Taken{&O.BuffersDir, "--buffers", kDepthFiles},
+                           Taken{&O.BuffersDir, "--buffers", kLightFiles},
+                           Taken{&O.BufferImagesDir, "--buffer-images", kDepthImageFiles},
+                           Taken{&O.BufferImagesDir, "--buffer-images", kLightImageFiles},
+                           Taken{&O.StepsDir, "--steps", kStepFiles},
+                           Taken{&O.StepsDir, "--steps", kLightStepFiles}})
       if (!File->empty() && !T.Dir->empty() && NamedInSeries(*File, *T.Dir, T.Series)) {
         Error = std::string(Option) + " " + Quote(*File) + " is a name that " + T.Option + " " +
                 Quote(*T.Dir) + " writes (" + std::string(T.Series.Prefix) + "*" +
@@ -118,9 +117,22 @@ bool OutputsApart(const Options& O, std::string& Error) {
 // writable, an existing file one the user may write), the folders hold no
 // files of another run and, when they are there already, take new files.
 bool CheckOutputs(const Options& O, std::string& Error) {
+  if (!O.ScreenshotFile.empty() &&
+      !CheckFileFormat(O.ScreenshotFile, "--screenshot", ".png", "PNG", Error))
+    return false;
+  if (!O.GifFile.empty() && !CheckFileFormat(O.GifFile, "--gif", ".gif", "GIF", Error))
+    return false;
+  if (O.ScreenshotFile == kStandardOutputName && O.GifFile == kStandardOutputName) {
+    Error = "--screenshot - and --gif - cannot both go to standard output";
+    return false;
+  }
   if (!OutputsApart(O, Error)) return false;
-  for (const std::string* File : {&O.ScreenshotFile, &O.GifFile})
-    if (!File->empty() && !CheckWritableFile(*File, Error)) return false;
+  for (const auto& [File, Option] :
+       {std::pair{&O.ScreenshotFile, "--screenshot -: "}, {&O.GifFile, "--gif -: "}})
+    if (!File->empty() && !CheckWritableFile(*File, Error)) {
+      if (*File == kStandardOutputName) Error = Option + Error;
+      return false;
+    }
   // Each folder against the longest of the names it gets.
   struct Longest {
     const std::string* Dir;
@@ -167,7 +179,8 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
   R.InspectY = O.InspectY;
   R.InspectJson = O.InspectJson;
   R.Aspect = O.Aspect;
-  R.Requests.SetDelay(O.GifDelayMs);
+  R.Distinct = O.Distinct;
+  if (O.GifDelayGiven) R.Requests.SetDelay(O.GifDelayMs);
   if (!O.GifFile.empty() && !R.Gif.Open(O.GifFile, O.GifDelayMs, Error)) return false;
   if (O.Backend == BackendChoice::Headless) {
     const std::uint64_t Views = HeadlessViews(O.Keys);
@@ -175,6 +188,14 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
     const bool Writes = !O.FramesDir.empty() || !O.GifFile.empty() || !O.BuffersDir.empty() ||
                         !O.BufferImagesDir.empty();
     if (Writes && isatty(STDERR_FILENO)) R.Report.Start(STDERR_FILENO, Views);
+    // Headless, a run that writes nothing shows nothing either: say so to
+    // whoever watches. The last view's history and steps are output too.
+    if (!Writes && O.ScreenshotFile.empty() && !O.Inspect && O.StepsDir.empty() &&
+        isatty(STDERR_FILENO))
+      std::fputs(
+          "shadowcube: headless with nothing to write: add --screenshot FILE, --frames DIR, "
+          "--gif FILE, --buffers DIR, --buffer-images DIR, --steps DIR or --inspect X,Y\n",
+          stderr);
   }
   return true;
 }
@@ -207,6 +228,8 @@ int RunShadowcube(int argc, const char* const* argv) {
   if (!StackIsLargeEnough(Error)) return Fail(Error, kBadSetup);
   InstallExitSignals();
   if (!CheckOutputs(O, Error)) return Fail(Error, kBadSetup);
+  if (O.ScreenshotFile == kStandardOutputName || O.GifFile == kStandardOutputName)
+    GiveStandardOutputToFile();
 
   std::unique_ptr<Backend> Shown = OpenBackend(O, Error);
   if (!Shown) return Fail(Error, kBadSetup);

@@ -16,11 +16,16 @@ enum class ColourChoice { Auto, Truecolor, Colours256, Colours16 };
 // --terminal-graphics: Auto asks the terminal whether it shows sixel images.
 enum class TerminalGraphics { Auto, Sixel, Blocks };
 
+// --dither: ordered dithering of the terminal's 256 or 16 colours; Auto
+// dithers the 16 (host/terminal/terminal_settings.h).
+enum class DitherChoice { Auto, None, Ordered };
+
 struct BackendSettings {
   PixelAspect Aspect = PixelAspect::Vga;  // in the window and the terminal
   int Scale = 0;  // the first window, times 320x200; 0: the largest that fits the desktop
   ColourChoice Colours = ColourChoice::Auto;
   TerminalGraphics Graphics = TerminalGraphics::Auto;
+  DitherChoice Dither = DitherChoice::Auto;
 };
 
 using BackendOpener = std::unique_ptr<Backend> (*)(const BackendSettings& S, std::string& Error);

@@ -17,6 +17,7 @@ int WholeDegrees(double Degrees) {
 OutOfReach ReachOf(const DepthReach& R) {
   if (R.Points > 0 && R.Beyond == R.Points) return OutOfReach::BeyondFar;
   if (R.Points > 0 && R.Nearer == R.Points) return OutOfReach::InsideNear;
+  if (R.Nearer > 0) return OutOfReach::NearCuts;
   return OutOfReach::None;
 }
 
@@ -24,6 +25,7 @@ std::string ViewInWords(const ViewNumbers& V) {
   const OutOfReach Reach = ReachOf(V.Reach);
   const char* Note = Reach == OutOfReach::BeyondFar    ? " (all beyond the far limit)"
                      : Reach == OutOfReach::InsideNear ? " (all inside the near limit)"
+                     : Reach == OutOfReach::NearCuts   ? " (the near limit cuts the figure)"
                                                        : "";
   // Distance and focal length are whole numbers: the keys step them by 10.
   char Text[400];

@@ -11,12 +11,16 @@ enum class OutOfReach {
   None,
   BeyondFar,   // the whole figure lies beyond the far limit of the view
   InsideNear,  // the whole figure lies nearer than the near limit
+  NearCuts,    // some of the figure lies nearer than the near limit, some not
 };
 
-// Why the picture is empty, when the depth limits cut away all of it.
+// How the depth limits cut the figure: all of it away (the picture is
+// empty), or a part of it away at the near limit, which opens the figure
+// up (a shorter distance, not a longer focal length, does that).
 OutOfReach ReachOf(const DepthReach& R);
 
 // "azimuth 30°, polar 60°, distance 300, focal length 145", the distance
 // followed by the reason when nothing of the figure can be in the picture
-// ("distance 800 (all beyond the far limit)").
+// ("distance 800 (all beyond the far limit)"), or when the near limit cuts
+// into it ("distance 270 (the near limit cuts the figure)").
 std::string ViewInWords(const ViewNumbers& V);

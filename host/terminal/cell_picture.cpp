@@ -52,6 +52,7 @@ void ScaleFrame(const Frame& F, int Cols, int Rows, InkMap& Inks, std::vector<Ce
     Colour[i] = Inks.Colour(i);
     Of[i] = Inks.Of(i);
   }
+  const bool Dither = Inks.Dithers();
   std::vector<Span> Across, Down;
   std::vector<int> AcrossWeights, DownWeights;
   Spans(kScreenWidth, Cols, Across, AcrossWeights);
@@ -94,6 +95,7 @@ void ScaleFrame(const Frame& F, int Cols, int Rows, InkMap& Inks, std::vector<Ce
                 static_cast<std::uint8_t>((B + kHalf) / kTotal)};
         Half = Inks.OfColour(Mean);
       }
+      if (Dither) Half = Inks.Dithered(Mean, x, y);
       CellColours& Cell = Cells[x];
       if (Upper)
         Cell.Upper = Half;

@@ -33,8 +33,16 @@ inline constexpr int kFourByThreeRows = kScreenWidth * 3 / 4 / 2, kSquareRows = 
 // for one cell of it gets an empty picture.
 PictureFit FitPicture(int TermCols, int TermRows, bool SquarePixels = false);
 
+// The picture as the terminal shows it: the largest that fits above the
+// last row, so that at every size a row under it is free for the line that
+// says where the viewer is and which key shows the help.
+inline PictureFit FitPictureAboveLine(int TermCols, int TermRows, bool SquarePixels = false) {
+  return FitPicture(TermCols, TermRows - 1, SquarePixels);
+}
+
 // Scales the frame to Cols x Rows cells (1..320 by 1..120). Every half cell
 // is the area-weighted average of the pixels it covers, in 8-bit colour,
-// rounded to nearest, then given the ink of that colour by Inks (for a
-// lower half that cannot go with the upper one, its dark ink; see InkMap).
+// rounded to nearest, then given the ink of that colour by Inks, dithered
+// at the half cell's place where Inks dithers (for a lower half that cannot
+// go with the upper one, its dark ink; see InkMap).
 void ScaleFrame(const Frame& F, int Cols, int Rows, InkMap& Inks, std::vector<CellColours>& Out);

@@ -1,5 +1,6 @@
 #include "host/terminal/inks.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -46,6 +47,8 @@ const Rgb kConsole16[16] = {{0, 0, 0},     {170, 0, 0},    {0, 170, 0},    {170,
                             {0, 0, 170},   {170, 0, 170},  {0, 170, 170},  {170, 170, 170},
                             {85, 85, 85},  {255, 85, 85},  {85, 255, 85},  {255, 255, 85},
                             {85, 85, 255}, {255, 85, 255}, {85, 255, 255}, {255, 255, 255}};
+
+const std::uint8_t kBayer4[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
 int ColourDistance(Rgb A, Rgb B) {
   const int R = A.R - B.R, G = A.G - B.G, Bl = A.B - B.B;
@@ -122,6 +125,34 @@ Ink InkMap::Nearest(Rgb C) const {
 Ink InkMap::DarkOf(Rgb C) const {
   if (Depth_ == ColourDepth::Console16) return NearestOf(C, kConsole16, 8);
   return Nearest(C);
+}
+
+InkMap::Mix InkMap::MixOf(Rgb C) {
+  const std::uint32_t Key = 1u << 24 | Pack(C);
+  Mix& M = Mixes_[(Key * 2654435761u) >> 20];
+  if (M.Key == Key) return M;
+  const Ink P = Remember(C);
+  const Rgb Near = InkColour(Depth_, P);
+  const auto Mirror = [](int c, int p) {
+    return static_cast<std::uint8_t>(std::clamp(2 * c - p, 0, 255));
+  };
+  const Ink Q = Remember({Mirror(C.R, Near.R), Mirror(C.G, Near.G), Mirror(C.B, Near.B)});
+  const Rgb Far = InkColour(Depth_, Q);
+  const int Dot = kWeightR * (C.R - Near.R) * (Far.R - Near.R) +
+                  kWeightG * (C.G - Near.G) * (Far.G - Near.G) +
+                  kWeightB * (C.B - Near.B) * (Far.B - Near.B);
+  M = {Key, P, Q, Dot, Q == P ? 0 : ColourDistance(Far, Near)};
+  return M;
+}
+
+Ink InkMap::Dithered(Rgb C, int X, int Y) {
+  const Mix M = MixOf(C);
+  // Share / Whole above (B + 1/2) / 16.
+  return 32 * static_cast<long long>(M.Share) >
+                     (2 * kBayer4[Y & 3][X & 3] + 1) * static_cast<long long>(M.Whole) &&
+                 M.Whole > 0
+             ? M.Q
+             : M.P;
 }
 
 void InkMap::UsePalette(const std::uint8_t (*Palette)[3]) {

@@ -33,6 +33,9 @@ int ColourDistance(Rgb A, Rgb B);
 // those as it likes.
 Ink NearestXterm256(Rgb C);
 
+// The 4x4 Bayer matrix of ordered dithering, thresholds 0..15.
+extern const std::uint8_t kBayer4[4][4];
+
 // The 16 colours assumed: xterm's defaults (its X resources color0..15),
 // and the Linux console's, which are the VGA text palette.
 extern const Rgb kXterm16[16];
@@ -50,10 +53,21 @@ Rgb InkColour(ColourDepth Depth, Ink I);
 // shows no bright background (100-107 come out as 40-47), so a cell there
 // can hold one bright half, in front, but not two different ones: the lower
 // of those takes the nearest of the 8 dark colours instead (Dark).
+//
+// With ordered dithering (Dither) a colour C between two of the palette's
+// shows as a fine pattern of both: P, its nearest colour, and Q, the
+// nearest colour to 2 C - P (P mirrored through C, clamped to 0..255), the
+// next one along C's error. C lies a share A of the way from P to Q (its
+// projection on the line from P to Q, by the weighted distance's weights),
+// and a half cell at (X, Y) takes Q where A is above the threshold of the
+// 4x4 Bayer matrix there, (B + 1/2) / 16, else P: so in about a share A of
+// the places.
 class InkMap {
  public:
-  explicit InkMap(ColourDepth Depth) : Depth_(Depth) {}
+  explicit InkMap(ColourDepth Depth, bool Dither = false)
+      : Depth_(Depth), Dither_(Dither && Depth != ColourDepth::Direct) {}
   ColourDepth Depth() const { return Depth_; }
+  bool Dithers() const { return Dither_; }
 
   // Takes the frame's palette (6-bit components); the inks are worked out
   // again only when it differs from the last one.
@@ -71,6 +85,8 @@ class InkMap {
     return Remember(C);
   }
   Ink DarkOf(Rgb C) const;
+  // The ink of C dithered at half cell (X, Y).
+  Ink Dithered(Rgb C, int X, int Y);
   // Whether one cell can show Upper over Lower.
   bool CanPair(Ink Upper, Ink Lower) const {
     return Depth_ != ColourDepth::Console16 || Upper < 8 || Lower < 8 || Upper == Lower;
@@ -81,6 +97,7 @@ class InkMap {
   Ink Remember(Rgb C);
 
   ColourDepth Depth_;
+  bool Dither_;
   bool Known_ = false;
   std::uint8_t Palette_[256][3] = {};
   Rgb Colour_[256] = {};
@@ -91,4 +108,13 @@ class InkMap {
     Ink Value;
   };
   std::array<Remembered, 4096> Remembered_{};
+  // A colour's two inks for dithering and its share of the way from P to
+  // Q, Share / Whole (Whole 0: P alone).
+  struct Mix {
+    std::uint32_t Key;
+    Ink P, Q;
+    int Share, Whole;
+  };
+  Mix MixOf(Rgb C);
+  std::array<Mix, 4096> Mixes_{};
 };

@@ -5,7 +5,7 @@
 namespace {
 
 // The terminal's bytes; the codes handed out are the PC's (pc/keys.h).
-constexpr std::uint8_t kEscByte = 0x1B, kCtrlC = 3, kLineFeed = 10;
+constexpr std::uint8_t kEscByte = 0x1B, kCtrlC = 3, kLineFeed = 10, kHelpByte = '?';
 
 // The final letter shared by CSI and SS3 forms (ESC [ A and ESC O A).
 int LetterKey(std::uint8_t Final) {
@@ -58,7 +58,8 @@ constexpr int kMaxNumber = 10000;  // keeps a long run of digits from overflowin
 
 void KeyDecoder::Scan(int Code) {
   if (Code < 0) return;  // a sequence we have no key for is swallowed whole
-  if (Code == kScanF2 || Code == kScanF3 || Code == kScanF4) {
+  if (Code == kScanF1 || Code == kScanF2 || Code == kScanF3 || Code == kScanF4 || Code == kScanF9 ||
+      Code == kScanF12) {
     Own_.push_back(static_cast<std::uint8_t>(Code));
     return;
   }
@@ -75,6 +76,7 @@ void KeyDecoder::Ground(std::uint8_t Byte) {
     // be acted on at once as the terminal's SIGINT would be.
     case kCtrlC: Interrupt_ = true; break;
     case kLineFeed: Key(kKeyEnter); break;
+    case kHelpByte: Own_.push_back(kScanF1); break;
     default: Key(Byte); break;
   }
 }

@@ -1,13 +1,14 @@
 // Turns the bytes a terminal sends into the key codes of the PC console: a
 // key without a character (arrows, Page Up, Page Down, Home, F1, ...) comes
 // as 0 and then its scan code, Enter as 13, a lone Esc as 27, other bytes as
-// themselves; Ctrl-C is no key but an interrupt. F2, F3 and F4 are the
-// terminal back end's own keys (they switch what is shown, and the
-// inspector): they are kept apart and never reach the program, and so are
-// the presses of xterm's SGR mouse reports (ESC [ < b ; x ; y M), which
-// the inspector turns on. The keys wait in the PC's keyboard buffer, 15
-// keystrokes, and those beyond are dropped (a reader of keys from a pipe
-// feeds no more than there is Room for). It only
+// themselves; Ctrl-C is no key but an interrupt. F1 and ? (the help), F2
+// and F3 (they switch what is shown), F4 (the inspector), F9 and F12 (a
+// recording, a screenshot) are the terminal back end's own keys: they are
+// kept apart and never reach the program, and so are the presses of xterm's
+// SGR mouse reports (ESC [ < b ; x ; y M), which the inspector turns on.
+// The keys wait in the PC's keyboard buffer, 15 keystrokes, and those
+// beyond are dropped (a reader of keys from a pipe feeds no more than there
+// is Room for). It only
 // decodes; the terminal handling around it decides how long to wait before
 // a pending Esc counts as a key of its own.
 #pragma once
@@ -32,7 +33,8 @@ class KeyDecoder {
   // Bytes that can be fed now without a key being dropped for want of room
   // (a byte may finish two keystrokes: an Esc and itself).
   int Room() const { return (KeyboardBuffer::kCapacity - Codes_.Size()) / 2; }
-  // The scan code of the next F2, F3 or F4 pressed (kScanF2 ...), or -1.
+  // The scan code of the next of the back end's own keys pressed (kScanF1
+  // for F1 and for ?, kScanF2, kScanF3, kScanF4, kScanF9, kScanF12), or -1.
   int TakeOwn();
   // The next mouse button pressed: its button number (0 the left one) and
   // the cell, column and row from 1. False when none came.

@@ -21,13 +21,28 @@ std::string Cut(const std::string& S, int Count) {
   return S.substr(0, i);
 }
 
+// S cut to Count characters after its last whole word, without the
+// comma or space that ended it; between characters where no word fits.
+std::string CutBetweenWords(const std::string& S, int Count) {
+  if (Characters(S) <= Count) return S;
+  const std::string Head = Cut(S, Count);
+  // The cut falls right before a space or a comma: the last word is whole.
+  if (S[Head.size()] == ' ' || S[Head.size()] == ',')
+    return Head.substr(0, Head.find_last_not_of(" ,") + 1);
+  const auto Space = Head.rfind(' ');
+  if (Space == std::string::npos) return Head;
+  const auto End = Head.find_last_not_of(" ,", Space);
+  return End == std::string::npos ? Head : Head.substr(0, End + 1);
+}
+
 }  // namespace
 
-std::string StatusText(const std::string& Words, const std::string& Help, int Cols) {
+std::string StatusText(const std::string& Words, const std::string& Help,
+                       const std::string& HelpKey, int Cols) {
   if (Cols <= 0) return {};
-  const std::string Both = Words + "  " + Help;
-  const std::string& Line = Help.empty() || Characters(Both) > Cols ? Words : Both;
-  return Cut(Line, Cols);
+  const std::string Both = Help.empty() ? Words : Words + "  " + Help;
+  if (Characters(Both) <= Cols) return Both;
+  return CutBetweenWords(HelpKey.empty() ? Words : HelpKey + "  " + Words, Cols);
 }
 
 void StatusLine::Paint(const std::string& Text, const PictureFit& Fit, int Cols, int Rows,

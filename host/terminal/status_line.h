@@ -1,17 +1,19 @@
 // The line under the terminal picture: the view in words and the keys, in
-// the terminal's own colours, on the row right under the picture when the
-// terminal has one free (the picture is made smaller for it only while a
-// buffer is shown in its place, F2 and F3: a buffer is never shown unnamed).
+// the terminal's own colours, on the row right under the picture, which the
+// picture always leaves free for it (FitPictureAboveLine).
 #pragma once
 
 #include <string>
 
 #include "host/terminal/cell_picture.h"
 
-// Words and Help on one line of at most Cols characters, centred: both
-// when they fit (Help after two spaces), else Words alone, cut at Cols.
-// UTF-8, one column a character.
-std::string StatusText(const std::string& Words, const std::string& Help, int Cols);
+// Words and Help on one line of at most Cols characters: both when they
+// fit (Help after two spaces); else HelpKey, two spaces and as much of
+// Words as fits, cut after a whole word (between characters only where not
+// even one word fits), so that the key to the rest is always named. UTF-8,
+// one column a character.
+std::string StatusText(const std::string& Words, const std::string& Help,
+                       const std::string& HelpKey, int Cols);
 
 class StatusLine {
  public:

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,9 @@
 
 #include "app/inspect.h"
 #include "host/process/exit_signals.h"
+#include "host/process/std_streams.h"
 #include "host/show/history_words.h"
+#include "host/show/key_help.h"
 #include "host/show/shown.h"
 #include "host/show/view_words.h"
 #include "host/terminal/cell_painter.h"
@@ -21,6 +24,7 @@
 #include "host/terminal/terminal_replies.h"
 #include "host/terminal/terminal_settings.h"
 #include "host/terminal/tty.h"
+#include "pc/console.h"
 #include "pc/keys.h"
 #include "pc/screen_size.h"
 
@@ -46,12 +50,16 @@ constexpr auto kAnswerOwedFor = std::chrono::seconds(5);
 constexpr int kMostReads = 64;
 
 // The keys in a few words, for the line under the picture.
-constexpr const char* kTerminalHelp = "arrows, PgUp/PgDn, + - move; Enter resets; Esc quits";
+constexpr const char* kTerminalHelp =
+    "F1 help, arrows and PgUp/PgDn turn, + - zoom, F12 save, F9 record, Esc quits";
 constexpr const char* kInspectHelp = "click a pixel; F4 ends inspecting";
 // xterm's mouse reports of button presses, in its SGR form, and off again
 // (tty.cpp turns them off on every way out too).
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// How long the line names a file just written.
+constexpr auto kNoticeTime = std::chrono::seconds(4);
 
 // Statics: a history holds every visit in full.
 PixelHistory History;
@@ -78,6 +86,7 @@ class TerminalBackend final : public Backend {
   void Show(const Frame& F) override;
   int NextKey() override;
   std::string Failure() const override { return Lost_; }
+  void Tell(const FileNews& N) override;
 
  private:
   // The first frame: takes the screen and, unless told, asks the terminal
@@ -93,12 +102,17 @@ class TerminalBackend final : public Backend {
   // Draws the picture and the line under it.
   void Draw();
   // Append the picture to Out_; the cells it covers.
-  // Named: a buffer is shown, which the line under it must name.
-  PictureFit DrawBlocks(const Frame& F, bool Named);
-  // F2, F3, F4.
+  PictureFit DrawBlocks(const Frame& F);
+  // F1 and ?, F2, F3, F4, F9, F12.
   void OwnKey(int Scan);
   // A click while inspecting: the pixel under its cell.
   void Mark(const KeyDecoder::MousePress& P);
+  // The keys' help over the picture, above the line under it.
+  void DrawHelp();
+  // What the line under the picture says before the view in words.
+  std::string Lead() const;
+  // How long the wait for a key may sleep: -1 for ever.
+  int WaitMs() const;
   PictureFit DrawSixel(const Frame& F, const SixelFit& Fit);
   void Send();
   // Bytes read from the terminal: keys for the decoder, Ctrl-Z a stop,
@@ -131,6 +145,13 @@ class TerminalBackend final : public Backend {
   int SuspendKey_ = -1;
   std::string Out_;
   StatusLine Status_;  // under the picture, whichever kind
+  bool HelpShown_ = false;
+  // What the file keeper says of F12 and F9; the notice for a few seconds.
+  std::string Recording_, Notice_;
+  std::chrono::steady_clock::time_point NoticeUntil_;
+  // Said on the line when sixel images were asked for and this terminal
+  // may not show them.
+  std::string SixelNote_;
 
   // The half blocks.
   InkMap Inks_;
@@ -157,9 +178,14 @@ class TerminalBackend final : public Backend {
 };
 
 TerminalBackend::TerminalBackend(const TerminalSettings& Settings)
-    : Settings_(Settings), Inks_(Settings.Colours), Painter_(Settings.Colours) {}
+    : Settings_(Settings), Inks_(Settings.Colours, Settings.Dither), Painter_(Settings.Colours) {
+  LendStandardOutputToScreen(true);
+}
 
-TerminalBackend::~TerminalBackend() { TtyClose(); }
+TerminalBackend::~TerminalBackend() {
+  TtyClose();
+  LendStandardOutputToScreen(false);
+}
 
 void TerminalBackend::Lose(const std::string& Message) {
   if (Lost_.empty()) Lost_ = Message;
@@ -210,8 +236,10 @@ void TerminalBackend::AskTerminal() {
   const bool Auto = Settings_.Graphics == TerminalGraphics::Auto;
   const bool NeedSize = PixelWidth_ <= 0 || PixelHeight_ <= 0;
   Sixel_ = !Auto;
-  // Keys from a pipe: nothing to read an answer from.
-  if (!TtyInputIsTerminal() || (!Auto && !NeedSize)) return;
+  // Keys from a pipe: nothing to read an answer from. Asked for sixel
+  // images, the terminal is still asked whether it shows them, so that the
+  // line can say so when it may not.
+  if (!TtyInputIsTerminal()) return;
   std::string Question = NeedSize ? kAskPixelSize : "";
   Question += kAskAttributes;  // answered last: the end of the wait
   std::string Error;
@@ -245,6 +273,9 @@ void TerminalBackend::AskTerminal() {
   AnswerOwed_ = !Replies.Attributes;
   Feed(reinterpret_cast<const std::uint8_t*>(Rest.data()), Rest.size());
   if (Auto) Sixel_ = Replies.Sixel && SixelEncoder::Available(Error);
+  if (!Auto && !Replies.Sixel)
+    SixelNote_ = Replies.Attributes ? "sixel asked for: this terminal did not say it shows sixel"
+                                    : "sixel asked for: this terminal did not answer";
   if (NeedSize && Replies.PixelWidth > 0 && Replies.PixelHeight > 0) {
     CellWidth_ = Replies.PixelWidth / Cols_;
     CellHeight_ = Replies.PixelHeight / Rows_;
@@ -270,10 +301,10 @@ void TerminalBackend::Draw() {
     // The terminal may have moved or dropped what it showed: draw it all.
     ForgetScreen();
   }
+  if (!Notice_.empty() && std::chrono::steady_clock::now() >= NoticeUntil_) Notice_.clear();
   Frame F = Frame_;
   std::string Words = ViewInWords(Frame_.View);
-  const bool Buffer = Shown_ != Shown::Picture;
-  if (Buffer) {
+  if (Shown_ != Shown::Picture) {
     MakeBufferView(Shown_, Frame_, Settings_.SquarePixels ? PixelAspect::Square : PixelAspect::Vga,
                    Buffer_);
     F = Frame{Buffer_.Grey, kGrey.Of};
@@ -292,20 +323,54 @@ void TerminalBackend::Draw() {
     Words = (Marked_ ? HistoryShort(History) : std::string("inspecting")) + " - " + Words;
     Help = kInspectHelp;
   }
-  const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F, Buffer);
+  const PictureFit Placed = Fit.Scale > 0 ? DrawSixel(F, Fit) : DrawBlocks(F);
   Placed_ = Placed;
-  Status_.Paint(StatusText(Words, Help, Cols_), Placed, Cols_, Rows_, Out_);
+  if (HelpShown_) DrawHelp();
+  std::string Before = Lead();
+  // Asked for sixel images, a terminal that does not tell its size in
+  // pixels gets half blocks.
+  if (Sixel_ && Fit.Scale == 0) Before = "no sixel: the terminal did not tell its size in pixels";
+  if (!Before.empty()) Words = Before + " - " + Words;
+  Status_.Paint(StatusText(Words, Help, kHelpKey, Cols_), Placed, Cols_, Rows_, Out_);
   Send();
 }
 
-PictureFit TerminalBackend::DrawBlocks(const Frame& F, bool Named) {
+std::string TerminalBackend::Lead() const {
+  std::string Text = SixelNote_;
+  for (const std::string* Part : {&Recording_, &Notice_})
+    if (!Part->empty()) Text += (Text.empty() ? "" : " - ") + *Part;
+  return Text;
+}
+
+void TerminalBackend::DrawHelp() {
+  const auto Lines = KeyHelp(HelpFor::Terminal);
+  std::size_t KeysWidth = 0;
+  for (const HelpLine& L : Lines) KeysWidth = std::max(KeysWidth, std::strlen(L.Keys));
+  std::vector<std::string> Text{kHelpTitle, ""};
+  for (const HelpLine& L : Lines)
+    Text.push_back(std::string(L.Keys) + std::string(KeysWidth + 2 - std::strlen(L.Keys), ' ') +
+                   L.What);
+  std::size_t Width = 0;
+  for (const std::string& T : Text) Width = std::max(Width, T.size());
+  // A margin of a space all round, within the terminal and above the line.
+  const int Above = std::max(Rows_ - 1, 0);
+  const int BoxW = std::min(static_cast<int>(Width) + 2, Cols_);
+  const int BoxH = std::min(static_cast<int>(Text.size()) + 2, Above);
+  const int Left = (Cols_ - BoxW) / 2, Top = (Above - BoxH) / 2;
+  for (int Row = 0; Row < BoxH; ++Row) {
+    std::string Line =
+        Row >= 1 && Row - 1 < static_cast<int>(Text.size()) ? " " + Text[Row - 1] : "";
+    Line.resize(static_cast<std::size_t>(BoxW), ' ');
+    char Move[32];
+    const int N = std::snprintf(Move, sizeof Move, "\x1b[0m\x1b[%d;%dH", Top + Row + 1, Left + 1);
+    Out_.append(Move, static_cast<std::size_t>(N));
+    Out_ += Line;
+  }
+}
+
+PictureFit TerminalBackend::DrawBlocks(const Frame& F) {
   if (SixelShown_) ForgetScreen();
-  PictureFit Fit = FitPicture(Cols_, Rows_, Settings_.SquarePixels);
-  // A buffer is never shown without its name and scale: when the picture
-  // leaves no row under it, it gives up one for the line. (A sixel image
-  // always leaves one.)
-  if (Named && Fit.Top + Fit.Rows >= Rows_)
-    Fit = FitPicture(Cols_, Rows_ - 1, Settings_.SquarePixels);
+  const PictureFit Fit = FitPictureAboveLine(Cols_, Rows_, Settings_.SquarePixels);
   // A picture that moves is drawn on a cleared screen, its line with it.
   if (!(Fit == BlocksFit_)) Status_.Forget();
   BlocksFit_ = Fit;
@@ -395,14 +460,25 @@ void TerminalBackend::ReadTypedAhead() {
     ReadOnce();
 }
 
-// F2 and F3: the program waits for a key, so its buffers are those of the
-// view on screen.
+// The back end's own keys, while the program waits for a key: F2 and F3
+// show its buffers, which are those of the view on screen; F12 and F9 ask
+// the file keeper for the view on screen.
 void TerminalBackend::OwnKey(int Scan) {
-  if (Scan == kScanF4) {
-    Inspecting_ = !Inspecting_;
-    Marked_ = false;
-  } else {
-    Shown_ = SwitchTo(Shown_, Scan == kScanF2 ? Shown::Depth : Shown::Light);
+  switch (Scan) {
+    case kScanF1:
+      HelpShown_ = !HelpShown_;
+      // The picture under the help is drawn again whole.
+      if (!HelpShown_) ForgetScreen();
+      break;
+    case kScanF2: Shown_ = SwitchTo(Shown_, Shown::Depth); break;
+    case kScanF3: Shown_ = SwitchTo(Shown_, Shown::Light); break;
+    case kScanF4:
+      Inspecting_ = !Inspecting_;
+      Marked_ = false;
+      break;
+    case kScanF9: RequestFile(FileRequest::Recording); return;  // Tell draws
+    case kScanF12: RequestFile(FileRequest::Screenshot); return;
+    default: return;
   }
   if (Started_) Draw();
 }
@@ -419,15 +495,39 @@ void TerminalBackend::Mark(const KeyDecoder::MousePress& P) {
   if (Started_) Draw();
 }
 
+void TerminalBackend::Tell(const FileNews& N) {
+  Recording_ = N.Recording;
+  Notice_ = N.Notice;
+  NoticeUntil_ = std::chrono::steady_clock::now() + kNoticeTime;
+  if (Started_ && Lost_.empty()) Draw();
+}
+
+int TerminalBackend::WaitMs() const {
+  int Ms = Keys_.Waiting() ? SequenceWaitMs() : -1;
+  if (!Notice_.empty()) {
+    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          NoticeUntil_ - std::chrono::steady_clock::now())
+                          .count();
+    const int Until = static_cast<int>(std::max<long long>(Left, 0) + 1);
+    Ms = Ms < 0 ? Until : std::min(Ms, Until);
+  }
+  return Ms;
+}
+
 int TerminalBackend::NextKey() {
   ReadTypedAhead();
   for (;;) {
     if (TtyInterrupted() || CtrlC_ || !Lost_.empty()) return kKeyEsc;
     for (int Scan; (Scan = Keys_.TakeOwn()) >= 0;) OwnKey(Scan);
     for (KeyDecoder::MousePress P; Keys_.TakeMouse(P);) Mark(P);
-    if (const int Code = Keys_.Take(); Code >= 0) return Code;
+    if (const int Code = Keys_.Take(); Code >= 0) {
+      // Esc closes the help, as it closes what is shown over a page.
+      if (Code != kKeyEsc || !HelpShown_) return Code;
+      OwnKey(kScanF1);
+      continue;
+    }
     if (InputEnded_) return kKeyEsc;
-    switch (TtyWait(Keys_.Waiting() ? SequenceWaitMs() : -1)) {
+    switch (TtyWait(WaitMs())) {
       case TtyEvent::Interrupted: return kKeyEsc;
       case TtyEvent::Resized:
       case TtyEvent::Continued:
@@ -438,7 +538,12 @@ int TerminalBackend::NextKey() {
           TtyTakeContinued();
         }
         break;
-      case TtyEvent::Timeout: Keys_.Expire(); break;
+      case TtyEvent::Timeout:
+        Keys_.Expire();
+        // The notice's time is up: the line without it.
+        if (!Notice_.empty() && std::chrono::steady_clock::now() >= NoticeUntil_ && Started_)
+          Draw();
+        break;
       case TtyEvent::Input: ReadOnce(); break;
     }
   }
@@ -456,6 +561,7 @@ std::unique_ptr<Backend> OpenTerminalBackend(const BackendSettings& S, std::stri
   }
   Settings.Graphics = S.Graphics;
   Settings.SquarePixels = S.Aspect == PixelAspect::Square;
+  Settings.Dither = DithersAt(S.Dither, Settings.Colours);
   if (Settings.Graphics == TerminalGraphics::Sixel && !SixelEncoder::Available(Error))
     return nullptr;
   if (!TtyOpen(Error)) return nullptr;

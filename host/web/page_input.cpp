@@ -30,9 +30,10 @@ EMSCRIPTEN_KEEPALIVE char* shadowcube_key_code() { return KeyCode; }
 EMSCRIPTEN_KEEPALIVE char* shadowcube_key_key() { return KeyKey; }
 EMSCRIPTEN_KEEPALIVE int shadowcube_name_room() { return kNameRoom; }
 
-EMSCRIPTEN_KEEPALIVE const char* shadowcube_key_down(int Held) {
+EMSCRIPTEN_KEEPALIVE const char* shadowcube_key_down(int Held, int Button) {
   KeyCode[kNameRoom - 1] = KeyKey[kNameRoom - 1] = '\0';
-  const PageKey K = PageKeyDown(KeyCode, KeyKey, Held != 0);
+  const PageKey K = PageKeyDown(KeyCode, KeyKey, Held != 0,
+                                Button != 0 ? PageKeySource::Button : PageKeySource::Keyboard);
   switch (K.Role) {
     case PageKeyRole::Browser: return "";
     case PageKeyRole::Deliver:
@@ -43,6 +44,8 @@ EMSCRIPTEN_KEEPALIVE const char* shadowcube_key_down(int Held) {
       return "program";
     case PageKeyRole::ShowDepth: return "depth";
     case PageKeyRole::ShowLight: return "light";
+    case PageKeyRole::Help: return "help";
+    case PageKeyRole::Escape: return "escape";
     case PageKeyRole::Inspect: return "inspect";
   }
   return "";
@@ -60,8 +63,8 @@ EMSCRIPTEN_KEEPALIVE void shadowcube_pinch(int Change, int Width) {
 
 EMSCRIPTEN_KEEPALIVE void shadowcube_gesture_restart() { Steps.EndDrag(); }
 
-EMSCRIPTEN_KEEPALIVE void shadowcube_wheel(double Notches, int Ctrl) {
-  Steps.Wheel(Notches, Ctrl != 0);
+EMSCRIPTEN_KEEPALIVE void shadowcube_wheel(double Notches, int Distance) {
+  Steps.Wheel(Notches, Distance != 0 ? WheelMeans::Distance : WheelMeans::Focal);
   PassSteps();
 }
 

@@ -22,18 +22,23 @@ char* shadowcube_key_code();
 char* shadowcube_key_key();
 int shadowcube_name_room();
 // The key whose names are in the room, with Held true when Ctrl, Alt or
-// Meta is down. Returns "" for a key that is not the program's, which the
+// Meta is down, from one of the page's buttons when Button is true (else
+// the keyboard). Returns "" for a key that is not the program's, which the
 // browser keeps; "program" for one that went into the keyboard buffer (or
 // was dropped, the buffer being full); "depth" or "light" for F2 and F3,
-// which ask the page to show that buffer; "inspect" for F4, the inspector.
-const char* shadowcube_key_down(int Held);
+// which ask the page to show that buffer; "inspect" for F4, the inspector;
+// "help" for F1 and ?; "escape" for Esc on the keyboard, which closes the
+// help (page_keys.h).
+const char* shadowcube_key_down(int Held, int Button);
 // Gestures on the canvas: motion in whole units of one size (the page's are
 // finer than a pixel), over a picture Width such units wide.
 void shadowcube_drag(int Dx, int Dy, int Width);
 void shadowcube_pinch(int Change, int Width);
 // A button let go, a finger more or fewer: the next gesture starts afresh.
 void shadowcube_gesture_restart();
-void shadowcube_wheel(double Notches, int Ctrl);
+// Notches of the wheel, positive away from the user: the focal length, or
+// with Distance true (Shift held) nearer and farther.
+void shadowcube_wheel(double Notches, int Distance);
 // The next code in the keyboard buffer, or -1 when none waits.
 int shadowcube_take_key();
 }

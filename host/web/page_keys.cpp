@@ -35,11 +35,15 @@ const PageKey* Named(std::string_view Name) {
 
 }  // namespace
 
-PageKey PageKeyDown(std::string_view Code, std::string_view Key, bool Held) {
+PageKey PageKeyDown(std::string_view Code, std::string_view Key, bool Held, PageKeySource From) {
   if (Held) return {};
   if (Code == "F2") return Role(PageKeyRole::ShowDepth);
   if (Code == "F3") return Role(PageKeyRole::ShowLight);
   if (Code == "F4") return Role(PageKeyRole::Inspect);
+  if (From == PageKeySource::Keyboard) {
+    if (Code == "F1" || Key == "?") return Role(PageKeyRole::Help);
+    if (Code == "Escape" || Key == "Escape") return Role(PageKeyRole::Escape);
+  }
   if (const PageKey* K = Named(Code)) return *K;
   // The keypad's arrows with Num Lock off, and on-screen keyboards that give
   // no code, name the key only in Key.

@@ -1,10 +1,14 @@
 // What a key pressed on the web page means to the program: the key codes a
 // PC keyboard gives for it, as the window's and the terminal's keys give
-// them, or one of the page's own keys (F2 the depth buffer, F3 the light
-// buffer, F4 the inspector), which the program never sees. A key is named as the browser's
-// KeyboardEvent names it: Code the key's place ("ArrowLeft", "KeyH",
-// "Numpad4"), Key what it gives ("ArrowLeft", "h", "H"); the page's buttons
-// name their key by Key alone. A pure function, tested without a browser.
+// them, or one of the page's own keys (F1 and ? the help, F2 the depth
+// buffer, F3 the light buffer, F4 the inspector), which the program never
+// sees. A key is named as the browser's KeyboardEvent names it: Code the
+// key's place ("ArrowLeft", "KeyH", "Numpad4"), Key what it gives
+// ("ArrowLeft", "h", "H"); the page's buttons name their key by Key alone.
+// Esc on the keyboard is a reflex in a browser (it leaves fullscreen,
+// closes what is open): it closes the page's help and never ends the
+// program, which only the Esc button does. A pure function, tested without
+// a browser.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +20,12 @@ enum class PageKeyRole : std::uint8_t {
   ShowDepth,  // F2: the depth buffer in place of the picture, or back
   ShowLight,  // F3: the light buffer in place of the picture, or back
   Inspect,    // F4: the inspector on or off
+  Help,       // F1, ?: the keys and gestures over the picture, or back
+  Escape,     // Esc on the keyboard: closes the help, if it is shown
 };
+
+// Where a key comes from: the keyboard, or one of the page's buttons.
+enum class PageKeySource : std::uint8_t { Keyboard, Button };
 
 struct PageKey {
   PageKeyRole Role = PageKeyRole::Browser;
@@ -25,4 +34,5 @@ struct PageKey {
 };
 
 // Held: Ctrl, Alt or Meta is down; such keys are the browser's.
-PageKey PageKeyDown(std::string_view Code, std::string_view Key, bool Held);
+PageKey PageKeyDown(std::string_view Code, std::string_view Key, bool Held,
+                    PageKeySource From = PageKeySource::Keyboard);

@@ -185,6 +185,8 @@ KeyAction MapKeyDown(SDL_Scancode Scan, SDL_Keycode Sym, std::uint16_t Mod) {
   if (Scan == SDL_SCANCODE_F9) return Role(KeyRole::Record);
   if (Scan == SDL_SCANCODE_F2) return Role(KeyRole::ShowDepth);
   if (Scan == SDL_SCANCODE_F3) return Role(KeyRole::ShowLight);
+  // F1 alone: with Shift, Ctrl or Alt it gives the program its codes.
+  if (Scan == SDL_SCANCODE_F1 && !S.Shift && !S.Ctrl && !AnyAlt) return Role(KeyRole::Help);
   if (Scan == SDL_SCANCODE_F4) return Role(KeyRole::Inspect);
   if (Scan == SDL_SCANCODE_RETURN || Scan == SDL_SCANCODE_KP_ENTER) {
     if (AnyAlt) return Role(KeyRole::Fullscreen);

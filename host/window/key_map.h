@@ -1,7 +1,8 @@
 // What a key pressed in the window means to the program: the key codes a PC
 // keyboard gives for it through the DOS console read, or one of the
-// window's own keys (F2 depth buffer, F3 light buffer, F11 and Alt+Enter
-// fullscreen, F12 screenshot, F9 recording), which the program never sees.
+// window's own keys (F1 help, F2 depth buffer, F3 light buffer, F11 and
+// Alt+Enter fullscreen, F12 screenshot, F9 recording), which the program
+// never sees. (? is the help too: it comes as text, window_input.h.)
 // Pure functions of SDL's key data, so that they are tested without a
 // display.
 #pragma once
@@ -21,6 +22,7 @@ enum class KeyRole {
   Record,      // F9: start or stop recording a GIF
   ShowDepth,   // F2: the depth buffer in place of the picture, or back
   ShowLight,   // F3: the light buffer in place of the picture, or back
+  Help,        // F1: the keys' help over the picture, or back
   Inspect,     // F4: the inspector on or off
 };
 

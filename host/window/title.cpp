@@ -22,10 +22,14 @@ bool WindowTitle::Expire(Clock::time_point Now) {
 }
 
 std::string WindowTitle::Text() const {
-  std::string Title = "shadowcube";
-  for (const Slot& S : Parts_)
-    // UTF-8; the window sets it under a UTF-8 character locale, without
-    // which X11 would lose what lies outside ASCII.
-    if (!S.Text.empty()) Title += " - " + S.Text;
+  // UTF-8; the window sets it under a UTF-8 character locale, without
+  // which X11 would lose what lies outside ASCII.
+  std::string Title;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(TitlePart::Help); ++i)
+    if (!Parts_[i].Text.empty()) Title += Parts_[i].Text + " - ";
+  Title += "shadowcube";
+  if (const std::string& Help = Parts_[static_cast<std::size_t>(TitlePart::Help)].Text;
+      !Help.empty())
+    Title += " - " + Help;
   return Title;
 }

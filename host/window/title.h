@@ -1,7 +1,9 @@
-// The window's title: "shadowcube", then what each part of the window has
-// to say, in a fixed order, joined by " - ". Each part is set and cleared
-// by its owner alone, and a part may be set for a while only (a notice that
-// a file was written), so the title is composed here and nowhere else.
+// The window's title: what each part of the window has to say, in a fixed
+// order, joined by " - ", the view first, then "shadowcube" and the help
+// key: a title cut short by the desktop keeps the view. Each part is set
+// and cleared by its owner alone, and a part may be set for a while only (a
+// notice that a file was written), so the title is composed here and
+// nowhere else.
 #pragma once
 
 #include <array>
@@ -9,12 +11,12 @@
 #include <string>
 
 enum class TitlePart {
+  View,       // the view in words: "azimuth 30°, polar 60°, distance 300, focal length 145"
   Inspect,    // while inspecting: the marked pixel's short story and the step shown
   Shown,      // while F2 or F3 shows a buffer: "depth buffer, codes 41210 far (dark) to ..."
-  View,       // the view in words: "azimuth 30°, polar 60°, distance 300, focal length 145"
   Recording,  // while F9 records: "recording shadowcube-0003.gif"
   Notice,     // for a few seconds: "wrote shadowcube-0004.png"
-  Help,       // the keys and the pointer in a few words
+  Help,       // after the program's name: where the keys are ("F1 help")
   Count,
 };
 

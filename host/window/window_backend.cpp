@@ -11,12 +11,14 @@
 #include "host/process/exit_signals.h"
 #include "host/process/std_streams.h"
 #include "host/show/history_words.h"
+#include "host/show/key_help.h"
 #include "host/show/rgba.h"
 #include "host/show/shown.h"
 #include "host/show/view_words.h"
 #include "host/text/quote.h"
 #include "host/window/display_connection.h"
 #include "host/window/fullscreen.h"
+#include "host/window/help_card.h"
 #include "host/window/layout.h"
 #include "host/window/presenter.h"
 #include "host/window/sdl_window.h"
@@ -32,9 +34,8 @@ namespace {
 constexpr int kSignalLookMs = 100;
 // How long the title names a file just written.
 constexpr auto kNoticeTime = std::chrono::seconds(4);
-// The keys and the pointer in a few words, for the title.
-constexpr const char* kWindowHelp =
-    "drag or arrows: turn, wheel: nearer/farther, Ctrl+wheel: focal length, Esc: quit";
+// Where the keys are, for the title.
+constexpr const char* kWindowHelp = "F1 help";
 
 class WindowBackend final : public Backend {
  public:
@@ -47,6 +48,7 @@ class WindowBackend final : public Backend {
  private:
   void Handle(const SDL_Event& E);
   void Switch(Shown Asked);
+  void ToggleHelp();
   void ToggleInspecting();
   void Mark(int WindowX, int WindowY);
   void Step(int By);
@@ -60,7 +62,9 @@ class WindowBackend final : public Backend {
   bool LostDisplay();
 
   PixelAspect Aspect_ = PixelAspect::Vga;
-  SdlWindow Window_;  // first in, last out: the others use it
+  bool HelpShown_ = false;
+  int LastCode_ = -1;  // the code handed out last: after a 0, a scan code
+  SdlWindow Window_;   // first in, last out: the others use it
   Presenter Picture_;
   WindowInput Input_;
   Fullscreen Fullscreen_;
@@ -163,6 +167,12 @@ void WindowBackend::Switch(Shown Asked) {
   Dirty_ = true;
 }
 
+void WindowBackend::ToggleHelp() {
+  HelpShown_ = !HelpShown_;
+  if (HaveFrame_) Paint();
+  Dirty_ = true;
+}
+
 // F4 while the program waits for a key, as F2 and F3.
 void WindowBackend::ToggleInspecting() {
   Inspecting_ = !Inspecting_;
@@ -243,6 +253,7 @@ void WindowBackend::Paint() {
     Caption = ShownCaption(Shown_, Buffer_.Range);
   }
   DrawCross();
+  if (HelpShown_) DrawHelpCard(KeyHelp(HelpFor::Window), Picture_.Pixels());
   Picture_.Update();
   Title_.Parts().Set(TitlePart::Shown, std::move(Caption));
   ShowTitle();
@@ -265,7 +276,14 @@ int WindowBackend::NextKey() {
     if (LostDisplay()) return kKeyEsc;
     if (Dirty_) Draw();
     if (Title_.Parts().Expire(WindowTitle::Clock::now())) ShowTitle();
-    if (const int Code = Input_.Take(); Code >= 0) return Code;
+    if (const int Code = Input_.Take(); Code >= 0) {
+      const bool Scan = LastCode_ == kExtendedKey;
+      LastCode_ = Scan ? -1 : Code;
+      // Esc closes the help first, as it closes what is shown over a page.
+      if (Code != kKeyEsc || Scan || !HelpShown_ || Input_.Closed()) return Code;
+      ToggleHelp();
+      continue;
+    }
     if (Input_.Closed()) return kKeyEsc;
     // Sleeps until the desktop has something for us, or a signal came.
     Sdl.ClearError();
@@ -295,6 +313,7 @@ void WindowBackend::Handle(const SDL_Event& E) {
     case WindowAction::Record: RequestFile(FileRequest::Recording); break;
     case WindowAction::ShowDepth: Switch(Shown::Depth); break;
     case WindowAction::ShowLight: Switch(Shown::Light); break;
+    case WindowAction::Help: ToggleHelp(); break;
     case WindowAction::Inspect: ToggleInspecting(); break;
     case WindowAction::Mark: Mark(Input_.MarkX(), Input_.MarkY()); break;
     case WindowAction::StepBack: Step(-1); break;

@@ -1,5 +1,7 @@
 #include "host/window/window_input.h"
 
+#include <cstring>
+
 #include "host/process/exit_signals.h"
 #include "host/window/key_map.h"
 #include "host/window/layout.h"
@@ -47,6 +49,8 @@ WindowAction WindowInput::Handle(const SDL_Event& E) {
     case SDL_TEXTINPUT:
       if (DropText_) {
         DropText_ = false;
+      } else if (std::strcmp(E.text.text, "?") == 0) {
+        return WindowAction::Help;
       } else if (!Closed_) {
         const auto Codes = TextToCodes(E.text.text);
         for (const std::uint8_t Code : Codes) Push(&Code, 1);
@@ -80,6 +84,7 @@ WindowAction WindowInput::HandleKey(const SDL_KeyboardEvent& K) {
     case KeyRole::Record: return WindowAction::Record;
     case KeyRole::ShowDepth: return WindowAction::ShowDepth;
     case KeyRole::ShowLight: return WindowAction::ShowLight;
+    case KeyRole::Help: return WindowAction::Help;
     case KeyRole::Inspect: return WindowAction::Inspect;
     case KeyRole::Deliver:
     case KeyRole::Text: break;
@@ -114,7 +119,14 @@ void WindowInput::HandlePointer(const SDL_Event& E) {
         Pointer_.EndDrag();
       }
       break;
-    case SDL_MOUSEWHEEL: Pointer_.Wheel(E.wheel.preciseY, (Mods_ & KMOD_CTRL) != 0); break;
+    case SDL_MOUSEWHEEL: {
+      // Shift+wheel moves nearer and farther; where the system makes it a
+      // sideways turn, away from the user is to the left.
+      const bool Shift = (Mods_ & KMOD_SHIFT) != 0;
+      const float Notches = Shift && E.wheel.preciseY == 0 ? -E.wheel.preciseX : E.wheel.preciseY;
+      Pointer_.Wheel(Notches, Shift ? WheelMeans::Distance : WheelMeans::Focal);
+      break;
+    }
     default: break;
   }
   FeedPointerSteps();

@@ -1,7 +1,8 @@
 // The window's events as the program's keys. Keys typed and the pointer's
 // gestures go into a keyboard buffer as the PC gave them: the keys through
 // key_map.h, drags and wheel turns as the view keys they stand for
-// (host/input/pointer_steps.h); Ctrl-C is SIGINT, as in a terminal. Everything else an
+// (host/input/pointer_steps.h); Ctrl-C is SIGINT, as in a terminal; ? typed
+// is the help, as F1 is, and reaches the program no more than F1 does. Everything else an
 // event asks for (the window's own keys, the desktop's redraws) comes back
 // as an action for the window.
 #pragma once
@@ -24,6 +25,7 @@ enum class WindowAction {
   Record,          // F9
   ShowDepth,       // F2
   ShowLight,       // F3
+  Help,            // F1 and ?
   Inspect,         // F4
   Mark,            // inspecting: a click on the picture (MarkX, MarkY)
   StepBack,        // inspecting: [

@@ -17,22 +17,36 @@ fail() {
 "$cmake" --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   fail "cmake --install failed: $(tail -n 3 "$work/install.log")"
 p=$work/prefix
-for f in bin/shadowcube share/man/man1/shadowcube.1 share/applications/shadowcube.desktop \
+for f in bin/shadowcube share/man/man1/shadowcube.1.gz share/applications/shadowcube.desktop \
   share/icons/hicolor/128x128/apps/shadowcube.png share/doc/shadowcube/README.md \
-  share/doc/shadowcube/LICENSE share/doc/shadowcube/copyright share/doc/shadowcube/docs/shadowcube.png; do
+  share/doc/shadowcube/LICENSE share/doc/shadowcube/copyright share/doc/shadowcube/docs/shadowcube.png \
+  share/doc/shadowcube/docs/usage.md share/doc/shadowcube/changelog.gz; do
   [ -f "$p/$f" ] || fail "$f is not installed"
 done
 [ -x "$p/bin/shadowcube" ] || fail "bin/shadowcube is not executable"
+# The user's documents only: the developers' pages stay in the source.
+for f in testing.md reliability.md speed.md; do
+  [ ! -e "$p/share/doc/shadowcube/docs/$f" ] || fail "the developers' docs/$f is installed"
+done
+gzip -t "$p/share/doc/shadowcube/changelog.gz" || fail "the changelog is no whole gzip file"
+zcat "$p/share/doc/shadowcube/changelog.gz" | head -n 1 | grep -qE '^shadowcube \([0-9.]+\) ' ||
+  fail "the changelog does not start as a Debian changelog"
 
-# The man page: no warning from man, and every option of --help in it.
-warnings=$(MANWIDTH=80 man --warnings -l "$p/share/man/man1/shadowcube.1" 2>&1 >/dev/null)
+# The man page: compressed, no warning from man, every option of --help a
+# paragraph of its own, and examples and other pages named.
+man_page=$p/share/man/man1/shadowcube.1.gz
+gzip -t "$man_page" || fail "the man page is no whole gzip file"
+warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns about the page: $warnings"
-page=$(MANWIDTH=200 man -l "$p/share/man/man1/shadowcube.1" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
-for section in OPTIONS "EXIT STATUS" ENVIRONMENT FILES "Window keys"; do
+page=$(MANWIDTH=200 man -l "$man_page" 2>/dev/null | sed 's/\x1b\[[0-9;]*m//g; s/.\x08//g')
+for section in OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES "SEE ALSO" "Window keys"; do
   grep -q "$section" <<<"$page" || fail "the man page has no $section"
 done
 for option in $("$program" --help | grep -oE '^ +--[a-z-]+' | tr -d ' '); do
   grep -qe "$option" <<<"$page" || fail "the man page lacks $option"
+  # A paragraph's tag starts its line, where a run-on entry has the option
+  # in the middle of another's text.
+  grep -qE "^ {7}$option( |\$)" <<<"$page" || fail "$option is not a paragraph of its own"
 done
 grep -q "MIT licence" <<<"$page" || fail "the man page names no licence"
 

@@ -35,8 +35,18 @@ done
 grep -q "libsdl2" <<<"$names" && fail "Depends names SDL2, which is only recommended: $depends"
 [ "$(field Recommends)" = libsdl2-2.0-0 ] || fail "Recommends: $(field Recommends)"
 
+# lintian, as Debian checks its packages: no error and no warning.
+if command -v lintian >/dev/null; then
+  report=$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+  [ -z "$report" ] || fail "lintian: $report"
+else
+  echo "lintian is not installed (scripts/deps test installs it): the package is not checked by it"
+fi
+maintainer=$(field Maintainer)
+grep -qE '^[^<>]+ <[^@<> ]+@[^@<> ]+>$' <<<"$maintainer" || fail "Maintainer has no address: $maintainer"
+
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
-for f in ./usr/bin/shadowcube ./usr/share/man/man1/shadowcube.1 \
+for f in ./usr/bin/shadowcube ./usr/share/man/man1/shadowcube.1.gz ./usr/share/doc/shadowcube/changelog.gz \
   ./usr/share/applications/shadowcube.desktop ./usr/share/icons/hicolor/128x128/apps/shadowcube.png \
   ./usr/share/doc/shadowcube/copyright ./usr/share/doc/shadowcube/README.md; do
   grep -qxF "$f" <<<"$contents" || fail "the package lacks $f"

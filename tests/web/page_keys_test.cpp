@@ -1,6 +1,7 @@
 // The page's keys as the browser names them, to the PC's key codes: the
 // keys that move the view wherever they are on the keyboard, characters as
-// their codes, F2, F3 and F4 for the page, and everything else for the browser.
+// their codes, F1, ?, F2, F3, F4 and Esc for the page (the Esc button for
+// the program), and everything else for the browser.
 #include "host/web/page_keys.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ TEST(PageKeys, BrowserNamesGiveThePcCodes) {
     bool Held;
     PageKeyRole Role;
     std::vector<int> Codes;
+    PageKeySource From = PageKeySource::Keyboard;
   } Cases[] = {
       {"ArrowLeft", "ArrowLeft", false, PageKeyRole::Deliver, {kExtendedKey, kScanLeft}},
       {"ArrowRight", "ArrowRight", false, PageKeyRole::Deliver, {kExtendedKey, kScanRight}},
@@ -28,7 +30,15 @@ TEST(PageKeys, BrowserNamesGiveThePcCodes) {
       {"PageDown", "PageDown", false, PageKeyRole::Deliver, {kExtendedKey, kScanPageDown}},
       {"Enter", "Enter", false, PageKeyRole::Deliver, {kKeyEnter}},
       {"NumpadEnter", "Enter", false, PageKeyRole::Deliver, {kKeyEnter}},
-      {"Escape", "Escape", false, PageKeyRole::Deliver, {kKeyEsc}},
+      // Esc on the keyboard is the page's (it closes the help); the Esc
+      // button is the program's, and ends it.
+      {"Escape", "Escape", false, PageKeyRole::Escape, {}},
+      {"", "Escape", false, PageKeyRole::Escape, {}},
+      {"", "Escape", false, PageKeyRole::Deliver, {kKeyEsc}, PageKeySource::Button},
+      // F1 and ? are the help, on the keyboard.
+      {"F1", "F1", false, PageKeyRole::Help, {}},
+      {"Slash", "?", false, PageKeyRole::Help, {}},
+      {"F2", "F2", false, PageKeyRole::ShowDepth, {}, PageKeySource::Button},
       // The keypad with Num Lock off names the arrow in Key only; with it
       // on, the digit is a character.
       {"Numpad4", "ArrowLeft", false, PageKeyRole::Deliver, {kExtendedKey, kScanLeft}},
@@ -43,8 +53,7 @@ TEST(PageKeys, BrowserNamesGiveThePcCodes) {
       {"Backquote", "~", false, PageKeyRole::Deliver, {'~'}},
       // No code: an on-screen keyboard, or one of the page's buttons.
       {"", "ArrowUp", false, PageKeyRole::Deliver, {kExtendedKey, kScanUp}},
-      {"", "-", false, PageKeyRole::Deliver, {kKeyMinus}},
-      {"", "Escape", false, PageKeyRole::Deliver, {kKeyEsc}},
+      {"", "-", false, PageKeyRole::Deliver, {kKeyMinus}, PageKeySource::Button},
       // A name in Key counts only on the keypad or without a code.
       {"KeyA", "ArrowUp", false, PageKeyRole::Browser, {}},
       {"F2", "F2", false, PageKeyRole::ShowDepth, {}},
@@ -62,7 +71,7 @@ TEST(PageKeys, BrowserNamesGiveThePcCodes) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Code) + " / " + C.Key + (C.Held ? " held" : ""));
-    const PageKey K = PageKeyDown(C.Code, C.Key, C.Held);
+    const PageKey K = PageKeyDown(C.Code, C.Key, C.Held, C.From);
     EXPECT_EQ(K.Role, C.Role);
     EXPECT_EQ(std::vector<int>(K.Codes, K.Codes + K.Count), C.Codes);
   }

@@ -29,6 +29,7 @@ std::string RoleName(KeyRole R) {
     case KeyRole::Record: return "record";
     case KeyRole::ShowDepth: return "show depth";
     case KeyRole::ShowLight: return "show light";
+    case KeyRole::Help: return "help";
     case KeyRole::Inspect: return "inspect";
   }
   return "?";
@@ -86,7 +87,6 @@ TEST(MapKeyDown, GivesTheCodesOfAPcKeyboard) {
       {"Ctrl+PageUp", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, kCtrl, D, {0, 132}, false},
       {"Ctrl+PageDown", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, kCtrl, D, {0, 118}, false},
       {"Alt+Up", SDL_SCANCODE_UP, SDLK_UP, kAlt, D, {0, 152}, false},
-      {"F1", SDL_SCANCODE_F1, SDLK_F1, kNone, D, {0, 59}, false},
       {"F10", SDL_SCANCODE_F10, SDLK_F10, kNone, D, {0, 68}, false},
       {"Shift+F1", SDL_SCANCODE_F1, SDLK_F1, kShift, D, {0, 84}, false},
       {"Ctrl+F10", SDL_SCANCODE_F10, SDLK_F10, kCtrl, D, {0, 103}, false},
@@ -144,6 +144,9 @@ TEST(MapKeyDown, KeepsTheWindowKeysFromTheProgram) {
       {"Shift+F2", SDL_SCANCODE_F2, kShift, KeyRole::ShowDepth},
       {"F3", SDL_SCANCODE_F3, kNone, KeyRole::ShowLight},
       {"Alt+F3", SDL_SCANCODE_F3, kAlt, KeyRole::ShowLight},
+      // F1 alone is the help; with Shift, Ctrl or Alt the program's (above).
+      {"F1", SDL_SCANCODE_F1, kNone, KeyRole::Help},
+      {"F1 with Num Lock", SDL_SCANCODE_F1, kNum, KeyRole::Help},
       {"F4", SDL_SCANCODE_F4, kNone, KeyRole::Inspect},
   };
   for (const auto& c : cases) {

@@ -113,17 +113,18 @@ TEST(PointerSteps, LettingGoForgetsWhatIsShortOfAStep) {
 }
 
 // Two fingers over a picture 360 units wide: a step every 10 units by
-// which the distance between them changes.
-TEST(PointerSteps, PinchesComeNearerAndGoFarther) {
+// which the distance between them changes. A pinch zooms, by the focal
+// length, as the wheel does.
+TEST(PointerSteps, PinchesZoomByTheFocalLength) {
   const struct {
     const char* What;
     std::vector<int> Changes;
     const char* Keys;
   } Cases[] = {
-      {"apart: nearer", {25, 60}, "Up*8"},
-      {"together: farther", {-31}, "Down*3"},
-      {"apart, then back past the start", {45, -112}, "Up*4,Down*10"},
-      {"slow: fine changes add up", std::vector<int>(95, 1), "Up*9"},
+      {"apart: zoom in", {25, 60}, "Plus*8"},
+      {"together: zoom out", {-31}, "Minus*3"},
+      {"apart, then back past the start", {45, -112}, "Plus*4,Minus*10"},
+      {"slow: fine changes add up", std::vector<int>(95, 1), "Plus*9"},
       {"short of a step", {9, -9, 9}, ""},
   };
   for (const auto& C : Cases) {
@@ -143,24 +144,27 @@ TEST(PointerSteps, PinchesComeNearerAndGoFarther) {
   EXPECT_EQ(Take(P), "") << "no picture, no steps";
 }
 
+// The plain wheel zooms by the focal length; Shift+wheel moves nearer and
+// farther.
 TEST(PointerSteps, WheelNotchesAndTheirFractionsAddUp) {
+  constexpr WheelMeans Zoom = WheelMeans::Focal, Move = WheelMeans::Distance;
   const struct {
     const char* What;
-    std::vector<std::pair<double, bool>> Turns;  // notches, Ctrl
+    std::vector<std::pair<double, WheelMeans>> Turns;  // notches, what they change
     const char* Keys;
   } Cases[] = {
-      {"away from the user: nearer", {{1, false}, {1, false}}, "Up*2"},
-      {"toward: farther", {{-3, false}}, "Down*3"},
-      {"with Ctrl: the focal length", {{2, true}, {-1, true}}, "Plus*2,Minus"},
-      {"fine wheel: ten tenths are a notch", std::vector<std::pair<double, bool>>(20, {0.1, false}),
-       "Up*2"},
-      {"a touchpad's fractions both ways", {{0.6, false}, {-0.3, false}, {0.8, false}}, "Up"},
-      {"Ctrl and plain turns keep apart", {{0.5, true}, {0.5, false}, {0.5, true}}, "Plus"},
-      {"nothing from a corrupt event", {{std::numeric_limits<double>::infinity(), false}}, ""},
+      {"away from the user: zoom in", {{1, Zoom}, {1, Zoom}}, "Plus*2"},
+      {"toward: zoom out", {{-3, Zoom}}, "Minus*3"},
+      {"with Shift: nearer, farther", {{2, Move}, {-1, Move}}, "Up*2,Down"},
+      {"fine wheel: ten tenths are a notch",
+       std::vector<std::pair<double, WheelMeans>>(20, {0.1, Zoom}), "Plus*2"},
+      {"a touchpad's fractions both ways", {{0.6, Zoom}, {-0.3, Zoom}, {0.8, Zoom}}, "Plus"},
+      {"Shift and plain turns keep apart", {{0.5, Move}, {0.5, Zoom}, {0.5, Move}}, "Up"},
+      {"nothing from a corrupt event", {{std::numeric_limits<double>::infinity(), Zoom}}, ""},
   };
   for (const auto& C : Cases) {
     PointerSteps P;
-    for (const auto& [Notches, Ctrl] : C.Turns) P.Wheel(Notches, Ctrl);
+    for (const auto& [Notches, Means] : C.Turns) P.Wheel(Notches, Means);
     EXPECT_EQ(Take(P), C.Keys) << C.What;
   }
 }
@@ -170,17 +174,17 @@ TEST(PointerSteps, WheelNotchesAndTheirFractionsAddUp) {
 TEST(PointerSteps, StepsWaitInOrderUntilTaken) {
   PointerSteps P;
   P.Drag(100, 0, 360);  // 10 steps
-  P.Wheel(2, false);
+  P.Wheel(2, WheelMeans::Distance);
   P.Drag(-50, 0, 360);  // 5 steps back
-  P.Wheel(-1, true);
+  P.Wheel(-1, WheelMeans::Focal);
   ASSERT_FALSE(P.Empty());
   EXPECT_EQ(P.Front(), ViewKey::Right);
   P.Pop();
   EXPECT_EQ(Take(P), "Right*9,Up*2,Left*5,Minus");
   P.Drag(100, 0, 360);
-  P.Wheel(0.5, false);
+  P.Wheel(0.5, WheelMeans::Focal);
   P.Clear();
-  P.Wheel(0.5, false);
+  P.Wheel(0.5, WheelMeans::Focal);
   EXPECT_EQ(Take(P), "") << "Clear drops the steps and the remainders";
 }
 
@@ -191,7 +195,7 @@ TEST(PointerSteps, StepsFillTheKeyboardBufferAndWaitForRoom) {
   KeyboardBuffer Keys;
   ASSERT_TRUE(Keys.Push(kKeyEnter));
   P.Drag(200, 0, 360);  // 20 steps Right
-  P.Wheel(-1, true);
+  P.Wheel(-1, WheelMeans::Focal);
   P.PassTo(Keys);
   EXPECT_EQ(Keys.Size(), KeyboardBuffer::kCapacity);
   EXPECT_EQ(Keys.Take(), kKeyEnter);
@@ -218,11 +222,11 @@ TEST(PointerSteps, EscGoesAheadOfTheWaitingSteps) {
     SCOPED_TRACE(Full ? "the buffer full of steps" : "room in the buffer");
     PointerSteps P;
     KeyboardBuffer Keys;
-    P.Wheel(1500, false);
+    P.Wheel(1500, WheelMeans::Distance);
     if (Full) P.PassTo(Keys);
     const int Ahead = Keys.Size();
     P.PutEscAhead(Keys);
-    P.Wheel(3, false);  // after the Esc
+    P.Wheel(3, WheelMeans::Distance);  // after the Esc
     P.PassTo(Keys);
     std::vector<int> Read;
     for (int Code; (Code = Keys.Take()) >= 0; P.PassTo(Keys)) Read.push_back(Code);

@@ -205,11 +205,11 @@ class Session:
         return self.tool("xdotool", "getwindowname", wid, utf8=True).decode().rstrip("\n")
 
     def title(self, wid):
-        """The title less the parts that are always there (the view in words
-        and the help): "shadowcube", then what the window has to say now."""
+        """The title less the parts that are always there (the view in words,
+        first, and the help key, last): what the window has to say now, then
+        "shadowcube"."""
         parts = self.full_title(wid).split(" - ")
-        return " - ".join(p for p in parts
-                          if not p.startswith("azimuth ") and not p.startswith("drag or arrows: "))
+        return " - ".join(p for p in parts if not p.startswith("azimuth ") and p != "F1 help")
 
     def focus_and_type(self, wid, *keys):
         self.tool("xdotool", "windowfocus", "--sync", wid)
@@ -326,8 +326,9 @@ PROBE_KEYS = [
     ("Return", [13]), ("KP_Enter", [13]),
     ("plus", [43]), ("minus", [45]), ("KP_Add", [43]), ("KP_Subtract", [45]),
     ("H", [72]), ("K", [75]), ("P", [80]), ("h", [104]),
-    ("F1", [0, 59]),
-    # the window's own: F2 and F3 show a buffer and then the picture again
+    # the window's own: F1 shows the help and hides it, F2 and F3 show a
+    # buffer and then the picture again; with Shift, F1 is the program's
+    ("F1", []), ("F1", []), ("shift+F1", [0, 84]),
     ("F2", []), ("F2", []), ("F3", []), ("F3", []),
     ("ctrl+a", [1]), ("alt+x", [0, 45]), ("Home", [0, 71]),
     ("BackSpace", [8]), ("eacute", [130]),
@@ -388,7 +389,7 @@ def probe_test(session, probe, work):
         with open(written, "rb") as a, open(os.path.join(cards, "card-%d.png" % step), "rb") as b:
             check(a.read() == b.read(), "F12's PNG differs from the view shown")
         wait_until("the title to name the screenshot",
-                   lambda: session.title(wid) == "shadowcube - wrote shadowcube-0001.png")
+                   lambda: session.title(wid) == "wrote shadowcube-0001.png - shadowcube")
 
         # F9 records the views from the one on screen into the first free
         # GIF name, F9 again writes it; the title says so meanwhile.
@@ -399,7 +400,7 @@ def probe_test(session, probe, work):
         line = out.take(1)[0]
         check(line == "recording " + recording, "F9 printed %r" % line)
         wait_until("the title to say it records", lambda: session.title(wid) ==
-                   "shadowcube - recording shadowcube-0001.gif")
+                   "recording shadowcube-0001.gif - shadowcube")
         first = step
         for key, codes in (("Left", 2), ("plus", 1)):
             session.focus_and_type(wid, key)
@@ -409,7 +410,7 @@ def probe_test(session, probe, work):
         line = out.take(1)[0]
         check(line == recording, "F9 again printed %r, expected %r" % (line, recording))
         wait_until("the title to name the recording",
-                   lambda: session.title(wid) == "shadowcube - wrote shadowcube-0001.gif")
+                   lambda: session.title(wid) == "wrote shadowcube-0001.gif - shadowcube")
         check(gif_frames(recording, small) == [card(n) for n in range(first, step + 1)],
               "the recording is not the views shown from F9 to F9")
         delays = subprocess.run(["identify", "-format", "%T ", recording], check=True,
@@ -419,7 +420,16 @@ def probe_test(session, probe, work):
         wait_until("the title to be plain again", lambda: session.title(wid) == "shadowcube", 10.0)
 
         check_fullscreen(session, wid, lambda size: card(step, size), small, "probe")
-        out.idle(0.3)  # F11, F12 and Alt+Enter reach no program
+
+        # F1 and ? show the keys on a card over the picture and hide it
+        # again; Esc hides it too.
+        for show, hide in (("F1", "F1"), ("question", "question"), ("F1", "Escape")):
+            session.focus_and_type(wid, show)
+            wait_until("the help card after %s" % show,
+                       lambda: session.grab(wid, small) not in (None, card(step)))
+            session.focus_and_type(wid, hide)
+            expect_window_shows(session, wid, small, card(step), "probe-help-hidden-" + hide)
+        out.idle(0.3)  # F1, ?, Esc on the help, F11, F12 and Alt+Enter reach no program
 
         # A resized window: 3 times exactly, then letterboxed with smoothing.
         session.tool("xdotool", "windowsize", wid, "960", "600")
@@ -563,10 +573,10 @@ def buffers_test(session, program, work):
         wid = session.window_of(proc)
         expect_window_shows(session, wid, size, picture, "buffers-picture")
 
-        steps = [("F2", image(depth), "shadowcube - " + caption(depth), "buffers-depth"),
-                 ("F3", image(light), "shadowcube - " + caption(light), "buffers-light"),
+        steps = [("F2", image(depth), caption(depth) + " - shadowcube", "buffers-depth"),
+                 ("F3", image(light), caption(light) + " - shadowcube", "buffers-light"),
                  ("F3", picture, "shadowcube", "buffers-back-from-light"),
-                 ("F2", image(depth), "shadowcube - " + caption(depth), "buffers-depth-again"),
+                 ("F2", image(depth), caption(depth) + " - shadowcube", "buffers-depth-again"),
                  ("F2", picture, "shadowcube", "buffers-back-from-depth")]
         for key, shown, name, what in steps:
             session.focus_and_type(wid, key)
@@ -602,10 +612,14 @@ POINTER = [
       "mousemove", "--window", "{w}", "5", "200", "mouseup", "1"], "Left*35", 70),
     # a motion with no button held turns nothing
     (["mousemove", "--window", "{w}", "320", "300"], "", 0),
-    (["click", "--repeat", "3", "--delay", "30", "4"], "Up*3", 6),
-    (["click", "5"], "Down", 2),
+    # the wheel zooms by the focal length, with Ctrl too; with Shift it
+    # moves nearer and farther
+    (["click", "--repeat", "3", "--delay", "30", "4"], "Plus*3", 3),
+    (["click", "5"], "Minus", 1),
     (["keydown", "ctrl", "click", "4", "click", "5", "click", "5", "keyup", "ctrl"],
      "Plus,Minus*2", 3),
+    (["keydown", "shift", "click", "4", "click", "4", "click", "5", "keyup", "shift"],
+     "Up*2,Down", 6),
 ]
 
 
@@ -638,8 +652,9 @@ def pointer_test(session, program, work):
                                                        count))
         # The title says where the viewer is, in UTF-8 for the desktop.
         title = session.full_title(wid)
-        check(title.startswith("shadowcube - azimuth ") and
-              "polar 30\u00b0, distance 280, focal length 135 - drag or arrows: turn" in title,
+        # The view first, so that a title cut short keeps it.
+        check(title.startswith("azimuth ") and "polar 30\u00b0, distance 290" in title and
+              title.endswith("focal length 155 - shadowcube - F1 help"),
               "window title %r" % title)
         out = session.tool("xprop", "-id", wid, "-notype", "_NET_WM_NAME", utf8=True).decode()
         check(out.strip() == '_NET_WM_NAME = "%s"' % title, "the desktop's UTF-8 name: %r" % out)

@@ -81,7 +81,7 @@ describe("mouse", () => {
     await page.close();
   });
 
-  test("the wheel comes nearer or goes farther; with Ctrl it changes the focal length", LIMIT, async () => {
+  test("the wheel zooms by the focal length, as Ctrl+wheel (a touchpad's pinch) does; Shift+wheel comes nearer or goes farther", LIMIT, async () => {
     // A window too small for the page: the wheel could scroll it.
     const page = await openPage(session, { width: 360, height: 260 });
     const box = await canvasBox(page);
@@ -91,17 +91,25 @@ describe("mouse", () => {
     });
     await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
     for (const dy of [-100, -100, -100, 100]) await page.mouse.wheel(0, dy);
-    await expectView(page, "Up*3,Down", "after notches of the wheel");
+    await expectView(page, "Plus*3,Minus", "after notches of the wheel");
     // A touchpad's small deltas add up: 30 of 10 pixels are 3 notches.
     for (let i = 0; i < 30; ++i) await page.mouse.wheel(0, 10);
-    await expectView(page, "Up*3,Down,Down*3", "after fine wheel steps");
+    await expectView(page, "Plus*3,Minus,Minus*3", "after fine wheel steps");
     await page.keyboard.down("Control");
     for (const dy of [-100, -100, 100, 100, 100]) await page.mouse.wheel(0, dy);
     await page.keyboard.up("Control");
-    await expectView(page, "Up*3,Down,Down*3,Plus*2,Minus*3", "after Ctrl+wheel");
-    assert.equal(await viewLine(page), "azimuth 30°, polar 60°, distance 310, focal length 135");
+    await expectView(page, "Plus*3,Minus,Minus*3,Plus*2,Minus*3", "after Ctrl+wheel");
+    await page.keyboard.down("Shift");
+    for (const dy of [100, 100, 100, -100]) await page.mouse.wheel(0, dy);
+    // A sideways scroll, as browsers make of Shift+wheel: to the right is
+    // toward the user.
+    await page.mouse.wheel(100, 0);
+    await page.keyboard.up("Shift");
+    await expectView(page, "Plus*3,Minus,Minus*3,Plus*2,Minus*3,Down*3,Up,Down", "after Shift+wheel");
+    assert.equal(await viewLine(page), "azimuth 30°, polar 60°, distance 330 (the near limit cuts the figure), focal length 125");
     // The page took every wheel turn on the canvas for itself.
     assert.equal(await page.evaluate(() => window.scrollY), 0);
+    assert.equal(await page.evaluate(() => window.scrollX), 0);
     assert.ok((await page.evaluate(() => window.wheels)).every((held) => held));
     await page.close();
   });
@@ -120,7 +128,7 @@ describe("touch", () => {
   }
   const phone = { width: 390, height: 844 };
 
-  test("a finger's drag turns, two fingers' pinch moves nearer and farther; the page stays put", LIMIT, async () => {
+  test("a finger's drag turns, two fingers' pinch zooms by the focal length; the page stays put", LIMIT, async () => {
     const page = await openPage(session, phone, { device: { hasTouch: true, isMobile: true } });
     const touch = await touchScreen(page);
     const box = await canvasBox(page);
@@ -132,18 +140,19 @@ describe("touch", () => {
     await touch("touchEnd", []);
     await expectView(page, "Left*6,PageDown*2", "after a drag of one finger");
 
-    // Two fingers 4 steps apart spread to 12.5 apart: 8 Up, half a step
-    // left over; then they close to 1.3 apart: 10 Down.
+    // Two fingers 4 steps apart spread to 12.5 apart: 8 Plus, half a step
+    // left over; then they close to 1.3 apart: 10 Minus.
     const cx = box.x + box.width / 2, cy = box.y + box.height / 2;
     const apart = (d) => [[cx - (d * step) / 2, cy], [cx + (d * step) / 2, cy]];
     await touch("touchStart", apart(4));
     for (let d = 4.5; d <= 12.5; d += 0.5) await touch("touchMove", apart(d));
-    await expectView(page, "Left*6,PageDown*2,Up*8", "after the fingers spread");
+    await expectView(page, "Left*6,PageDown*2,Plus*8", "after the fingers spread");
     for (let d = 12; d >= 1.5; d -= 0.5) await touch("touchMove", apart(d));
     await touch("touchMove", apart(1.3));
     await touch("touchEnd", []);
-    await expectView(page, "Left*6,PageDown*2,Up*8,Down*10", "after the fingers closed");
-    assert.equal(await viewLine(page), "azimuth 90°, polar 80°, distance 320, focal length 145");
+    await expectView(page, "Left*6,PageDown*2,Plus*8,Minus*10", "after the fingers closed");
+    assert.equal(await viewLine(page),
+                 "azimuth 90°, polar 80°, distance 300 (the near limit cuts the figure), focal length 125");
 
     // Neither the drag nor the pinch zoomed or scrolled the page.
     const viewport = await page.evaluate(() => ({ scale: visualViewport.scale, x: scrollX, y: scrollY }));
@@ -153,10 +162,10 @@ describe("touch", () => {
 
   test("on a touch screen the help line names the gestures", LIMIT, async () => {
     const page = await openPage(session, phone, { device: { hasTouch: true, isMobile: true } });
-    assert.match(await page.textContent("#status"), /Drag the picture to turn it, pinch it/);
+    assert.match(await page.textContent("#status"), /Drag: turn · pinch: zoom · Help: the rest/);
     await page.close();
     const desk = await openPage(session);
-    assert.match(await desk.textContent("#status"), /Drag: turn · wheel: nearer\/farther/);
+    assert.match(await desk.textContent("#status"), /F1 or \?: the keys · drag: turn · wheel: zoom/);
     await desk.close();
   });
 });

@@ -2,7 +2,7 @@
 // headless Chromium, the native program's views and screenshots of the
 // same keys, and a reader for the PNG files it and the page write.
 //
-// SHADOWCUBE_WEB_DIR (default build/web) is the page; SHADOWCUBE_NATIVE
+// SHADOWCUBE_WEB_DIR (default build/web/page) is the page; SHADOWCUBE_NATIVE
 // (default build/release/shadowcube) is the native program.
 
 import { execFile } from "node:child_process";
@@ -20,7 +20,7 @@ import { chromium } from "playwright-core";
 import { serveFolder } from "../serve.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "..");
-export const webDir = path.resolve(process.env.SHADOWCUBE_WEB_DIR ?? path.join(root, "build", "web"));
+export const webDir = path.resolve(process.env.SHADOWCUBE_WEB_DIR ?? path.join(root, "build", "web", "page"));
 export const nativeProgram = path.resolve(
   process.env.SHADOWCUBE_NATIVE ?? path.join(root, "build", "release", "shadowcube"));
 

@@ -61,8 +61,20 @@ for (const { width, height, phone } of [
     assert.ok(m.viewTop >= m.canvas.bottom - 0.5 && m.viewTop - m.canvas.bottom < 16,
               `the view line ${m.viewTop - m.canvas.bottom} px under the picture`);
 
-    // The end of the program: its button is a finger's size too.
-    await page.keyboard.press("Escape");
+    // The help over the picture stays within it.
+    await page.click("#help-button");
+    const help = await page.evaluate(() => {
+      const h = document.getElementById("help").getBoundingClientRect();
+      const c = document.getElementById("screen").getBoundingClientRect();
+      return { inside: h.left >= c.left - 0.5 && h.right <= c.right + 0.5 && h.top >= c.top - 0.5 &&
+                       h.bottom <= c.bottom + 0.5, scrollWidth: document.documentElement.scrollWidth };
+    });
+    assert.ok(help.inside, "the help lies over the picture");
+    assert.ok(help.scrollWidth <= m.width, "the help makes the page no wider");
+    await page.click("#help-button");
+
+    // The end of the program: its buttons are a finger's size too.
+    await page.click('#keys button[data-key="Escape"]');
     await waitForState(page, "ended");
     const ended = await page.evaluate(measure, TARGET);
     assert.deepEqual(ended.small, [], "after the end");

@@ -67,6 +67,9 @@ describe("keyboard", () => {
       ["Shift+KeyH", "72", 1], ["KeyH", "104", 1], ["Shift+KeyK", "75", 1],
       ["Shift+KeyI", "73", 1], ["Shift+KeyQ", "81", 1], ["Shift+KeyM", "77", 1],
       ["Shift+KeyP", "80", 1], ["Space", "32", 1], ["Digit5", "53", 1],
+      // The page's own: F1 and ? show the help and hide it, Esc closes it;
+      // none reaches the program.
+      ["F1", null, 0], ["F1", null, 0], ["Shift+Slash", null, 0], ["Escape", null, 0],
     ];
     const steps = keys.map(([press, , codes]) => ({ press, codes }));
     const list = keys.filter(([, item]) => item).map(([, item]) => item).join(",");
@@ -248,14 +251,79 @@ describe("the buffers behind the picture", () => {
   });
 });
 
+describe("help, heading and the canvas for assistive technology", () => {
+  test("F1, ? and the Help button show the keys over the picture; Esc closes them", LIMIT, async () => {
+    const page = await openPage(session);
+    const helpShown = () => page.isVisible("#help");
+    assert.ok(!(await helpShown()));
+    await page.keyboard.press("F1");
+    assert.ok(await helpShown(), "F1");
+    assert.match(await page.textContent("#help"), /Shift\+wheel.*nearer, farther/s);
+    await page.keyboard.press("F1");
+    assert.ok(!(await helpShown()), "F1 again");
+    await page.keyboard.press("?");
+    assert.ok(await helpShown(), "?");
+    await page.keyboard.press("Escape");
+    assert.ok(!(await helpShown()), "Esc");
+    await page.click("#help-button");
+    assert.ok(await helpShown(), "the Help button");
+    assert.equal(await page.getAttribute("#help-button", "aria-expanded"), "true");
+    await page.click("#help-button");
+    assert.ok(!(await helpShown()), "the Help button again");
+    // None of it reached the program: the first view, still waiting.
+    assert.equal(await page.evaluate(() => document.getElementById("screen").dataset.frames), "1");
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "waiting");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("a heading says what the page is; the canvas is an image labelled with the view, focused", LIMIT, async () => {
+    const page = await openPage(session);
+    assert.equal((await page.textContent("h1")).trim(), "shadowcube");
+    assert.match(await page.textContent("header p"), /cube pierced by an octahedron/);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("screen");
+      return { role: c.getAttribute("role"), tabIndex: c.tabIndex, label: c.getAttribute("aria-label"),
+               focused: document.activeElement === c };
+    });
+    assert.equal(canvas.role, "img");
+    assert.equal(canvas.tabIndex, 0);
+    assert.ok(canvas.focused, "the canvas has the keyboard's focus");
+    assert.equal(canvas.label, `The figure, ${await page.textContent("#view")}`);
+    await page.keyboard.press("ArrowLeft");
+    await waitForFrames(page, 3);
+    const label = await page.getAttribute("#screen", "aria-label");
+    assert.equal(label, `The figure, ${await page.textContent("#view")}`);
+    assert.match(label, /azimuth 40°/);
+    await page.keyboard.press("F2");
+    assert.match(await page.getAttribute("#screen", "aria-label"), /^The depth buffer, codes/);
+    await page.close();
+  });
+});
+
 describe("end and start again", () => {
-  test("after Esc the page says so, ignores keys, and starts afresh on request", LIMIT, async () => {
+  test("Esc on the keyboard does not end the program; the Esc button does", LIMIT, async () => {
+    const page = await openPage(session);
+    await page.keyboard.press("ArrowLeft");
+    await waitForFrames(page, 3);
+    await page.keyboard.press("Escape");
+    await page.keyboard.press("ArrowRight");
+    await waitForFrames(page, 5);
+    const views = await nativeViews("Left,Right");
+    assert.equal(firstDifference(await canvasPixels(page), views.at(-1)), null,
+                 "the keys after Esc still reach the program");
+    assert.equal(await page.evaluate(() => document.body.dataset.state), "waiting");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test("after the Esc button the page says so, ignores keys, and starts afresh on request", LIMIT, async () => {
     const page = await openPage(session);
     const first = await canvasPixels(page);
     // Leave a changed focal length and view behind.
     for (const key of ["+", "+", "ArrowLeft"]) await page.keyboard.press(key);
     await waitForFrames(page, 5);
-    await page.keyboard.press("Escape");
+    await page.click('#keys button[data-key="Escape"]');
     await waitForState(page, "ended");
     assert.ok(await page.isVisible("text=The program has ended."));
     assert.ok(await page.isVisible("#restart"));

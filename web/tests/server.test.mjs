@@ -4,7 +4,7 @@
 
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtemp, mkdir, rm, writeFile } from "node:fs/promises";
+import { mkdtemp, mkdir, readdir, rm, writeFile } from "node:fs/promises";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
@@ -15,6 +15,7 @@ import { request } from "node:http";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
 import { serveFolder } from "../serve.mjs";
+import { webDir } from "./harness.mjs";
 
 // Sends Raw as it is and resolves to the status code of the answer.
 function statusOf(port, raw) {
@@ -183,5 +184,24 @@ test("a file that cannot be opened for want of descriptors gets 503", async () =
     for (const socket of held) socket.destroy();
     server.kill();
     await rm(root, { recursive: true, force: true });
+  }
+});
+
+// The web build puts the page alone in a folder of its own, which is what
+// is served (and what a user copies to a web server): nothing of the build
+// tree around it, its cache or its libraries, can be fetched.
+test("the page's folder holds the page alone, and only it is served", async () => {
+  const files = (await readdir(webDir)).sort();
+  assert.deepEqual(files, ["index.html", "page.js", "shadowcube-simd.js", "shadowcube-simd.wasm",
+                           "shadowcube.js", "shadowcube.wasm"]);
+  const server = await serveFolder(webDir, 0);
+  const { port } = server.address();
+  try {
+    for (const [target, status] of [["/", 200], ["/page.js", 200], ["/CMakeCache.txt", 404],
+                                    ["/build.ninja", 404], ["/%2e%2e/CMakeCache.txt", 400]]) {
+      assert.equal(await statusOf(port, get(target)), status, target);
+    }
+  } finally {
+    await new Promise((resolve) => server.close(resolve));
   }
 });

@@ -145,16 +145,33 @@ describe("the address", () => {
     await page.close();
   });
 
-  test("after Esc, starting again clears the keys from the address", LIMIT, async () => {
+  test("after Esc, the page starts again from the starting view or from the view the address holds", LIMIT, async () => {
     const page = await openAt("#keys=Left", 3);
-    await page.keyboard.press("Escape");
+    await page.keyboard.press("ArrowUp");
+    await waitForFrames(page, 5);
+    await page.click('#keys button[data-key="Escape"]');
     await waitForState(page, "ended");
-    assert.equal(await hashOf(page), "#keys=Left");
+    assert.equal(await hashOf(page), "#keys=Left,Up");
+    assert.ok(await page.isVisible("#resume"));
+    // Back to the view at the end: the address's keys replayed.
+    await page.click("#resume");
+    await waitForFrames(page, 5);
+    const views = await nativeViews("Left,Up");
+    assert.equal(firstDifference(await canvasPixels(page), views.at(-1)), null);
+    assert.equal(await hashOf(page), "#keys=Left,Up");
+    // From the start: the starting view, and an address without keys.
+    await page.click('#keys button[data-key="Escape"]');
+    await waitForState(page, "ended");
     await page.click("#restart");
     await waitForFrames(page, 1);
     assert.equal(await hashOf(page), "");
     const [initial] = await nativeViews("");
     assert.equal(firstDifference(await canvasPixels(page), initial), null);
+    // Ended before any key: nothing to go back to but the start.
+    await page.click('#keys button[data-key="Escape"]');
+    await waitForState(page, "ended");
+    assert.ok(!(await page.isVisible("#resume")));
+    assert.deepEqual(page.errors, []);
     await page.close();
   });
 });
@@ -222,7 +239,7 @@ describe("Save picture", () => {
   test("waits for the first view and stops after the end", LIMIT, async () => {
     const page = await openAt("", 1);
     assert.ok(await page.isEnabled("#save-picture"));
-    await page.keyboard.press("Escape");
+    await page.click('#keys button[data-key="Escape"]');
     await waitForState(page, "ended");
     assert.ok(await page.isDisabled("#save-picture"));
     assert.ok(await page.isEnabled("#copy-link"));

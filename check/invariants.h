@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "app/program.h"
 #include "clip/depth_clip.h"
@@ -31,19 +32,24 @@ inline bool OnFrame(int X, int Y) {
 // everywhere else, exactly as start-up left it, and the depth buffer holds
 // 0: nothing of any view may land there.
 inline std::string OutsideWindowFault() {
+  const auto Fault = [](int X, int Y) -> std::string {
+    const int Cell = Y * kScreenWidth + X;
+    const int Want = OnFrame(X, Y) ? kFrameColor : 0;
+    if (FrameBuffer[Cell] != Want)
+      return "pixel (" + std::to_string(X) + ", " + std::to_string(Y) + ") outside the window is " +
+             std::to_string(FrameBuffer[Cell]) + ", not " + std::to_string(Want);
+    if (ZBuffer[Cell] != 0)
+      return "depth cell (" + std::to_string(X) + ", " + std::to_string(Y) +
+             ") outside the window is " + std::to_string(ZBuffer[Cell]);
+    return "";
+  };
+  // Only the cells outside, a row at a time: the fuzz targets look often.
   for (int Y = 0; Y < kScreenHeight; ++Y) {
-    for (int X = 0; X < kScreenWidth; ++X) {
-      if (InWindow(X, Y)) continue;
-      const int Cell = Y * kScreenWidth + X;
-      const int Want = OnFrame(X, Y) ? kFrameColor : 0;
-      if (FrameBuffer[Cell] != Want)
-        return "pixel (" + std::to_string(X) + ", " + std::to_string(Y) +
-               ") outside the window is " + std::to_string(FrameBuffer[Cell]) + ", not " +
-               std::to_string(Want);
-      if (ZBuffer[Cell] != 0)
-        return "depth cell (" + std::to_string(X) + ", " + std::to_string(Y) +
-               ") outside the window is " + std::to_string(ZBuffer[Cell]);
-    }
+    const bool Across = Y < ICYmin || Y > ICYmax;
+    for (const auto& [From, To] : {std::pair{0, Across ? kScreenWidth : ICXmin + 0},
+                                   std::pair{Across ? kScreenWidth : ICXmax + 1, kScreenWidth}})
+      for (int X = From; X < To; ++X)
+        if (std::string F = Fault(X, Y); !F.empty()) return F;
   }
   return "";
 }

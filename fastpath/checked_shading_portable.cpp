@@ -60,7 +60,9 @@ CheckedLeast CheckedPassPortable(const CheckedConstants& K, const PixelBatch& B,
   float ZlLeast[kLanes], DlSquaredLeast[kLanes];
   for (int k = 0; k < kLanes; ++k) ZlLeast[k] = DlSquaredLeast[k] = 3.0e38f;
 
-  Group Groups[PixelBatch::kSize / kLanes];
+  // Over 60 KB: in static storage, like the renderer's other tables,
+  // rather than on a stack that may be limited to less (ulimit -s 64).
+  static Group Groups[PixelBatch::kSize / kLanes];
   int Count = 0;
   for (int i = 0; i < n; i += kLanes) {
     bool Any = false;

@@ -107,6 +107,10 @@ class ExitTest : public ::testing::Test {
         dup2(Out, 1);
       }
       if (!ErrOnTerminal) dup2(Err, 2);
+      if (!Input.empty()) {
+        const int Keys = open(Input.c_str(), O_RDONLY);
+        dup2(Keys, 0);
+      }
       if (OutputFd >= 0) dup2(OutputFd, 1);
       for (const int Fd : Closed) close(Fd);
       if (Mode == Shown::Window) {
@@ -123,7 +127,7 @@ class ExitTest : public ::testing::Test {
       // size limit then fails with EFBIG instead of raising SIGXFSZ.
       for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(s, SIG_DFL);
       if (IgnoreHangUp) signal(SIGHUP, SIG_IGN);
-      signal(SIGXFSZ, SIG_IGN);
+      signal(SIGXFSZ, FileSizeSignal ? SIG_DFL : SIG_IGN);
       const rlimit Limit{FileSizeLimit, FileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &Limit);
       // An unprivileged user: no supplementary groups, then its group and
@@ -201,6 +205,8 @@ class ExitTest : public ::testing::Test {
     ToType.clear();
     Closed.clear();
     IgnoreHangUp = false;
+    FileSizeSignal = false;
+    Input.clear();
     Reading = true;
     return O;
   }
@@ -261,6 +267,11 @@ class ExitTest : public ::testing::Test {
   int OutputFd = -1;
   uid_t AsUser = 0;
   bool IgnoreHangUp = false;
+  // SIGXFSZ left to its default action, as a shell leaves it (else ignored,
+  // so that a limit the test sets fails the write).
+  bool FileSizeSignal = false;
+  // A file (or a pipe) to read the keys from instead of the terminal.
+  fs::path Input;
   std::string ToType;
   // Whether the terminal's output is read; a test may stop reading it.
   bool Reading = true;
@@ -308,6 +319,7 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
   fs::create_directory(Dir / "folder");
   std::ofstream(Dir / "plain") << "x";
   fs::create_symlink(Dir / "missing" / "x.png", Dir / "dangling.png");
+  fs::create_symlink("plain", Dir / "to-plain");
   // A frames folder that another run has written into.
   fs::create_directory(Dir / "used");
   std::ofstream(Dir / "used" / "frame-0003.png") << "old";
@@ -342,6 +354,24 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
       {{"--headless", "--gif", "new", "--frames", "used"},
        "frames directory 'used' already holds 1 frame-*.png file; choose a new or empty folder"},
       {{"--terminal", "--screenshot", "new", "--frames", "used"}, "frames directory 'used'"},
+      {{"--headless", "--screenshot", "twice", "--gif", "twice"}, "give each its own"},
+      // One file by two names.
+      {{"--headless", "--screenshot", "plain", "--gif", "folder/../plain", "--frames", "new"},
+       "--screenshot 'plain' and --gif 'folder/../plain' name one file"},
+      {{"--headless", "--screenshot", "to-plain", "--gif", "plain", "--frames", "new"},
+       "name one file"},
+      // A file named as one of a folder's series.
+      {{"--headless", "--frames", "new", "--screenshot", "new/frame-0000.png"},
+       "--screenshot 'new/frame-0000.png' is a name that --frames 'new' writes (frame-*.png)"},
+      {{"--headless", "--buffers", "new/", "--screenshot", "./new/light.png"},
+       "a name that --buffers 'new/' writes (light*.png)"},
+      {{"--headless", "--buffers", "new", "--screenshot", "new/depth-9.png"}, "(depth-*.png)"},
+      {{"--headless", "--buffer-images", "new", "--screenshot", "new/light-image.png"},
+       "(light-image*.png)"},
+      {{"--headless", "--steps", "new", "--screenshot", "new/step-0003.png"},
+       "a name that --steps 'new' writes (step-*.png)"},
+      {{"--headless", "--steps", "new", "--screenshot", "new/light-step-0.png"},
+       "(light-step-*.png)"},
       // A name of another format is refused, not written as this one.
       {{"--headless", "--screenshot", "view.jpg", "--frames", "new"},
        "--screenshot writes PNG: 'view.jpg' names another format"},
@@ -383,6 +413,65 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
   if (Device) {
     EXPECT_TRUE(fs::is_character_file(Dir / "null"));
   }
+}
+
+// Refusals that come from the system, not the command line: a current
+// folder that was removed (the system says only "Operation not permitted"
+// or "No such file"), and too few descriptors. One line that says so, and
+// no folder made for the run stays behind.
+TEST_F(ExitTest, ARefusalFromTheSystemSaysWhyAndLeavesNothing) {
+  const auto Shell = [&](const std::string& Script) {
+    const std::string Command = "cd '" + Dir.string() + "' && (" + Script + ") 2>err.txt";
+    const int Raw = std::system(Command.c_str());
+    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
+  };
+  const std::string Program = SHADOWCUBE_PROGRAM;
+  for (const char* Args : {"--screenshot s.png", "--gif g.gif", "--frames f"}) {
+    SCOPED_TRACE(Args);
+    EXPECT_EQ(
+        Shell("mkdir gone && cd gone && rmdir ../gone && exec " + Program + " --headless " + Args),
+        2);
+    const std::string Err = ReadAll(Dir / "err.txt");
+    EXPECT_TRUE(OneLine(Err)) << Err;
+    EXPECT_NE(Err.find("has been removed"), std::string::npos) << Err;
+  }
+  // However many descriptors there are, a run refused at the start leaves
+  // none of its folders.
+  int Refused = 0;
+  for (int Limit = 5; Limit <= 12; ++Limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(Limit));
+    const int Status = Shell("ulimit -n " + std::to_string(Limit) + " && exec " + Program +
+                             " --headless --frames f/g --buffers b --gif g.gif");
+    if (Status != 2) continue;
+    ++Refused;
+    const std::string Err = ReadAll(Dir / "err.txt");
+    EXPECT_TRUE(OneLine(Err)) << Err;
+    EXPECT_FALSE(fs::exists(Dir / "f"));
+    EXPECT_FALSE(fs::exists(Dir / "b"));
+    EXPECT_FALSE(fs::exists(Dir / "g.gif"));
+  }
+  EXPECT_GT(Refused, 0) << "no limit low enough to refuse the run";
+}
+
+// A small stack (ulimit -s 64) is enough for every view; one smaller than
+// the program needs is refused at the start with one line, not a crash.
+TEST_F(ExitTest, ASmallStackIsEnoughAndASmallerOneIsRefused) {
+  const auto Limited = [&](int Kb) {
+    const std::string Command = "cd '" + Dir.string() + "' && (ulimit -s " + std::to_string(Kb) +
+                                " && exec " + SHADOWCUBE_PROGRAM +
+                                " --headless --keys Left*3,Up --frames f --screenshot s.png) "
+                                "2>err.txt";
+    const int Raw = std::system(Command.c_str());
+    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
+  };
+  EXPECT_EQ(Limited(64), 0) << ReadAll(Dir / "err.txt");
+  EXPECT_EQ(WholeFrames(Dir / "f").size(), 9u);
+  fs::remove_all(Dir / "f");
+  EXPECT_EQ(Limited(32), 2);
+  EXPECT_EQ(ReadAll(Dir / "err.txt"),
+            "shadowcube: the stack limit (ulimit -s) is 32 KB, less than the 48 KB the program "
+            "needs\n");
+  EXPECT_FALSE(fs::exists(Dir / "f"));
 }
 
 TEST_F(ExitTest, HelpOrVersionThatCannotBeWrittenGetsOneLineAndStatusOne) {
@@ -592,6 +681,34 @@ TEST_F(UnprivilegedExitTest, InAStickyFolderOnlyWhatAPlainOpenWouldWriteIsReplac
 // process that is gone (from the short step between link and rename, or a
 // file system without unnamed files) is removed at the next start there;
 // those of a live process are left alone.
+// A file made at a target while the run goes on (another run with the
+// same --gif, another program) is replaced as a file there at the start
+// is: the last writer wins, keeping its mode, and nothing written is lost.
+TEST_F(ExitTest, ATargetMadeDuringTheRunIsReplacedAsAnExistingFileIs) {
+  bool Made = false;
+  const Outcome O = Run({"--headless", "--keys", "Left*300", "--frames", "f", "--gif", "c.gif",
+                         "--screenshot", "s.png"},
+                        [&] {
+                          if (!Made && fs::exists(Dir / "f" / FrameName(20))) {
+                            for (const char* Name : {"c.gif", "s.png"}) {
+                              std::ofstream(Dir / Name) << "another's";
+                              fs::permissions(Dir / Name, fs::perms(0640));
+                            }
+                            Made = true;
+                          }
+                          return 0;
+                        });
+  ASSERT_TRUE(Made) << "the run ended before the files could be made";
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_EQ(O.Err, "");
+  const auto Frames = WholeFrames(Dir / "f");
+  ASSERT_EQ(Frames.size(), 601u);
+  EXPECT_EQ(GifDiffers(Dir / "c.gif", Dir / "f"), "");
+  EXPECT_TRUE(ReadAll(Dir / "s.png") == ReadAll(Dir / "f" / Frames.back()));
+  for (const char* Name : {"c.gif", "s.png"})
+    EXPECT_EQ(fs::status(Dir / Name).permissions(), fs::perms(0640)) << Name;
+}
+
 TEST_F(ExitTest, KillNineLeavesNoTemporaryBehind) {
   std::mt19937 Random(9);
   for (int Attempt = 0; Attempt < 20; ++Attempt) {
@@ -621,20 +738,28 @@ TEST_F(ExitTest, TheNextStartRemovesTemporariesOfDeadProcesses) {
   ASSERT_EQ(waitpid(Dead, nullptr, 0), Dead);
   const std::string Gone = ".shadowcube-" + std::to_string(Dead);
   const std::string Live = ".shadowcube-" + std::to_string(getpid()) + "-0.tmp";
+  // Only the program's own kind of name, with its suffix, and only the
+  // user's own: a file of another user that looks the same is not ours.
+  const std::string Others = Gone + "-5.tmp";
+  const bool Root = geteuid() == 0;
   for (const char* Folder : {"f", "s"}) {
     fs::create_directory(Dir / Folder);
     for (const std::string& Name :
-         {Gone + "-3.tmp", Gone + "-4", Live, std::string(".shadowcube-notes")})
+         {Gone + "-3.tmp", Gone + "-4", Live, std::string(".shadowcube-notes"), Others})
       std::ofstream(Dir / Folder / Name) << "";
+    if (Root) {
+      ASSERT_EQ(chown((Dir / Folder / Others).c_str(), 65534, 65534), 0);
+    }
   }
   const Outcome O = Run({"--headless", "--frames", "f", "--screenshot", "s/last.png"});
   EXPECT_EQ(O.Status, 0) << O.Err;
   for (const char* Folder : {"f", "s"}) {
     SCOPED_TRACE(Folder);
     EXPECT_FALSE(fs::exists(Dir / Folder / (Gone + "-3.tmp")));
-    EXPECT_FALSE(fs::exists(Dir / Folder / (Gone + "-4")));
+    EXPECT_TRUE(fs::exists(Dir / Folder / (Gone + "-4")));
     EXPECT_TRUE(fs::exists(Dir / Folder / Live));
     EXPECT_TRUE(fs::exists(Dir / Folder / ".shadowcube-notes"));
+    EXPECT_EQ(fs::exists(Dir / Folder / Others), Root);
   }
 }
 
@@ -691,31 +816,40 @@ TEST_F(ExitTest, AClosedPipeOnStandardOutputIsReportedNotFatal) {
 
 // A full disk for real: a small tmpfs in a mount namespace of its own, which
 // vanishes with it. Needs the right to make one (root, or user namespaces);
-// skipped where that is not given.
+// skipped where that is not given. The views, and the larger buffers' files,
+// get one line with the system's reason, and no second one from a library.
 TEST_F(ExitTest, AFullDiskGetsOneLineAndStatusOne) {
-  std::ofstream(Dir / "inside.sh")
-      << "rm -rf disk out; mkdir disk out && mount -t tmpfs -o size=64k tmpfs disk || exit 99\n"
-      << SHADOWCUBE_PROGRAM << " --headless --keys 'Left*20' --frames disk 2>err.txt\n"
-      << "status=$?; ls -a disk >list.txt; cp disk/frame-* out/ 2>/dev/null; exit $status\n";
-  // As root a mount namespace is enough; elsewhere a user namespace may do.
-  const std::string Command =
-      "cd '" + Dir.string() +
-      "' && { unshare --mount sh inside.sh; s=$?; [ -e err.txt ] || "
-      "{ unshare --mount --map-root-user sh inside.sh; s=$?; }; exit $s; } 2>/dev/null";
-  const int Raw = std::system(Command.c_str());
-  ASSERT_TRUE(WIFEXITED(Raw));
-  if (WEXITSTATUS(Raw) == 99 || !fs::exists(Dir / "err.txt"))
-    GTEST_SKIP() << "no small tmpfs can be mounted here";
-  EXPECT_EQ(WEXITSTATUS(Raw), 1);
-  const std::string Err = ReadAll(Dir / "err.txt");
-  EXPECT_TRUE(OneLine(Err)) << Err;
-  EXPECT_NE(Err.find("No space left on device"), std::string::npos) << Err;
-  EXPECT_EQ(ReadAll(Dir / "list.txt").find(".shadowcube-"), std::string::npos);
-  // The views before the one that did not fit are there and whole.
-  const auto Written = WholeFrames(Dir / "out");
-  EXPECT_GT(Written.size(), 0u);
-  for (std::size_t i = 0; i < Written.size(); ++i)
-    EXPECT_EQ(Written[i], FrameName(static_cast<int>(i)));
+  for (const char* Series : {"frames", "buffers"}) {
+    SCOPED_TRACE(Series);
+    const std::string Files = Series == std::string("frames") ? "frame-*" : "depth-*";
+    fs::remove(Dir / "err.txt");
+    std::ofstream(Dir / "inside.sh")
+        << "rm -rf disk out; mkdir disk out && mount -t tmpfs -o size=64k tmpfs disk || exit 99\n"
+        << SHADOWCUBE_PROGRAM << " --headless --keys 'Left*20' --" << Series << " disk 2>err.txt\n"
+        << "status=$?; ls -a disk >list.txt; cp disk/" << Files
+        << " out/ 2>/dev/null; exit $status\n";
+    // As root a mount namespace is enough; elsewhere a user namespace may do.
+    const std::string Command =
+        "cd '" + Dir.string() +
+        "' && { unshare --mount sh inside.sh; s=$?; [ -e err.txt ] || "
+        "{ unshare --mount --map-root-user sh inside.sh; s=$?; }; exit $s; } 2>/dev/null";
+    const int Raw = std::system(Command.c_str());
+    ASSERT_TRUE(WIFEXITED(Raw));
+    if (WEXITSTATUS(Raw) == 99 || !fs::exists(Dir / "err.txt"))
+      GTEST_SKIP() << "no small tmpfs can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(Raw), 1);
+    const std::string Err = ReadAll(Dir / "err.txt");
+    EXPECT_TRUE(OneLine(Err)) << Err;
+    EXPECT_NE(Err.find("No space left on device"), std::string::npos) << Err;
+    EXPECT_EQ(ReadAll(Dir / "list.txt").find(".shadowcube-"), std::string::npos);
+    // The views before the one that did not fit are there and whole.
+    if (Files == "frame-*") {
+      const auto Written = WholeFrames(Dir / "out");
+      EXPECT_GT(Written.size(), 0u);
+      for (std::size_t i = 0; i < Written.size(); ++i)
+        EXPECT_EQ(Written[i], FrameName(static_cast<int>(i)));
+    }
+  }
 }
 
 // The frames folder is moved away, or removed, in the middle of writing a
@@ -1054,6 +1188,83 @@ TEST_P(ExitByBackEnd, SignalsEndItOrderlyAndByThatSignal) {
   }
 }
 
+// Every other signal whose default ends the process gives the terminal
+// back too. Those that say nothing about the process end it as SIGTERM
+// does, in order (the view on screen the screenshot); those that leave a
+// core end it at once; either way by that signal.
+TEST_F(ExitTest, EveryFatalSignalGivesTheTerminalBack) {
+  Mode = Shown::Terminal;
+  const rlimit NoCore{0, 0};  // the child inherits it: no core files
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &NoCore), 0);
+  const struct {
+    int Signal;
+    bool Orderly;
+  } Cases[] = {{SIGUSR1, true},   {SIGUSR2, true},  {SIGALRM, true},  {SIGVTALRM, true},
+               {SIGPROF, true},   {SIGXCPU, true},  {SIGPWR, true},   {SIGIO, true},
+               {SIGSTKFLT, true}, {SIGRTMIN, true}, {SIGRTMAX, true}, {SIGQUIT, false},
+               {SIGTRAP, false},  {SIGSYS, false},  {SIGABRT, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(strsignal(C.Signal));
+    fs::remove_all(Dir / "f");
+    fs::remove(Dir / "last.png");
+    const Outcome O =
+        Run({"--terminal", "--keys", "Left*5000", "--frames", "f", "--screenshot", "last.png"},
+            [&] { return fs::exists(Dir / "f" / FrameName(5)) ? C.Signal : 0; });
+    EXPECT_FALSE(O.Exited);
+    EXPECT_EQ(O.Status, C.Signal);
+    EXPECT_TRUE(O.TerminalGivenBack);
+    const auto Frames = WholeFrames(Dir / "f");
+    EXPECT_LT(Frames.size(), 5000u);
+    ASSERT_FALSE(Frames.empty());
+    EXPECT_EQ(fs::exists(Dir / "last.png"), C.Orderly);
+    if (C.Orderly) {
+      EXPECT_EQ(O.Err, "");
+      EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
+    }
+  }
+}
+
+// A file past the size limit (ulimit -f), with SIGXFSZ as a shell leaves
+// it: the write fails and says so, status 1, rather than the signal ending
+// the program with the terminal raw. The GIF is given up whole.
+TEST_F(ExitTest, TheFileSizeLimitIsAWriteErrorNotASignal) {
+  for (const Shown Where : {Shown::Headless, Shown::Terminal}) {
+    SCOPED_TRACE(Where == Shown::Terminal ? "terminal" : "headless");
+    Mode = Where;
+    FileSizeSignal = true;
+    const Outcome O = Run({Where == Shown::Terminal ? "--terminal" : "--headless", "--keys",
+                           "Left*20", "--gif", "g.gif"},
+                          {}, 4096);
+    EXPECT_TRUE(O.Exited);
+    EXPECT_EQ(O.Status, 1);
+    EXPECT_EQ(O.Err, "shadowcube: cannot write 'g.gif': File too large\n");
+    EXPECT_TRUE(O.TerminalGivenBack);
+    EXPECT_FALSE(fs::exists(Dir / "g.gif"));
+  }
+}
+
+// Keys from a pipe into the terminal back end are all read, however fast
+// they come: the keyboard buffer's 15 keys are for the keyboard.
+TEST_F(ExitTest, KeysFromAPipeAreNeverDropped) {
+  Mode = Shown::Terminal;
+  ASSERT_EQ(mkfifo((Dir / "keys").c_str(), 0600), 0);
+  std::string Lefts;
+  for (int i = 0; i < 100; ++i) Lefts += "\x1b[D";
+  // The whole of it is in the pipe before the program reads the first key.
+  std::thread Writer([&] { std::ofstream(Dir / "keys") << Lefts << "+"; });
+  Input = Dir / "keys";
+  const Outcome O = Run({"--terminal", "--frames", "f", "--screenshot", "last.png"});
+  Writer.join();
+  EXPECT_TRUE(O.Exited);
+  EXPECT_EQ(O.Status, 0) << O.Err;
+  EXPECT_TRUE(O.TerminalGivenBack);
+  // Two codes a Left, one for the +, and the view that reads the end.
+  EXPECT_EQ(WholeFrames(Dir / "f").size(), 202u);
+  Mode = Shown::Headless;
+  ASSERT_EQ(Run({"--headless", "--keys", "Left*100,Plus", "--screenshot", "want.png"}).Status, 0);
+  EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "want.png"));
+}
+
 // Ctrl-C typed into the terminal is SIGINT, as outside raw mode: the view
 // on screen becomes the screenshot, the terminal is given back and the
 // program ends by SIGINT (130 to a shell), at once, even behind a long
@@ -1114,6 +1325,38 @@ TEST_F(ExitTest, ASignalEndsItEvenWhenTheTerminalHasStoppedReading) {
   const auto Frames = WholeFrames(Dir / "f");
   ASSERT_FALSE(Frames.empty());
   EXPECT_LT(Frames.size(), 5000u);
+  EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
+}
+
+// A long headless run shows its progress on a terminal that the user then
+// stops (Ctrl-S): the line cannot go out, and SIGINT still ends the run
+// within two seconds, the views written whole.
+TEST_F(ExitTest, ASignalEndsItWhileTheProgressLineWaitsForAStoppedTerminal) {
+  Mode = Shown::Terminal;
+  ErrOnTerminal = true;
+  bool Stopped = false;
+  std::chrono::steady_clock::time_point At;
+  const Outcome O =
+      Run({"--headless", "--keys", "Left*20000", "--frames", "f", "--screenshot", "last.png"}, [&] {
+        if (!Stopped) {
+          if (Screen.find(" views") == std::string::npos) return 0;
+          ToType = "\x13";  // XOFF
+          Stopped = true;
+          At = std::chrono::steady_clock::now();
+          return 0;
+        }
+        // Long enough for the next progress line to be held up.
+        return std::chrono::steady_clock::now() - At > std::chrono::milliseconds(700) ? SIGINT : 0;
+      });
+  ErrOnTerminal = false;
+  ASSERT_TRUE(Stopped) << "no progress line";
+  EXPECT_FALSE(O.Exited);
+  EXPECT_EQ(O.Status, SIGINT);
+  EXPECT_LT(O.SecondsAfterSignal, 2.0);
+  std::cout << "[ MEASURED ] ended " << O.SecondsAfterSignal << " s after SIGINT\n";
+  const auto Frames = WholeFrames(Dir / "f");
+  ASSERT_FALSE(Frames.empty());
+  EXPECT_LT(Frames.size(), 40001u);
   EXPECT_TRUE(ReadAll(Dir / "last.png") == ReadAll(Dir / "f" / Frames.back()));
 }
 

@@ -2,19 +2,23 @@
 // its key, and the recorder's file keeper writes the files for the view on
 // screen, prints their paths and tells the back end its news. Run in a
 // folder of the test's own, with a back end that raises what it is told to.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "gif_reader.h"
 #include "host/files/png_writer.h"
 #include "host/files/recorder.h"
+#include "host/text/quote.h"
 #include "pc/console.h"
 #include "pc/keys.h"
 
@@ -156,6 +160,95 @@ TEST_F(Requests, F12AndF9WriteTheViewsOnScreenUnderTheFirstFreeNames) {
   EXPECT_EQ(GifViews("shadowcube-0000.gif"), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(GifViews("shadowcube-0001.gif"), (std::vector<int>{5}));
   EXPECT_EQ(GifViews("shadowcube-0002.gif"), (std::vector<int>{6}));
+}
+
+// F12 and F9 at the same moment in several programs in one folder: each
+// name goes to one program only, the others take the next free one; every
+// file is whole and of its own program's view, and no request fails.
+TEST_F(Requests, ProgramsInOneFolderNeverGetOneName) {
+  constexpr int kPrograms = 4, kShots = 20, kRecordings = 5;
+  int Go[2];
+  ASSERT_EQ(pipe(Go), 0);
+  std::vector<pid_t> Children;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      close(Go[1]);
+      char Byte;
+      if (read(Go[0], &Byte, 1) != 0) _exit(100);  // all start when the pipe closes
+      // Standard output to a file of this program's own.
+      std::FILE* Out = std::freopen(("out-" + std::to_string(p)).c_str(), "w", stdout);
+      if (!Out) _exit(101);
+      std::memset(Pixels[p], p + 1, kScreenPixels);
+      const Frame F{Pixels[p], Palette};
+      FileRequests K;
+      int Failed = 0;
+      for (int i = 0; i < kShots; ++i)
+        Failed += !K.Serve(FileRequest::Screenshot, F)->Notice.starts_with("wrote ");
+      for (int i = 0; i < kRecordings; ++i) {
+        Failed += !K.Serve(FileRequest::Recording, F)->Notice.empty();
+        K.Shown(F);
+        Failed += !K.Serve(FileRequest::Recording, F)->Notice.starts_with("wrote ");
+      }
+      std::fflush(stdout);
+      _exit(Failed);
+    }
+    Children.push_back(Child);
+  }
+  close(Go[0]);
+  close(Go[1]);
+  for (const pid_t Child : Children) {
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << "requests failed: " << Status;
+  }
+  std::vector<std::string> Said;
+  for (int p = 0; p < kPrograms; ++p) {
+    std::ifstream In(Dir / ("out-" + std::to_string(p)));
+    for (std::string Line; std::getline(In, Line);) {
+      if (Line.starts_with("recording ")) continue;
+      Said.push_back(Line);
+      std::string Error;
+      if (Line.ends_with(".png")) {
+        std::uint8_t P[kScreenPixels], C[256][3];
+        ASSERT_TRUE(ReadFramePng(Line, P, C, Error)) << Error;
+        EXPECT_EQ(P[0], p + 1) << Line << " is not the view of the program that named it";
+      } else {
+        DecodedGif G;
+        ASSERT_TRUE(ReadGif(Line, G, Error)) << Error;
+        ASSERT_FALSE(G.Images.empty());
+        EXPECT_EQ(G.Images[0].Pixels[0], p + 1) << Line;
+      }
+    }
+  }
+  std::sort(Said.begin(), Said.end());
+  EXPECT_EQ(std::adjacent_find(Said.begin(), Said.end()), Said.end()) << "a name said twice";
+  EXPECT_EQ(Said.size(), static_cast<std::size_t>(kPrograms * (kShots + kRecordings)));
+  // Nothing else: no temporaries, no second files.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()),
+            kPrograms * (kShots + kRecordings + 1));
+}
+
+// The path of a file written is printed whole on one line; where the
+// folder's name holds a newline or bytes that are not UTF-8, in quotes
+// with those escaped, as messages print names.
+TEST_F(Requests, APathThatHoldsANewlineIsPrintedOnOneLine) {
+  for (const std::string& Folder :
+       {std::string("plain name"), std::string("two\nlines"), std::string("\xff")}) {
+    SCOPED_TRACE(Folder);
+    fs::create_directory(Dir / Folder);
+    fs::current_path(Dir / Folder);
+    Asking B({{FileRequest::Screenshot}});
+    FileRequests K;
+    const std::string Out = Run(B, K);
+    const std::string Path = (Dir / Folder / "shadowcube-0000.png").string();
+    EXPECT_EQ(Out, (NeedsNoEscapes(Path) ? Path : Quote(Path, Quoting::Whole)) + "\n");
+    EXPECT_EQ(Out.find('\n'), Out.size() - 1);
+    EXPECT_EQ(NeedsNoEscapes(Path), Folder == "plain name");
+    EXPECT_TRUE(fs::exists(Dir / Folder / "shadowcube-0000.png"));
+    fs::current_path(Dir);
+  }
 }
 
 // Without a delay set, F9 records in real time: each view lasts until the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -10,6 +11,8 @@
 #include "host/shell/options.h"
 #include "host/text/keylist.h"
 #include "pc/keys.h"
+#include "pc/vga.h"
+#include "raster/zbuffer.h"
 #include "scene/state.h"
 #include "scene/transform.h"
 #include "support.h"
@@ -110,6 +113,36 @@ TEST_F(KeyTable, EnterRestoresTheViewButNotTheFocalLength) {
   EXPECT_EQ(Tetta, 0.5235987755982988);
   EXPECT_EQ(Phi, 1.0471975511965976);
   EXPECT_EQ(Fokus, 155);
+}
+
+// A view is a function of the numbers the keys leave: drawn after every
+// view before it, or after the same keys applied with no view drawn (as
+// the page does for its address's keys, and the frame_loop fuzz target for
+// all but the last few), it is the same frame and the same depth buffer.
+TEST_F(KeyTable, AViewIsTheSameWhetherTheViewsBeforeItWereDrawnOrNot) {
+  std::mt19937 Random(30);
+  for (const std::string& List : {std::string("Left*40,Down*30,Plus*5,PageUp*7,Enter,Right*3"),
+                                  std::string("Up*29,Minus*13,PageDown*18,Left*9")}) {
+    SCOPED_TRACE(List);
+    std::vector<int> Codes = KeyCodes(List);
+    // And a shuffle of the same codes, for orders no one would type.
+    for (int Round = 0; Round < 2; ++Round) {
+      DrawViewAfter(Codes);
+      std::vector<std::uint8_t> Frame(FrameBuffer, FrameBuffer + kScreenPixels);
+      std::vector<std::uint16_t> Depth(ZBuffer, ZBuffer + kScreenPixels);
+      ResetAllState();
+      StartUp();
+      DrawView();
+      for (std::size_t i = 0; i + 1 < Codes.size(); ++i) ApplyKey(Codes[i]);
+      BlankWindow();
+      Turn(Codes.back());
+      DrawView();
+      EXPECT_TRUE(std::equal(Frame.begin(), Frame.end(), FrameBuffer));
+      EXPECT_TRUE(std::equal(Depth.begin(), Depth.end(), ZBuffer));
+      ResetAllState();
+      std::shuffle(Codes.begin(), Codes.end(), Random);
+    }
+  }
 }
 
 TEST(KeyList, NamesCodesAndRepeats) {
@@ -280,6 +313,44 @@ TEST(CommandLine, TerminalColoursAndGraphics) {
     EXPECT_EQ(O.Colours, C.Colours) << argv.size();
     EXPECT_EQ(O.Graphics, C.Graphics) << argv.size();
   }
+}
+
+// An option given twice would have the second silently win: refused, with
+// the option named, whichever way its value is written. --keys adds up.
+TEST(CommandLine, AnOptionGivenTwiceIsRefusedButKeysAddUp) {
+  const std::vector<std::vector<const char*>> Twice = {
+      {"--screenshot", "a.png", "--screenshot", "b.png"},
+      {"--gif=a.gif", "--gif", "b.gif"},
+      {"--frames", "f", "--frames=f"},
+      {"--buffers", "b", "--buffers", "c"},
+      {"--buffer-images", "b", "--buffer-images", "c"},
+      {"--gif-delay", "40", "--gif-delay", "40"},
+      {"--aspect", "vga", "--aspect=square"},
+      {"--scale", "2", "--scale", "3"},
+      {"--colors", "16", "--colors", "256"},
+      {"--terminal-graphics", "sixel", "--terminal-graphics", "blocks"},
+      {"--steps", "s", "--steps", "t"},
+      {"--inspect", "1,2", "--inspect=3,4"},
+      {"--inspect-format", "json", "--inspect-format", "text"},
+  };
+  for (const auto& Args : Twice) {
+    std::vector<const char*> argv = {"shadowcube"};
+    argv.insert(argv.end(), Args.begin(), Args.end());
+    Options O;
+    std::string Error;
+    EXPECT_FALSE(ParseOptions(static_cast<int>(argv.size()), argv.data(), O, Error)) << Args[0];
+    const std::string Name = std::string(Args[0]).substr(0, std::string(Args[0]).find('='));
+    EXPECT_EQ(Error, "option " + Name + " is given twice (give it once)");
+  }
+  const char* argv[] = {"shadowcube",    "--keys",     "Left*2",
+                        "--keys=Up,Esc", "--headless", "--headless"};
+  Options O;
+  std::string Error;
+  ASSERT_TRUE(ParseOptions(static_cast<int>(std::size(argv)), argv, O, Error)) << Error;
+  KeyCursor Keys(O.Keys);
+  std::vector<int> Codes;
+  for (int c; (c = Keys.Next()) >= 0;) Codes.push_back(c);
+  EXPECT_EQ(Codes, KeyCodes("Left*2,Up,Esc"));
 }
 
 TEST(CommandLine, ErrorsNameTheProblem) {

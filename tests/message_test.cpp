@@ -53,6 +53,16 @@ TEST(Quote, EscapesControlsAndBadBytesPassesUtf8AndCutsBetweenCharacters) {
   EXPECT_EQ(Quote("don't", Quoting::Bare), "don't");
 }
 
+// A path printed for use is never cut, and said plainly where nothing in it
+// needs an escape.
+TEST(Quote, APathIsQuotedWholeOnlyWhereItNeedsEscapes) {
+  const std::string Long(130, 'x');
+  EXPECT_EQ(Quote(Long + "\n", Quoting::Whole), "'" + Long + "\\x0a'");
+  EXPECT_TRUE(NeedsNoEscapes("/home/me/a b/" + Long + "\xc3\xa9"));
+  for (const char* Escaped : {"a\nb", "\xff", "it's", "a\\b", "\x1b[m"})
+    EXPECT_FALSE(NeedsNoEscapes(Escaped)) << Escaped;
+}
+
 bool OneLine(const std::string& Message) {
   if (Message.empty()) return false;
   for (const char c : Message)

@@ -65,6 +65,7 @@ class SixelTerminal {
     Until([&] { return Pty_.Child().Ended(); });
     return Pty_.Child().ShellStatus();
   }
+  bool Ended() { return Pty_.Child().Ended(); }
   bool AskedSize() const { return AskedSize_; }
   bool AskedAttributes() const { return AskedAttributes_; }
 
@@ -173,6 +174,27 @@ TEST_P(SixelOnAPty, SendsTheExactPixelsOnlyWhenTheViewChanges) {
   EXPECT_TRUE(Run.Out().ends_with(kLeaveScreen));
 }
 
+// The answer to the start's question comes late, after the wait for it,
+// and in two pieces: an Esc alone, the rest 300 ms later. It is still an
+// answer, not the Esc key: the program goes on until Esc is pressed.
+TEST(SixelOnAPty, ALateAnswerInTwoPiecesIsNoEscKey) {
+  SixelTerminal Run({"--terminal"}, 100, 40, 1000, 800, {"", ""});
+  ASSERT_TRUE(Run.Started());
+  ASSERT_TRUE(Run.Until([&] { return Run.AskedAttributes(); })) << "no question";
+  const auto Asked = Clock::now();
+  const auto After = [&](int Ms) {
+    return Run.Until([&] { return Clock::now() - Asked > std::chrono::milliseconds(Ms); });
+  };
+  ASSERT_TRUE(After(700));
+  Run.Send("\x1b");
+  ASSERT_TRUE(After(1000));
+  Run.Send("[?62;4;22c");
+  ASSERT_TRUE(After(2000));
+  EXPECT_FALSE(Run.Ended()) << "the late answer ended the program";
+  Run.Send("\x1b");
+  EXPECT_EQ(Run.Wait(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Terminal, SixelOnAPty,
     ::testing::Values(
@@ -234,6 +256,25 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   true,
                   "sixel asked for: this terminal did not say it shows sixel"},
+        // Sizes past any screen: the largest image the program draws.
+        SixelCase{"AHugeSizeFromTheSystem",
+                  {"--terminal"},
+                  65535,
+                  65535,
+                  {kSixelTerminal, ""},
+                  5120,
+                  3840,
+                  false,
+                  true},
+        SixelCase{"AHugeSizeInTheAnswer",
+                  {"--terminal"},
+                  0,
+                  0,
+                  {kSixelTerminal, "\x1b[4;999999;999999t"},
+                  5120,
+                  3840,
+                  true,
+                  true},
         SixelCase{"NoSixelInTheAnswer",
                   {"--terminal"},
                   1000,

@@ -33,6 +33,11 @@ TEST(SixelFit, TheLargestWholeScaleAboveTheLastRow) {
       {31, 24, 310, 480, false, {0, 0, 0, 0, 0}},
       {80, 24, 0, 0, false, {0, 0, 0, 0, 0}},
       {80, 1, 800, 20, false, {0, 0, 0, 0, 0}},
+      // A size past any screen (a pty's largest, an answer of 999999
+      // pixels) gets the largest scale drawn, 16, centred.
+      {300, 200, 65535, 65535, false, {16, 5120, 3840, 138, 93}},
+      {300, 200, 65535, 65535, true, {16, 5120, 3200, 138, 94}},
+      {80, 24, 999999, 999999, false, {16, 5120, 3840, 39, 11}},
   };
   for (const auto& C : Cases)
     EXPECT_EQ(FitSixel(C.Cols, C.Rows, C.W, C.H, C.Square), C.Want)

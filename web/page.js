@@ -356,6 +356,13 @@ function start() {
         inspectButton.disabled = false;
       }
     },
+    // Views of the address's keys that the program passed over rather
+    // than drew: counted as shown.
+    passedOver(views) {
+      if (!current()) return;
+      thisRun.frames += views;
+      canvas.dataset.frames = String(thisRun.frames);
+    },
     nextKey() {
       if (!current()) return new Promise(() => {});
       // The address's keys come first, as fast as the views are drawn.
@@ -405,7 +412,9 @@ function start() {
       thisRun.sliceStart = performance.now();
       thisRun.module = module;
       if (linkedKeys === null) return;
-      if (!module.ccall("shadowcube_link_keys", "number", ["string"], [linkedKeys])) {
+      // With its length: a NUL in it is refused, not the end of the list.
+      const length = module.lengthBytesUTF8(linkedKeys);
+      if (!module.ccall("shadowcube_link_keys", "number", ["string", "number"], [linkedKeys, length])) {
         thisRun.linkRefused = true;
         const why = module.UTF8ToString(module._shadowcube_link_error());
         showNotice(`The keys in the address were not used: ${why}. This is the starting view.`);

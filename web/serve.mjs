@@ -67,7 +67,8 @@ function plain(status, text) {
 // The answer to one request: the file, or 400 for a request that names no
 // file of the folder (bad percent-encoding, a NUL, "..", a backslash, an
 // absurd length), 404 for one that is not there, 405 for a method other
-// than GET and HEAD.
+// than GET and HEAD, 503 when the file cannot be opened for want of
+// descriptors.
 async function answerFor(folder, request) {
   if (request.method !== "GET" && request.method !== "HEAD") {
     const answer = plain(405, "method not allowed");
@@ -95,7 +96,14 @@ async function answerFor(folder, request) {
   try {
     info = await stat(file);
     body = await readFile(file);
-  } catch {
+  } catch (error) {
+    // Out of descriptors the file may well be there: a moment later it can
+    // be read.
+    if (error.code === "EMFILE" || error.code === "ENFILE") {
+      const answer = plain(503, "busy, try again");
+      answer.headers["Retry-After"] = "1";
+      return answer;
+    }
     return plain(404, "not found");
   }
   const type = path.extname(file);

@@ -3,14 +3,6 @@
 #include "host/files/png_writer.h"
 #include "host/show/shown.h"
 
-namespace {
-
-// Written once a run, but refused in a folder as a series is.
-constexpr FileSeries kLightFiles{"light", ".png"};
-constexpr FileSeries kLightImageFiles{"light-image", ".png"};
-
-}  // namespace
-
 bool CheckBufferFolder(const std::string& Dir, bool Images, std::string& Error) {
   const char* What = Images ? "buffer images directory" : "buffers directory";
   return FolderHoldsNoneOf(Dir, Images ? kDepthImageFiles : kDepthFiles, What, Error) &&

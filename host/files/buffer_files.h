@@ -15,6 +15,9 @@
 
 inline constexpr FileSeries kDepthFiles{"depth-", ".png"};
 inline constexpr FileSeries kDepthImageFiles{"depth-image-", ".png"};
+// Written once a run, but refused in a folder as a series is.
+inline constexpr FileSeries kLightFiles{"light", ".png"};
+inline constexpr FileSeries kLightImageFiles{"light-image", ".png"};
 
 // Refuses a folder that holds files a run would mix with, as --frames
 // refuses one: depth-*.png and light*.png for --buffers, depth-image-*.png

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "host/text/quote.h"
 
@@ -52,4 +53,17 @@ bool FolderHoldsNoneOf(const std::string& Dir, FileSeries S, std::string_view Wh
           std::string(S.Prefix) + "*" + std::string(S.Suffix) + (Found == 1 ? " file" : " files") +
           "; choose a new or empty folder";
   return false;
+}
+
+bool NamedInSeries(const std::string& Path, const std::string& Dir, FileSeries S) {
+  const std::filesystem::path File(Path);
+  const std::string Name = File.filename().string();
+  if (Name.size() < S.Prefix.size() + S.Suffix.size() || !Name.starts_with(S.Prefix) ||
+      !Name.ends_with(S.Suffix))
+    return false;
+  std::error_code Failed;
+  const std::filesystem::path Parent = File.has_parent_path() ? File.parent_path() : ".";
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(Parent) / ".", Failed) ==
+             std::filesystem::weakly_canonical(std::filesystem::absolute(Dir) / ".", Failed) &&
+         !Failed;
 }

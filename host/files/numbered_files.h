@@ -37,3 +37,8 @@ std::string FirstFreeName(const std::string& Dir, FileSeries S);
 // folder that is not there, or is not a folder, holds none.
 bool FolderHoldsNoneOf(const std::string& Dir, FileSeries S, std::string_view What,
                        std::string& Error);
+
+// Whether Path names a file of series S in folder Dir (Prefix*Suffix, as
+// FolderHoldsNoneOf counts them), whichever way either is written: a file
+// that a run writing S into Dir could replace.
+bool NamedInSeries(const std::string& Path, const std::string& Dir, FileSeries S);

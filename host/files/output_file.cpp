@@ -131,11 +131,16 @@ bool OpenTarget(const std::string& Path, LinkRule Links, Target& T, std::string&
     return false;
   }
   T.Name = Name;
-  if (Links == LinkRule::Never) {
+  if (Links != LinkRule::AsOpenFollows) {
     UniqueFd P(openat(T.Dir, Name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat St {};
     if (P.Get() < 0 && errno != ENOENT) {
       Error = CannotWrite(Path, SystemError(errno));
+      return false;
+    }
+    if (P.Get() >= 0 && Links == LinkRule::NewName) {
+      Error = CannotWrite(Path, SystemError(EEXIST));
+      errno = EEXIST;
       return false;
     }
     // A link at the name is not followed: the new file takes its place.
@@ -145,7 +150,10 @@ bool OpenTarget(const std::string& Path, LinkRule Links, Target& T, std::string&
       T.Replaces = true;
     }
   }
-  T.AtName = fstatat(T.Dir, Name.c_str(), &T.Entry, AT_SYMLINK_NOFOLLOW) == 0;
+  // A new name replaces nothing, even what another process put there just
+  // now: its link fails instead.
+  T.AtName = Links != LinkRule::NewName &&
+             fstatat(T.Dir, Name.c_str(), &T.Entry, AT_SYMLINK_NOFOLLOW) == 0;
   if (T.Replaces && !(T.AtName && SameFile(T.Entry, T.Old))) {
     Error = CannotWrite(Path, "it changed while it was being opened");
     return false;
@@ -163,9 +171,9 @@ bool OpenTarget(const std::string& Path, LinkRule Links, Target& T, std::string&
 }
 
 bool ParseTempName(std::string_view Name, long& Pid) {
-  if (!Name.starts_with(kTempPrefix)) return false;
+  if (!Name.starts_with(kTempPrefix) || !Name.ends_with(kTempSuffix)) return false;
   Name.remove_prefix(kTempPrefix.size());
-  if (Name.ends_with(kTempSuffix)) Name.remove_suffix(kTempSuffix.size());
+  Name.remove_suffix(kTempSuffix.size());
   const auto Dash = Name.find('-');
   if (Dash == std::string_view::npos || Dash == 0 || Dash > 10 || Dash + 1 == Name.size())
     return false;
@@ -180,7 +188,9 @@ bool ParseTempName(std::string_view Name, long& Pid) {
 
 // Temporaries of this program whose process is gone: killed while it wrote
 // (its unnamed file was then named for a moment, or the file system has
-// no unnamed files). A process that may still run keeps its own.
+// no unnamed files). A process that may still run keeps its own, and only
+// the user's own files are taken: a name of this kind that another user
+// made is none of ours, whatever the folder lets us do.
 void RemoveStaleTemporaries(int Dir) {
   const int Listing = openat(Dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Listing < 0) return;
@@ -195,7 +205,8 @@ void RemoveStaleTemporaries(int Dir) {
     if (!ParseTempName(E->d_name, Pid) || Pid == Me) continue;
     if (kill(static_cast<pid_t>(Pid), 0) == 0 || errno != ESRCH) continue;
     struct stat St {};
-    if (fstatat(Dir, E->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode))
+    if (fstatat(Dir, E->d_name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(St.st_mode) &&
+        St.st_uid == geteuid())
       unlinkat(Dir, E->d_name, 0);
   }
   closedir(D);
@@ -244,6 +255,15 @@ int KeepModeAndOwner(int Fd, const Target& T) {
 // Unnamed files can be linked in by name here (through /proc).
 bool CanLinkUnnamed() { return access("/proc/self/fd", F_OK) == 0; }
 
+// Why nothing can be made in Dir: the system's reason, or that the folder
+// is gone (removed while we hold it open, as a current folder can be),
+// which the system tells only as a permission or a missing file.
+std::string WhyNotIn(int Dir, int Errno) {
+  struct stat St {};
+  if (fstat(Dir, &St) == 0 && St.st_nlink == 0) return "its folder has been removed";
+  return SystemError(Errno);
+}
+
 bool FolderTakesFiles(int Dir, const std::string& What, std::string& Error) {
   UniqueFd Probe(openat(Dir, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600));
   if (Probe.Get() >= 0) return true;
@@ -255,8 +275,17 @@ bool FolderTakesFiles(int Dir, const std::string& What, std::string& Error) {
       return true;
     }
   }
-  Error = "cannot write " + What + ": " + SystemError(errno);
+  Error = "cannot write " + What + ": " + WhyNotIn(Dir, errno);
   return false;
+}
+
+// The folders Dir and its parents, up to Top, that are empty: removed.
+void RemoveEmptyFolders(std::filesystem::path Dir, const std::filesystem::path& Top) {
+  std::error_code Failed;
+  for (; !Dir.empty(); Dir = Dir.parent_path()) {
+    if (!std::filesystem::remove(Dir, Failed) || Failed) return;
+    if (Dir == Top) return;
+  }
 }
 
 }  // namespace
@@ -264,6 +293,7 @@ bool FolderTakesFiles(int Dir, const std::string& What, std::string& Error) {
 bool OutputFile::Open(const std::string& Path, std::string& Error, LinkRule Links) {
   Discard();
   Path_ = Path;
+  Links_ = Links;
   if (Path == kStandardOutputName) {
     ToStandardOutput_ = true;
     Stream_ = std::tmpfile();
@@ -271,7 +301,9 @@ bool OutputFile::Open(const std::string& Path, std::string& Error, LinkRule Link
     return true;
   }
   if (!OpenTarget(Path, Links, Target_, Error)) {
+    const int Why = errno;
     Discard();
+    errno = Why;
     return false;
   }
   // Everything below works relative to the folder as it was opened, so even
@@ -311,27 +343,67 @@ bool OutputFile::Commit(std::string& Error) {
   if (Why == 0 && Fd.Get() < 0) Why = errno;
   if (Why != 0) return Fail(Why, Error);
   if (!Temp_.empty()) {
-    if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) return Fail(errno, Error);
-    Temp_.clear();
-  } else if (!Target_.AtName) {
-    if (const int Failed = LinkUnnamed(Fd.Get(), Dir, Target_.Name.c_str()))
-      return Fail(Failed, Error);
-  } else {
-    // A link cannot replace a name: link under a temporary name, then
-    // rename that over the target.
-    Why = EEXIST;
-    for (int Attempt = 0; Attempt < 100 && Why == EEXIST; ++Attempt) {
-      Temp_ = NextTempName();
-      Why = LinkUnnamed(Fd.Get(), Dir, Temp_.c_str());
+    // A new name only: linked, which fails where the name is taken.
+    if (Links_ == LinkRule::NewName) {
+      if (linkat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str(), 0) != 0) return Fail(errno, Error);
+      unlinkat(Dir, Temp_.c_str(), 0);
+    } else if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) {
+      return Fail(errno, Error);
     }
-    if (Why != 0) {
-      Temp_.clear();
-      return Fail(Why, Error);
-    }
-    if (renameat(Dir, Temp_.c_str(), Dir, Target_.Name.c_str()) != 0) return Fail(errno, Error);
     Temp_.clear();
+    Discard();
+    return true;
   }
+  if (!Target_.AtName) {
+    const int Failed = LinkUnnamed(Fd.Get(), Dir, Target_.Name.c_str());
+    if (Failed == 0) {
+      Discard();
+      return true;
+    }
+    if (Failed != EEXIST || Links_ == LinkRule::NewName) return Fail(Failed, Error);
+    // The name was free at the start and is taken now.
+    if (!Retarget(Fd.Get(), Error)) return false;
+  }
+  // A link cannot replace a name: link under a temporary name, then rename
+  // that over the target.
+  const int In = Target_.Dir;
+  Why = EEXIST;
+  for (int Attempt = 0; Attempt < 100 && Why == EEXIST; ++Attempt) {
+    Temp_ = NextTempName();
+    Why = LinkUnnamed(Fd.Get(), In, Temp_.c_str());
+  }
+  if (Why != 0) {
+    Temp_.clear();
+    return Fail(Why, Error);
+  }
+  if (renameat(In, Temp_.c_str(), In, Target_.Name.c_str()) != 0) return Fail(errno, Error);
+  Temp_.clear();
   Discard();
+  return true;
+}
+
+bool OutputFile::Retarget(int Fd, std::string& Error) {
+  Target Now;
+  bool Ok = OpenTarget(Path_, Links_, Now, Error);
+  // The new file is in the folder of the start: a link that now leads
+  // elsewhere cannot take it.
+  struct stat Was {
+  }, Is{};
+  if (Ok && !(fstat(Target_.Dir, &Was) == 0 && fstat(Now.Dir, &Is) == 0 && SameFile(Was, Is))) {
+    Error = CannotWrite(Path_, "it changed while it was being written");
+    Ok = false;
+  }
+  if (const int Why = Ok ? KeepModeAndOwner(Fd, Now) : 0) {
+    Error = CannotWrite(Path_, SystemError(Why));
+    Ok = false;
+  }
+  if (!Ok) {
+    if (Now.Dir >= 0) close(Now.Dir);
+    Discard();
+    return false;
+  }
+  close(Target_.Dir);
+  Target_ = Now;
   return true;
 }
 
@@ -359,9 +431,12 @@ bool OutputFile::CopyOut(std::string& Error) {
 
 bool OutputFile::Fail(int Errno, std::string& Error) {
   const bool Out = ToStandardOutput_;
+  const std::string Why = !Errno                     ? "write failed"
+                          : !Out && Target_.Dir >= 0 ? WhyNotIn(Target_.Dir, Errno)
+                                                     : SystemError(Errno);
   Discard();
-  const std::string Why = Errno ? SystemError(Errno) : "write failed";
   Error = Out ? "cannot write to standard output: " + Why : CannotWrite(Path_, Why);
+  errno = Errno;
   return false;
 }
 
@@ -414,26 +489,47 @@ bool CheckWritableFile(const std::string& Path, std::string& Error, LinkRule Lin
   return Takes;
 }
 
-bool PrepareDirectory(const std::string& Dir, const char* Kind, std::string& Error) {
+bool PrepareDirectory(const std::string& Dir, const char* Kind, std::string& Error,
+                      std::string* Made) {
   if (Dir.empty()) {
     Error = std::string("empty ") + Kind + " directory name";
     return false;
   }
   const std::string What = std::string(Kind) + " directory " + Quote(Dir);
+  // The first of Dir and its parents that is missing: what this makes.
+  std::filesystem::path Top;
+  std::error_code Missing;
+  for (std::filesystem::path P = std::filesystem::path(Dir).lexically_normal(); !P.empty();
+       P = P.parent_path()) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(P, Missing))) break;
+    Top = P;
+    if (P == P.parent_path()) break;
+  }
   std::error_code Failed;
   std::filesystem::create_directories(Dir, Failed);
   if (Failed || !std::filesystem::is_directory(Dir)) {
+    struct stat Here {};
+    const bool Gone = !Dir.starts_with('/') && stat(".", &Here) == 0 && Here.st_nlink == 0;
     Error = "cannot create " + What + ": " +
-            (Failed ? Quote(Failed.message(), Quoting::Bare) : std::string("not a directory"));
+            (Gone     ? std::string("the current folder has been removed")
+             : Failed ? Quote(Failed.message(), Quoting::Bare)
+                      : std::string("not a directory"));
     return false;
   }
   UniqueFd D(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (D.Get() < 0) {
-    Error = "cannot write into " + What + ": " + SystemError(errno);
-    return false;
-  }
-  RemoveStaleTemporaries(D.Get());
-  return FolderTakesFiles(D.Get(), "into " + What, Error);
+  bool Takes = D.Get() >= 0;
+  if (!Takes) Error = "cannot write into " + What + ": " + SystemError(errno);
+  if (Takes) RemoveStaleTemporaries(D.Get());
+  Takes = Takes && FolderTakesFiles(D.Get(), "into " + What, Error);
+  if (Made) *Made = Top.string();
+  // Nothing made stays behind a refusal.
+  if (!Takes && !Top.empty())
+    RemoveEmptyFolders(std::filesystem::path(Dir).lexically_normal(), Top);
+  return Takes;
+}
+
+void RemoveMadeFolders(const std::string& Dir, const std::string& Made) {
+  if (!Made.empty()) RemoveEmptyFolders(std::filesystem::path(Dir).lexically_normal(), Made);
 }
 
 bool CheckPathLengths(const std::string& Path, const std::string& What, std::string& Error) {
@@ -469,4 +565,14 @@ bool CheckPathLengths(const std::string& Path, const std::string& What, std::str
     Start = End + 1;
   }
   return true;
+}
+
+bool SameOutputFile(const std::string& A, const std::string& B) {
+  struct stat StA {
+  }, StB{};
+  if (stat(A.c_str(), &StA) == 0 && stat(B.c_str(), &StB) == 0) return SameFile(StA, StB);
+  std::error_code FailedA, FailedB;
+  const auto CanonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(A), FailedA);
+  const auto CanonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(B), FailedB);
+  return !FailedA && !FailedB && CanonicalA == CanonicalB;
 }

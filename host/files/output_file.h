@@ -33,7 +33,11 @@
 #include <cstdio>
 #include <string>
 
-enum class LinkRule { AsOpenFollows, Never };
+// NewName: like Never, and the name must be free: a name that something
+// has (a link too) is refused with EEXIST, at Open and at Commit, which
+// makes the name without replacing anything, so that two processes never
+// get one name (the window's F12 and F9 files).
+enum class LinkRule { AsOpenFollows, Never, NewName };
 
 inline constexpr char kStandardOutputName[] = "-";
 
@@ -52,8 +56,12 @@ class OutputFile {
   std::FILE* Stream() const { return Stream_; }
   const std::string& Path() const { return Path_; }
 
-  // Flushes and closes the file and puts it in place. On failure the new
-  // file is given up and Error says why.
+  // Flushes and closes the file and puts it in place. A file that appeared
+  // at the path since Open (another run, another program) is replaced as
+  // one that was there at the start would be, checked the same way: the
+  // last writer wins. On failure the new file is given up and Error says
+  // why; errno is then EEXIST when, with LinkRule::NewName, the name was
+  // taken.
   bool Commit(std::string& Error);
   // Gives the file up after a failed write whose errno was Errno (0: the
   // reason is unknown) and returns false with the message in Error.
@@ -72,9 +80,12 @@ class OutputFile {
   };
 
  private:
+  // Where the file appeared since Open: Target_ becomes what is there now.
+  bool Retarget(int Fd, std::string& Error);
   bool CopyOut(std::string& Error);
 
   std::string Path_;  // as the user gave it, for messages
+  LinkRule Links_ = LinkRule::AsOpenFollows;
   Target Target_;
   std::string Temp_;  // a named temporary's name in the folder, if one is used
   std::FILE* Stream_ = nullptr;
@@ -100,9 +111,19 @@ bool CheckWritableFile(const std::string& Path, std::string& Error,
 // Creates Dir (and its parents) if it is missing, makes sure it takes new
 // files and removes the stale temporaries of dead processes from it. What
 // names the folder in messages ("frames": "cannot create frames directory").
-bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Error);
+// On failure, what it made is removed again; on success Made (if given)
+// gets the first folder it made ("" for none), for RemoveMadeFolders.
+bool PrepareDirectory(const std::string& Dir, const char* What, std::string& Error,
+                      std::string* Made = nullptr);
+// Removes Dir and its parents up to Made, as far as they are empty: a run
+// that is refused after PrepareDirectory leaves no folder behind.
+void RemoveMadeFolders(const std::string& Dir, const std::string& Made);
 
 // Checks the lengths alone (the path, and each of its names against its
 // folder's limit) so that they can be refused before anything is made.
 // What names the file in the message.
 bool CheckPathLengths(const std::string& Path, const std::string& What, std::string& Error);
+
+// Whether A and B name one file, or would once it is made: the same path
+// once links and "." and ".." are resolved, or two names of one file.
+bool SameOutputFile(const std::string& A, const std::string& B);

@@ -27,10 +27,17 @@ struct PngContent {
   std::size_t RowBytes;
 };
 
+// libpng's own handlers print what went wrong on standard error, a second
+// line beside the program's own message (which names the file and the
+// system's reason): these say nothing and jump back.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnPngWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; these frames hold only plain values so
 // the jump skips no destructor.
 bool EncodePng(std::FILE* File, const PngContent& C) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
@@ -83,7 +90,8 @@ bool EncodeGrey(std::FILE* File, const GreyImage& G) {
 using Reader = bool (*)(png_structp png, png_infop info, void* Context);
 
 bool DecodePng(std::FILE* File, Reader Read, void* Context) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {

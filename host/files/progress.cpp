@@ -3,8 +3,9 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+
+#include "host/process/std_streams.h"
 
 namespace {
 
@@ -12,14 +13,9 @@ constexpr auto kQuiet = std::chrono::seconds(1);          // nothing before this
 constexpr auto kRedraw = std::chrono::milliseconds(100);  // at most this often
 constexpr char kClearLine[] = "\r\x1b[K";
 
-void WriteAll(int Fd, const std::string& Text) {
-  for (std::size_t Done = 0; Done < Text.size();) {
-    const ssize_t n = write(Fd, Text.data() + Done, Text.size() - Done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // a report is not worth failing the run for
-    Done += static_cast<std::size_t>(n);
-  }
-}
+// A report is not worth failing the run for, nor waiting on when the
+// program is to end.
+void WriteAll(int Fd, const std::string& Text) { WriteGivingWay(Fd, Text); }
 
 std::string Duration(std::uint64_t Seconds) {
   char Text[32];

@@ -1,9 +1,14 @@
 #include "host/files/recorder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "host/files/buffer_files.h"
@@ -12,6 +17,7 @@
 #include "host/files/step_files.h"
 #include "host/process/std_streams.h"
 #include "host/show/history_words.h"
+#include "host/text/quote.h"
 #include "pc/keys.h"
 
 namespace {
@@ -20,13 +26,18 @@ namespace {
 // it can be found whatever folder the reader is in. When that cannot be
 // printed it is said on standard error, and the program ends with status 1
 // later (host/process/std_streams.h); the back end goes on.
+// A path that holds a newline, another control character or bytes that
+// are not UTF-8 (the current folder's name can) is printed as messages
+// print names, in quotes with those escaped, so that it stays one line.
 void PrintPath(const char* Before, const std::string& Name) {
   std::error_code ec;
-  const auto Path = std::filesystem::absolute(Name, ec);
-  PrintToStandardOutput(Before + (ec ? Name : Path.lexically_normal().string()) + "\n");
+  const auto Absolute = std::filesystem::absolute(Name, ec);
+  const std::string Path = ec ? Name : Absolute.lexically_normal().string();
+  PrintToStandardOutput(Before + (NeedsNoEscapes(Path) ? Path : Quote(Path, Quoting::Whole)) +
+                        "\n");
 }
 
-void Say(const std::string& Error) { std::fprintf(stderr, "shadowcube: %s\n", Error.c_str()); }
+void Say(const std::string& Error) { SayError(Error); }
 
 }  // namespace
 
@@ -58,41 +69,78 @@ FileNews FileRequests::News(std::string Notice) const {
   return {Recording_.IsOpen() ? "recording " + Recording_.Path() : "", std::move(Notice)};
 }
 
-FileNews FileRequests::Screenshot(const Frame& F) {
-  const std::string Name = FirstFreeName(".", kScreenshotFiles);
-  if (Name.empty()) {
-    Say("no free screenshot name: shadowcube-0000.png to -9999.png all exist");
-    return News("no free screenshot name");
+// Writes a new file of series S under its first free number with Write
+// (given the name and LinkRule::NewName): where another process takes that
+// name first, the next free one. The name written, or "" with Error set.
+template <typename Writer>
+std::string UnderFreeName(FileSeries S, const char* What, Writer Write, std::string& Error) {
+  for (;;) {
+    const std::string Name = FirstFreeName(".", S);
+    if (Name.empty()) {
+      Error = std::string("no free ") + What + " name: " + std::string(S.Prefix) + "0000" +
+              std::string(S.Suffix) + " to -9999" + std::string(S.Suffix) + " all exist";
+      return "";
+    }
+    if (Write(Name, Error)) return Name;
+    if (errno != EEXIST) return "";
   }
+}
+
+FileNews FileRequests::Screenshot(const Frame& F) {
   std::string Error;
-  if (!WriteFramePng(Name, F, Error)) {
+  const std::string Name = UnderFreeName(
+      kScreenshotFiles, "screenshot",
+      [&](const std::string& N, std::string& E) {
+        return WriteFramePng(N, F, E, LinkRule::NewName);
+      },
+      Error);
+  if (Name.empty()) {
     Say(Error);
-    return News("cannot write " + Name);
+    return News(Error.starts_with("no free") ? "no free screenshot name" : "cannot write");
   }
   PrintPath("", Name);
   return News("wrote " + Name);
 }
 
-// The view on screen now is the recording's first.
+// The view on screen now is the recording's first. Its name is taken at
+// once, by a whole GIF of that view, so that the name said is the one the
+// recording gets; the whole recording replaces it at the end.
 FileNews FileRequests::StartRecording(const Frame& F) {
-  const std::string Name = FirstFreeName(".", kRecordingFiles);
   std::string Error;
-  if (Name.empty()) {
-    Error = "no free recording name: shadowcube-0000.gif to -9999.gif all exist";
-  } else if (Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) &&
-             Recording_.Add(F, Error, 0)) {
+  const std::string Name = UnderFreeName(
+      kRecordingFiles, "recording",
+      [&](const std::string& N, std::string& E) {
+        const auto First = std::make_unique<GifWriter>();  // off the stack: it holds a view
+        return First->Open(N, DelayMs_, E, LinkRule::NewName) && First->Add(F, E, 0) &&
+               First->Finish(E, 0);
+      },
+      Error);
+  struct stat Reserved {};
+  if (!Name.empty() && lstat(Name.c_str(), &Reserved) == 0 &&
+      Recording_.Open(Name, DelayMs_, Error, LinkRule::Never) && Recording_.Add(F, Error, 0)) {
+    ReservedDev_ = Reserved.st_dev;
+    ReservedIno_ = Reserved.st_ino;
     StartMs_ = NowMs();
     PrintPath("recording ", Name);
     return News("");
   }
+  if (!Name.empty()) RemoveReserved(Name, Reserved.st_dev, Reserved.st_ino);
   Say(Error);
   return News("cannot record");
+}
+
+void FileRequests::RemoveReserved(const std::string& Name, std::uint64_t Dev, std::uint64_t Ino) {
+  struct stat Now {};
+  if (lstat(Name.c_str(), &Now) == 0 && Now.st_dev == Dev && Now.st_ino == Ino)
+    unlink(Name.c_str());
 }
 
 FileNews FileRequests::StopRecording() {
   const std::string Name = Recording_.Path();
   std::string Error;
   if (!Recording_.Finish(Error, NowMs() - StartMs_)) {
+    // Nothing of it: not the first view that kept its name either.
+    RemoveReserved(Name, ReservedDev_, ReservedIno_);
     Say(Error);
     return FileNews{"", "cannot write " + Name};
   }

@@ -21,10 +21,13 @@
 // as shadowcube-NNNN.png, F9 records the views from the one on screen into
 // shadowcube-NNNN.gif until F9 again, each in the current folder under the
 // first free number and never through a link, and each named on standard
-// output (absolute) once written. A file that cannot be written is said on
-// standard error and in the news; the run goes on. A recording is in real
-// time, each view lasting until the next one was shown, unless a delay is
-// set.
+// output (absolute) once written. A name is taken only where it is free at
+// that moment (O_EXCL's rule): two programs in one folder never get one
+// name, the second takes the next. A recording takes its name at once,
+// with a GIF of its first view, replaced by the whole recording at the
+// end. A file that cannot be written is said on standard error and in the
+// news; the run goes on. A recording is in real time, each view lasting
+// until the next one was shown, unless a delay is set.
 class FileRequests final : public FileKeeper {
  public:
   // Milliseconds from some fixed point: the steady clock's, or a test's.
@@ -42,6 +45,8 @@ class FileRequests final : public FileKeeper {
   FileNews StartRecording(const Frame& F);
   FileNews StopRecording();
   FileNews News(std::string Notice) const;
+  // Removes Name if it is still the file of device Dev and inode Ino.
+  static void RemoveReserved(const std::string& Name, std::uint64_t Dev, std::uint64_t Ino);
 
   std::uint64_t NowMs() const;
 
@@ -49,6 +54,8 @@ class FileRequests final : public FileKeeper {
   Clock Now_ = nullptr;        // null: the steady clock
   std::uint64_t StartMs_ = 0;  // the recording's first view
   GifWriter Recording_;        // open while F9 records
+  // The file that holds the recording's name meanwhile (its first view).
+  std::uint64_t ReservedDev_ = 0, ReservedIno_ = 0;
 };
 
 struct Recorder {

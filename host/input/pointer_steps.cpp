@@ -78,6 +78,10 @@ void PointerSteps::Pop() {
 }
 
 void PointerSteps::PassTo(KeyboardBuffer& Keys) {
+  if (EscOwed_) {
+    if (!Keys.Push(kKeyEsc)) return;
+    EscOwed_ = false;
+  }
   while (!Empty()) {
     const Keystroke K = KeystrokeOf(Front());
     if (!Keys.Push(K.Codes, K.Count)) return;
@@ -89,4 +93,11 @@ void PointerSteps::Clear() {
   Runs_.clear();
   DragX_ = DragY_ = Spread_ = 0;
   Nearer_ = Focal_ = 0;
+  EscOwed_ = false;
+}
+
+void PointerSteps::PutEscAhead(KeyboardBuffer& Keys) {
+  Clear();
+  EscOwed_ = true;
+  PassTo(Keys);
 }

@@ -70,6 +70,11 @@ class PointerSteps {
   void PassTo(KeyboardBuffer& Keys);
   // Drops the steps not yet taken and every remainder.
   void Clear();
+  // Esc was typed: it goes ahead of the steps still waiting, which are
+  // dropped, and is never dropped itself: it goes into Keys now, or waits
+  // here for room, ahead of any later step. So Esc ends the program within
+  // the keyboard buffer's few views whatever a wheel or a drag has queued.
+  void PutEscAhead(KeyboardBuffer& Keys);
 
  private:
   void Add(ViewKey Key, long long Count);
@@ -86,4 +91,5 @@ class PointerSteps {
   // short of one.
   long long DragX_ = 0, DragY_ = 0, Spread_ = 0;
   double Nearer_ = 0, Focal_ = 0;
+  bool EscOwed_ = false;  // Esc waits for room, ahead of every step
 };

@@ -18,6 +18,18 @@ void PrepareStandardStreams();
 bool PrintToStandardOutput(std::string_view Text);
 bool StandardOutputFailed();
 
+// Writes all of Bytes to Fd, a standard descriptor, as a blocking write
+// would, but giving way to the signals that end the program: once one has
+// come (host/process/exit_signals.h), a terminal that has stopped reading
+// (Ctrl-S), a full pipe or a slow link gets a second more, and then the
+// rest is given up so that the program ends within the two seconds its
+// other exits keep. True when all went out; false, with errno, when the
+// write failed or was given up (errno EINTR).
+bool WriteGivingWay(int Fd, std::string_view Bytes);
+
+// The program's one line on standard error: "shadowcube: " and Message,
+// written as WriteGivingWay writes.
+void SayError(std::string_view Message);
 // Standard output carries a file (--screenshot -, --gif -): from now on
 // what the program would print there (the paths of F12's and F9's files)
 // goes to standard error, so that the file stays whole.

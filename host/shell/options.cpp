@@ -1,6 +1,8 @@
 #include "host/shell/options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "host/text/quote.h"
@@ -19,7 +21,8 @@ const char kUsage[] =
     "  --headless          show nothing; keys come from --keys, then Esc\n"
     "  --keys LIST         comma-separated keys, read before any typed key: names Left,\n"
     "                      Right, Up, Down, PageUp, PageDown, Enter, Esc, Plus, Minus or\n"
-    "                      codes 0..255, each optionally repeated as ITEM*N (N 1..100000)\n"
+    "                      codes 0..255, each optionally repeated as ITEM*N (N 1..100000);\n"
+    "                      given more than once, the lists are read one after another\n"
     "  --frames DIR        write every view as DIR/frame-0000.png, frame-0001.png, ...\n"
     "                      (a folder that holds frame-*.png files already is refused)\n"
     "  --buffers DIR       write every view's depth buffer as DIR/depth-0000.png, ... and\n"
@@ -66,6 +69,7 @@ const char kUsage[] =
     "                      16)\n"
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
+    "An option with a value may be given once, but --keys: its lists add up.\n"
     "\n"
     "Keys:\n"
     "  Left, Right         turn the viewer about the vertical axis by 10 degrees\n"
@@ -138,6 +142,12 @@ bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,
   return true;
 }
 
+// The options with a value, but --keys, whose lists add up.
+constexpr std::string_view kOnce[] = {
+    "--frames",    "--buffers", "--buffer-images", "--screenshot", "--gif",
+    "--gif-delay", "--aspect",  "--scale",         "--colors",     "--terminal-graphics",
+    "--steps",     "--inspect", "--inspect-format"};
+
 // A whole number Min..Max, digits only.
 bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
   int N = 0;
@@ -155,6 +165,9 @@ BackendSettings SettingsOf(const Options& O) {
 
 bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& Error) {
   Out = Options{};
+  // The options with a value that were given: a second one would silently
+  // win over the first, so it is refused (--keys adds up instead).
+  std::vector<std::string_view> Given;
   for (int i = 1; i < argc; ++i) {
     std::string_view Arg = argv[i];
     std::string_view Inline;
@@ -193,6 +206,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       Error = "option " + std::string(Arg) + " needs " + What;
       return false;
     };
+    if (std::find(std::begin(kOnce), std::end(kOnce), Arg) != std::end(kOnce)) {
+      if (std::find(Given.begin(), Given.end(), Arg) != Given.end()) {
+        Error = "option " + std::string(Arg) + " is given twice (give it once)";
+        return false;
+      }
+      Given.push_back(Arg);
+    }
     std::string Value;
     if (Arg == "--help" || Arg == "-h") {
       if (!Flag(Out.Help)) return false;
@@ -206,7 +226,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       if (!Choose(BackendChoice::Terminal)) return false;
     } else if (Arg == "--keys") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
-      if (!ParseKeyList(Value, Out.Keys, Error)) return false;
+      std::vector<KeyItem> More;
+      if (!ParseKeyList(Value, More, Error)) return false;
+      Out.Keys.insert(Out.Keys.end(), More.begin(), More.end());
     } else if (Arg == "--frames") {
       if (!Named(Out.FramesDir, "a directory name")) return false;
     } else if (Arg == "--buffers") {

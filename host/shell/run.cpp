@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/program.h"
 #include "host/files/buffer_files.h"
@@ -16,6 +17,7 @@
 #include "host/files/step_files.h"
 #include "host/headless/headless_backend.h"
 #include "host/process/exit_signals.h"
+#include "host/process/stack_limit.h"
 #include "host/process/std_streams.h"
 #include "host/shell/options.h"
 #include "host/terminal/terminal_backend.h"
@@ -31,7 +33,7 @@ namespace {
 constexpr int kOk = 0, kWriteFailed = 1, kBadSetup = 2;
 
 int Fail(const std::string& Message, int Status) {
-  std::fprintf(stderr, "shadowcube: %s\n", Message.c_str());
+  SayError(Message);
   return Status;
 }
 
@@ -77,10 +79,43 @@ int FrameDigits(const Options& O) {
   return O.Backend == BackendChoice::Headless ? NumberWidth(HeadlessViews(O.Keys)) : 4;
 }
 
-// What can be checked before anything is shown or made: the files can be
-// written (names not too long, folders there and writable, an existing file
-// one the user may write), the folders hold no files of another run and,
-// when they are there already, take new files.
+// No output of the run takes another's place: --screenshot and --gif are
+// two files, and neither is a name that a folder's series writes (the
+// last writer would win, and one output be lost without a word).
+bool OutputsApart(const Options& O, std::string& Error) {
+  if (!O.ScreenshotFile.empty() && !O.GifFile.empty() &&
+      SameOutputFile(O.ScreenshotFile, O.GifFile)) {
+    Error = "--screenshot " + Quote(O.ScreenshotFile) + " and --gif " + Quote(O.GifFile) +
+            " name one file; give each its own";
+    return false;
+  }
+  struct Taken {
+    const std::string* Dir;
+    const char* Option;
+    FileSeries Series;
+  };
+  for (const auto& [File, Option] :
+       {std::pair{&O.ScreenshotFile, "--screenshot"}, {&O.GifFile, "--gif"}})
+    for (const Taken& T : {Taken{&O.FramesDir, "--frames", kFrameFiles},
+                           Taken{&O.BuffersDir, "--buffers", kDepthFiles},
+                           Taken{&O.BuffersDir, "--buffers", kLightFiles},
+                           Taken{&O.BufferImagesDir, "--buffer-images", kDepthImageFiles},
+                           Taken{&O.BufferImagesDir, "--buffer-images", kLightImageFiles},
+                           Taken{&O.StepsDir, "--steps", kStepFiles},
+                           Taken{&O.StepsDir, "--steps", kLightStepFiles}})
+      if (!File->empty() && !T.Dir->empty() && NamedInSeries(*File, *T.Dir, T.Series)) {
+        Error = std::string(Option) + " " + Quote(*File) + " is a name that " + T.Option + " " +
+                Quote(*T.Dir) + " writes (" + std::string(T.Series.Prefix) + "*" +
+                std::string(T.Series.Suffix) + "); choose another";
+        return false;
+      }
+  return true;
+}
+
+// What can be checked before anything is shown or made: the outputs are
+// apart, the files can be written (names not too long, folders there and
+// writable, an existing file one the user may write), the folders hold no
+// files of another run and, when they are there already, take new files.
 bool CheckOutputs(const Options& O, std::string& Error) {
   if (!O.ScreenshotFile.empty() &&
       !CheckFileFormat(O.ScreenshotFile, "--screenshot", ".png", "PNG", Error))
@@ -91,6 +126,7 @@ bool CheckOutputs(const Options& O, std::string& Error) {
     Error = "--screenshot - and --gif - cannot both go to standard output";
     return false;
   }
+  if (!OutputsApart(O, Error)) return false;
   for (const auto& [File, Option] :
        {std::pair{&O.ScreenshotFile, "--screenshot -: "}, {&O.GifFile, "--gif -: "}})
     if (!File->empty() && !CheckWritableFile(*File, Error)) {
@@ -189,6 +225,7 @@ int RunShadowcube(int argc, const char* const* argv) {
         O.Help ? std::string(kUsage) : std::string("shadowcube ") + SHADOWCUBE_VERSION + "\n";
     return PrintToStandardOutput(Text) ? kOk : kWriteFailed;
   }
+  if (!StackIsLargeEnough(Error)) return Fail(Error, kBadSetup);
   InstallExitSignals();
   if (!CheckOutputs(O, Error)) return Fail(Error, kBadSetup);
   if (O.ScreenshotFile == kStandardOutputName || O.GifFile == kStandardOutputName)
@@ -201,11 +238,18 @@ int RunShadowcube(int argc, const char* const* argv) {
   // temporary file away).
   const auto Views = std::make_unique<Recorder>();  // off the stack: it holds a view
   if (!StartRecorder(O, *Views, Error)) return Fail(Error, kBadSetup);
+  std::vector<std::pair<const std::string*, std::string>> Made;
   for (const auto& [Dir, What] : {std::pair{&O.FramesDir, "frames"},
                                   {&O.BuffersDir, "buffers"},
                                   {&O.BufferImagesDir, "buffer images"},
-                                  {&O.StepsDir, "steps"}})
-    if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error)) return Fail(Error, kBadSetup);
+                                  {&O.StepsDir, "steps"}}) {
+    std::string Top;
+    if (!Dir->empty() && !PrepareDirectory(*Dir, What, Error, &Top)) {
+      for (const auto& [Before, Its] : Made) RemoveMadeFolders(*Before, Its);
+      return Fail(Error, kBadSetup);
+    }
+    Made.emplace_back(Dir, Top);
+  }
 
   KeysAhead Keys{KeyCursor(std::move(O.Keys)), Shown.get()};
   SetConsoleBackend(Shown.get());

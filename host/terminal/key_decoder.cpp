@@ -90,6 +90,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
         FirstNumber_ = 0;
         InFirstNumber_ = true;
         Private_ = false;
+        Question_ = false;
         Started_ = false;
         Mouse_ = false;
         NumberCount_ = 0;
@@ -110,6 +111,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
         State_ = State::LinuxFunction;
         return;
       }
+      if (!Started_ && Byte == '?') Question_ = true;
       if (!Started_ && Byte == '<') Mouse_ = true;
       Started_ = true;
       if (Mouse_ && Byte >= '0' && Byte <= '9' && NumberCount_ < 3 &&
@@ -152,6 +154,7 @@ void KeyDecoder::Feed(std::uint8_t Byte) {
 }
 
 void KeyDecoder::FinishCsi(std::uint8_t Final) {
+  if (Question_ && Final == 'c') Answer_ = true;
   // A press of a mouse button, not a release ('m') or a motion (32 added).
   if (Mouse_ && Final == 'M' && NumberCount_ == 2 && Numbers_[0] < 32)
     Presses_.push_back({Numbers_[0], Numbers_[1], Numbers_[2]});
@@ -189,4 +192,10 @@ int KeyDecoder::TakeOwn() {
   const int Code = Own_.front();
   Own_.pop_front();
   return Code;
+}
+
+bool KeyDecoder::TakeAnswer() {
+  const bool Was = Answer_;
+  Answer_ = false;
+  return Was;
 }

@@ -6,8 +6,9 @@
 // recording, a screenshot) are the terminal back end's own keys: they are
 // kept apart and never reach the program, and so are the presses of xterm's
 // SGR mouse reports (ESC [ < b ; x ; y M), which the inspector turns on.
-// The keys wait in the PC's keyboard
-// buffer, 15 keystrokes, and those beyond are dropped. It only
+// The keys wait in the PC's keyboard buffer, 15 keystrokes, and those
+// beyond are dropped (a reader of keys from a pipe feeds no more than there
+// is Room for). It only
 // decodes; the terminal handling around it decides how long to wait before
 // a pending Esc counts as a key of its own.
 #pragma once
@@ -29,6 +30,9 @@ class KeyDecoder {
   bool Waiting() const { return State_ != State::Ground; }
   // The next decoded key code (0..255), or -1 when none is ready.
   int Take() { return Codes_.Take(); }
+  // Bytes that can be fed now without a key being dropped for want of room
+  // (a byte may finish two keystrokes: an Esc and itself).
+  int Room() const { return (KeyboardBuffer::kCapacity - Codes_.Size()) / 2; }
   // The scan code of the next of the back end's own keys pressed (kScanF1
   // for F1 and for ?, kScanF2, kScanF3, kScanF4, kScanF9, kScanF12), or -1.
   int TakeOwn();
@@ -40,6 +44,9 @@ class KeyDecoder {
   bool TakeMouse(MousePress& Out);
   // True once after a Ctrl-C came (it is not among the keys).
   bool TakeInterrupt();
+  // True once after the terminal's answer to the device attributes came
+  // (ESC [ ? ... c, swallowed as every reply is).
+  bool TakeAnswer();
 
  private:
   enum class State { Ground, Escape, Csi, Ss3, LinuxFunction };
@@ -61,6 +68,9 @@ class KeyDecoder {
   int NumberCount_ = 0;
   bool Started_ = false;
   bool Interrupt_ = false;
+  bool Answer_ = false;
+  bool Question_ = false;  // the CSI sequence began with '?'
+
   KeyboardBuffer Codes_;
   std::deque<std::uint8_t> Own_;
   std::deque<MousePress> Presses_;

@@ -9,7 +9,7 @@ SixelFit FitSixel(int Cols, int Rows, int PixelWidth, int PixelHeight, bool Squa
   if (CellW <= 0 || CellH <= 0) return {0, 0, 0, 0, 0};
   const int RoomW = Cols * CellW, RoomH = (Rows - 1) * CellH;
   const int Tall = SquarePixels ? kScreenHeight : kScreenWidth * 3 / 4;
-  const int Scale = std::min(RoomW / kScreenWidth, RoomH / Tall);
+  const int Scale = std::min({RoomW / kScreenWidth, RoomH / Tall, kMostSixelScale});
   if (Scale <= 0) return {0, 0, 0, 0, 0};
   const int W = kScreenWidth * Scale, H = Tall * Scale;
   return {Scale, W, H, (RoomW - W) / 2 / CellW, (RoomH - H) / 2 / CellH};

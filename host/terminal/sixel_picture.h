@@ -22,10 +22,17 @@ struct SixelFit {
   friend bool operator==(const SixelFit&, const SixelFit&) = default;
 };
 
+// The largest scale a sixel image is drawn at: 5120 x 3840 pixels, more
+// than the largest screens show. A terminal that says it is larger (any
+// size fits in its answer) gets this, centred, rather than an image of
+// gigabytes that would take minutes to make and send.
+inline constexpr int kMostSixelScale = 16;
+
 // The largest whole-number scale of 320 x 240 (the VGA screen's 4:3 shape)
 // or, with SquarePixels, of 320 x 200 that fits a text area of Cols x Rows
 // cells and PixelWidth x PixelHeight pixels, above its last row (an image
-// that reached the last row would scroll the screen). Centred to the cell.
+// that reached the last row would scroll the screen), kMostSixelScale at
+// most. Centred to the cell.
 SixelFit FitSixel(int Cols, int Rows, int PixelWidth, int PixelHeight, bool SquarePixels);
 
 // The frame's palette indices at Fit's size: each pixel Scale times across,

@@ -39,6 +39,11 @@ constexpr int kSequenceWaitMs = 100;
 // answers the device attributes at once, so this is only paid in full over
 // a link that does not pass the answer back.
 constexpr int kAnswerWaitMs = 500;
+// An answer that comes later still (a slow link) is taken for what it is
+// rather than as keys: for a while after the question, while its answer
+// is owed, an Esc waits this long for the rest of a sequence.
+constexpr int kLateAnswerWaitMs = 1000;
+constexpr auto kAnswerOwedFor = std::chrono::seconds(5);
 
 // What is read of the keys typed during one view, at most: beyond the
 // keyboard buffer it is dropped anyway, so this only bounds the time.
@@ -115,6 +120,8 @@ class TerminalBackend final : public Backend {
   void Feed(const std::uint8_t* Bytes, std::size_t Size);
   void ReadOnce();
   void ReadTypedAhead();
+  // How long a started sequence waits for its next byte.
+  int SequenceWaitMs() const;
   // The terminal is gone: no more drawing, Esc from now on.
   void Lose(const std::string& Message);
 
@@ -132,6 +139,9 @@ class TerminalBackend final : public Backend {
   std::string Lost_;
   int Cols_ = 0, Rows_ = 0;
   KeyDecoder Keys_;
+  // Asked at the start and not answered yet: when, and whether.
+  std::chrono::steady_clock::time_point AskedAt_;
+  bool AnswerOwed_ = false;
   int SuspendKey_ = -1;
   std::string Out_;
   StatusLine Status_;  // under the picture, whichever kind
@@ -236,7 +246,8 @@ void TerminalBackend::AskTerminal() {
   if (!TtyWrite(Question, Error)) return Lose(Error);
   std::string Answer, Rest;
   TerminalReplies Replies;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+  AskedAt_ = std::chrono::steady_clock::now();
+  const auto Deadline = AskedAt_ + std::chrono::milliseconds(kAnswerWaitMs);
   while (!Replies.Attributes) {
     const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           Deadline - std::chrono::steady_clock::now())
@@ -259,6 +270,7 @@ void TerminalBackend::AskTerminal() {
   Replies = TerminalReplies{};
   Rest.clear();
   TakeReplies(Answer, Replies, Rest);
+  AnswerOwed_ = !Replies.Attributes;
   Feed(reinterpret_cast<const std::uint8_t*>(Rest.data()), Rest.size());
   if (Auto) Sixel_ = Replies.Sixel && SixelEncoder::Available(Error);
   if (!Auto && !Replies.Sixel)
@@ -408,11 +420,23 @@ void TerminalBackend::Feed(const std::uint8_t* Bytes, std::size_t Size) {
       Keys_.Feed(Bytes[i]);
   }
   if (Keys_.TakeInterrupt() && !RaiseKeyboardInterrupt()) CtrlC_ = true;
+  if (Keys_.TakeAnswer()) AnswerOwed_ = false;
+}
+
+int TerminalBackend::SequenceWaitMs() const {
+  const bool Owed = AnswerOwed_ && std::chrono::steady_clock::now() - AskedAt_ < kAnswerOwedFor;
+  return Owed ? kLateAnswerWaitMs : kSequenceWaitMs;
 }
 
 void TerminalBackend::ReadOnce() {
   std::uint8_t Buffer[4096];
-  const long n = TtyRead(Buffer, sizeof Buffer);
+  // The keyboard buffer's limit is the keyboard's: a key held or pasted in
+  // the terminal runs on only that far. Keys from a pipe or a file are
+  // read as the program takes them, none dropped: no more than fit.
+  const std::size_t Want =
+      TtyInputIsTerminal() ? sizeof Buffer : static_cast<std::size_t>(Keys_.Room());
+  if (Want == 0) return;
+  const long n = TtyRead(Buffer, Want);
   if (n < 0) return;
   if (n == 0) {
     // The end of a pipe or a file ends the program as Esc does; a terminal
@@ -430,7 +454,8 @@ void TerminalBackend::ReadOnce() {
 // What was typed while the view was drawn, as the PC's keyboard took it
 // meanwhile: into the buffer, what does not fit dropped, Ctrl-C at once.
 void TerminalBackend::ReadTypedAhead() {
-  for (int Reads = 0; Reads < kMostReads && Lost_.empty() && !InputEnded_ && TtyInputReady();
+  for (int Reads = 0; Reads < kMostReads && Lost_.empty() && !InputEnded_ &&
+                      (TtyInputIsTerminal() || Keys_.Room() > 0) && TtyInputReady();
        ++Reads)
     ReadOnce();
 }
@@ -478,7 +503,7 @@ void TerminalBackend::Tell(const FileNews& N) {
 }
 
 int TerminalBackend::WaitMs() const {
-  int Ms = Keys_.Waiting() ? kSequenceWaitMs : -1;
+  int Ms = Keys_.Waiting() ? SequenceWaitMs() : -1;
   if (!Notice_.empty()) {
     const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(
                           NoticeUntil_ - std::chrono::steady_clock::now())

@@ -34,19 +34,9 @@ constexpr int kGiveUpResetMs = 250;
 // brought to the foreground, where it cannot simply be stopped.
 constexpr int kForegroundLookMs = 200;
 
-// Signals that end the program at once: the terminal is restored, then the
-// default action (the end of the process by that signal) takes place. The
-// other ending signals are the exit signals', which end it in order.
-constexpr int kEndSignals[] = {SIGQUIT};
-// Crashes: the same, so that a crash does not leave the terminal in raw
-// mode. Under AddressSanitizer its own handlers report these instead.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kCrashSignals[] = {SIGABRT};
-#else
-constexpr int kCrashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-#endif
-// SIGWINCH, SIGTSTP and SIGCONT.
-constexpr std::size_t kHandled = std::size(kEndSignals) + std::size(kCrashSignals) + 3;
+// SIGWINCH, SIGTSTP and SIGCONT. The signals that end the program are the
+// exit signals' (host/process/exit_signals.h).
+constexpr std::size_t kHandled = 3;
 
 struct TtyState {
   bool Open = false;
@@ -156,15 +146,6 @@ void Wake() {
   errno = Saved;
 }
 
-// Ends the process by Sig with the terminal given back. In a handler the
-// signal is blocked, so it is delivered, with its default action, as soon
-// as the handler returns.
-void EndBy(int Sig) {
-  Restore();
-  std::signal(Sig, SIG_DFL);
-  std::raise(Sig);
-}
-
 // SIGINT, SIGTERM or SIGHUP (host/process/exit_signals.h): the program finishes the view
 // it is writing and reads Esc; the wait for a key wakes for it. The
 // terminal is given back when the back end closes, before the program ends
@@ -174,15 +155,18 @@ void WakeForExit() {
   Wake();
 }
 
-void OnEndSignal(int Sig) {
-  if (Writing) {
+// A signal that ends the program at once (SIGQUIT, a crash): the terminal
+// is given back first. One sent from outside while a picture goes out
+// waits for its end (TtyWrite ends the process then), so that the
+// terminal is not left in the middle of a sequence.
+bool GiveBackForEnd(int Sig, bool CanWait) {
+  if (Writing && CanWait) {
     DeferredSignal = Sig;
-    return;
+    return true;
   }
-  EndBy(Sig);
+  Restore();
+  return false;
 }
-
-void OnCrash(int Sig) { EndBy(Sig); }
 
 // Gives the terminal back and stops the process as SIGTSTP's default action
 // does (a shell's job control then takes over); returns once continued,
@@ -307,11 +291,7 @@ bool TtyOpen(std::string& Error) {
   }
   InstallExitSignals();
   std::size_t Slot = 0;
-  bool Ok = true;
-  for (int Sig : kEndSignals) Ok = Ok && Install(Slot++, Sig, OnEndSignal, SA_RESTART, true, Error);
-  for (int Sig : kCrashSignals)
-    Ok = Ok && Install(Slot++, Sig, OnCrash, SA_RESTART | SA_RESETHAND, false, Error);
-  Ok = Ok && Install(Slot++, SIGWINCH, OnResize, SA_RESTART, false, Error);
+  bool Ok = Install(Slot++, SIGWINCH, OnResize, SA_RESTART, false, Error);
   // Ignored SIGTSTP (a shell without job control) stays ignored: Ctrl-Z then
   // does nothing, as it would in such a shell.
   State.CanStop = false;
@@ -328,6 +308,7 @@ bool TtyOpen(std::string& Error) {
   Resized = 0;
   Interrupted = 0;
   SetExitSignalHook(WakeForExit);
+  SetGiveBackHook(GiveBackForEnd);
   DeferredSignal = 0;
   DeferredStop = 0;
   Continued = 0;
@@ -444,6 +425,7 @@ void TtyResume() {
 void TtyClose() {
   if (!State.Open) return;
   SetExitSignalHook(nullptr);
+  SetGiveBackHook(nullptr);
   RestoreBlocked();
   Uninstall();
   CloseWake();
@@ -497,8 +479,7 @@ bool TtyWrite(const std::string& Bytes, std::string& Error) {
   Writing = 0;
   if (const int Sig = DeferredSignal) {
     RestoreBlocked();
-    std::signal(Sig, SIG_DFL);
-    std::raise(Sig);
+    EndNowBy(Sig);
   }
   if (DeferredStop) {
     DeferredStop = 0;

@@ -2,13 +2,15 @@
 // read from standard input, in raw mode when that is a terminal too. While
 // the picture is up the terminal shows its alternate screen with the cursor
 // hidden; it is given back as it was on every way out: the normal end, exit
-// from anywhere, SIGTERM, SIGHUP, SIGINT, SIGQUIT and a crash. A resize
+// from anywhere, every signal that ends the program and a crash. A resize
 // (SIGWINCH) wakes the wait for a key. SIGTSTP (Ctrl-Z, or sent from
 // outside) gives the terminal back as it was and stops the program; SIGCONT
 // (fg) wakes the wait, and the program takes the terminal again, only in
-// the foreground. SIGTERM, SIGHUP and SIGINT are the exit signals'
-// (host/process/exit_signals.h, installed here if the program has not): the terminal
-// hooks itself into them to wake the wait, and the program ends in order.
+// the foreground. The signals that end the program are the exit signals'
+// (host/process/exit_signals.h, installed here if the program has not): the
+// terminal hooks itself into them, to wake the wait when the program is to
+// end in order (SIGINT, SIGTERM, SIGHUP, ...), and to be given back before
+// it ends at once (SIGQUIT, a crash).
 //
 // There is one terminal per process, so this is a set of free functions
 // around one hidden state that the signal handlers share.

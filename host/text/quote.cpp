@@ -39,10 +39,11 @@ std::size_t Utf8Length(std::string_view Text) {
 }  // namespace
 
 std::string Quote(std::string_view Text, Quoting How) {
-  std::string Out = How == Quoting::InQuotes ? "'" : "";
+  const bool Quoted = How != Quoting::Bare;
+  std::string Out = Quoted ? "'" : "";
   std::size_t Characters = 0;
   for (std::size_t i = 0; i < Text.size();) {
-    if (Characters++ == kLongest) {
+    if (Characters++ == kLongest && How != Quoting::Whole) {
       Out += "...";
       break;
     }
@@ -55,7 +56,7 @@ std::string Quote(std::string_view Text, Quoting How) {
       Escape(c, Out);  // U+0080..U+009F, the C1 controls
       Escape(static_cast<unsigned char>(Text[i + 1]), Out);
       i += 2;
-    } else if (c == '\\' || (c == '\'' && How == Quoting::InQuotes)) {
+    } else if (c == '\\' || (c == '\'' && Quoted)) {
       Out += '\\';
       Out += static_cast<char>(c);
       ++i;
@@ -64,8 +65,13 @@ std::string Quote(std::string_view Text, Quoting How) {
       i += n;
     }
   }
-  if (How == Quoting::InQuotes) Out += '\'';
+  if (Quoted) Out += '\'';
   return Out;
+}
+
+bool NeedsNoEscapes(std::string_view Text) {
+  const std::string Quoted = Quote(Text, Quoting::Whole);
+  return Quoted.size() == Text.size() + 2;
 }
 
 std::string SystemError(int Errno) { return Quote(std::strerror(Errno), Quoting::Bare); }

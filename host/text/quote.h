@@ -14,9 +14,13 @@
 enum class Quoting {
   InQuotes,  // 'text': a name the user gave
   Bare,      // text: an error text from the system, which reads as prose
+  Whole,     // 'text', never cut: a path printed for the reader to use
 };
 
 std::string Quote(std::string_view Text, Quoting How = Quoting::InQuotes);
+
+// Whether Text appears as itself in quotes: nothing in it to escape.
+bool NeedsNoEscapes(std::string_view Text);
 
 // The system's text for an errno value, through Quote.
 std::string SystemError(int Errno);

@@ -5,6 +5,7 @@
 #include "host/input/pointer_steps.h"
 #include "host/web/page_keys.h"
 #include "pc/keyboard_buffer.h"
+#include "pc/keys.h"
 
 namespace {
 
@@ -35,7 +36,12 @@ EMSCRIPTEN_KEEPALIVE const char* shadowcube_key_down(int Held, int Button) {
                                 Button != 0 ? PageKeySource::Button : PageKeySource::Keyboard);
   switch (K.Role) {
     case PageKeyRole::Browser: return "";
-    case PageKeyRole::Deliver: Typed.Push(K.Codes, K.Count); return "program";
+    case PageKeyRole::Deliver:
+      if (K.Count == 1 && K.Codes[0] == kKeyEsc)
+        Steps.PutEscAhead(Typed);
+      else
+        Typed.Push(K.Codes, K.Count);
+      return "program";
     case PageKeyRole::ShowDepth: return "depth";
     case PageKeyRole::ShowLight: return "light";
     case PageKeyRole::Help: return "help";

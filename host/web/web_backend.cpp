@@ -4,6 +4,7 @@
 
 #include "host/show/rgba.h"
 #include "host/show/view_words.h"
+#include "host/web/key_link.h"
 #include "host/web/page_input.h"
 
 // The page's side of these three is in web/page.js.
@@ -23,6 +24,10 @@ EM_ASYNC_JS(int, PageNextKey, (), {
 
 EM_JS(void, PageEnded, (), {
   Module.shadowcubePage.ended();
+});
+
+EM_JS(void, PagePassedOver, (double Views), {
+  Module.shadowcubePage.passedOver(Views);
 });
 // clang-format on
 
@@ -76,6 +81,12 @@ const std::string& WebBackend::BufferCaption(Shown What) const {
 
 int WebBackend::NextKey() {
   if (const int Scan = TakeScanCode(); Scan >= 0) return Scan;
+  // The address's keys are read first; the views of all but its last are
+  // counted, not drawn.
+  if (const std::uint64_t Passed = PassOverLinkedKeys()) {
+    Views_ += static_cast<long>(Passed);
+    PagePassedOver(static_cast<double>(Passed));
+  }
   return PageNextKey() & 0xFF;
 }
 

@@ -10,6 +10,12 @@ constexpr int kMaxScale = 16, kUnknownScale = 3;
 
 int CeilDiv(int a, int b) { return (a + b - 1) / b; }
 
+int Bound(int Out, int Side) {
+  if (Out <= kLargestOutputSide) return Side;
+  // Side * 8192 / Out, rounded down: the area at the new size is within it.
+  return std::max(1, static_cast<int>(static_cast<long long>(Side) * kLargestOutputSide / Out));
+}
+
 int Prescale(int Size, int Unit, int Max) {
   return std::clamp(CeilDiv(Size, Unit), 1, std::max(1, Max / Unit));
 }
@@ -60,6 +66,11 @@ PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect) {
   R.X = (OutW - R.W) / 2;
   R.Y = (OutH - R.H) / 2;
   return R;
+}
+
+void BoundWindowSize(int OutW, int OutH, int& W, int& H) {
+  W = Bound(OutW, W);
+  H = Bound(OutH, H);
 }
 
 void PrescaleFactors(const PictureRect& Dest, int MaxW, int MaxH, int& Kx, int& Ky) {

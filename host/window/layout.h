@@ -36,6 +36,18 @@ PictureRect FirstWindow(int Scale, PixelAspect Aspect, const PictureRect& Usable
 // centred; the rest is black.
 PictureRect FitPicture(int OutW, int OutH, PixelAspect Aspect);
 
+// The largest drawing area the picture is drawn in, per side: past it the
+// drawing buffers alone would take gigabytes (a 20000x20000 window took
+// 3.4 GB) or fail inside the graphics driver (32767x32767). A window
+// resized beyond it is drawn once it is shrunk back to it.
+inline constexpr int kLargestOutputSide = 8192;
+
+// The window size whose drawing area fits kLargestOutputSide on each side,
+// for a W x H window drawn in an OutW x OutH area (larger with a display
+// scale): W and H as they are where the area fits, else shrunk in the ratio
+// the area must shrink, each side on its own.
+void BoundWindowSize(int OutW, int OutH, int& W, int& H);
+
 // The whole-number enlargement before smooth scaling to Dest: per axis the
 // smallest factor that reaches Dest's size, so the smooth pass only ever
 // shrinks, limited so that 320*Kx by 200*Ky stays within MaxW x MaxH.

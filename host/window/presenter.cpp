@@ -1,9 +1,10 @@
 #include "host/window/presenter.h"
 
+#include "host/window/display_connection.h"
 #include "host/window/layout.h"
 
 Presenter::~Presenter() {
-  if (!Sdl_) return;
+  if (!Sdl_ || DisplayConnectionLost()) return;
   if (Enlarged_) Sdl_->DestroyTexture(Enlarged_);
   if (Source_) Sdl_->DestroyTexture(Source_);
 }

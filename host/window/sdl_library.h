@@ -11,8 +11,8 @@
 #include <string>
 
 // SDL_syswm.h would bring X11's macros (None, Status, True...) into every
-// file that calls SDL: its one function is declared here, and only
-// window_manager.cpp includes the header.
+// file that calls SDL: its one function is declared here, and only the
+// files that read the window's X11 details include the header.
 struct SDL_SysWMinfo;
 extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
 
@@ -28,7 +28,7 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info)
   X(QuitSubSystem) X(RaiseWindow) X(RenderClear) X(RenderCopy) X(RenderPresent)                \
   X(RenderTargetSupported) X(SetHint) X(SetRenderDrawColor) X(SetRenderTarget)                 \
   X(SetTextureScaleMode) X(SetWindowFullscreen) X(SetWindowMinimumSize) X(SetWindowPosition)   \
-  X(SetWindowSize) X(SetWindowTitle) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
+  X(SetWindowMaximumSize) X(SetWindowSize) X(SetWindowTitle) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
 // clang-format on
 
 struct SdlLibrary {

@@ -4,6 +4,7 @@
 
 #include "host/show/backend_settings.h"
 #include "host/text/quote.h"
+#include "host/window/display_connection.h"
 #include "host/window/layout.h"
 #include "pc/screen_size.h"
 
@@ -17,7 +18,9 @@ bool HasEnv(const char* Name) {
 }  // namespace
 
 SdlWindow::~SdlWindow() {
-  if (!Sdl_) return;
+  // A display whose connection broke cannot be talked to: what SDL holds
+  // goes with the process.
+  if (!Sdl_ || DisplayConnectionLost()) return;
   if (Renderer_) Sdl_->DestroyRenderer(Renderer_);
   if (Window_) Sdl_->DestroyWindow(Window_);
   if (VideoUp_) Sdl_->QuitSubSystem(SDL_INIT_VIDEO);
@@ -75,6 +78,9 @@ bool SdlWindow::Open(int Scale, PixelAspect Aspect, std::string& Error) {
     return false;
   }
   Sdl_->SetWindowMinimumSize(Window_, kScreenWidth / 4, kScreenHeight / 4);
+  // SDL holds its own resizes (fullscreen without a window manager) to
+  // it; a larger one from outside is undone by BringWithinLargest.
+  Sdl_->SetWindowMaximumSize(Window_, kLargestOutputSide, kLargestOutputSide);
   return true;
 }
 
@@ -85,5 +91,16 @@ bool SdlWindow::MakeRenderer(std::string& Error) {
     Error = "cannot draw in the window: " + Quote(Sdl_->GetError(), Quoting::Bare) + kHeadlessHint;
     return false;
   }
+  return true;
+}
+
+bool SdlWindow::BringWithinLargest() {
+  int OutW = 0, OutH = 0;
+  if (Sdl_->GetRendererOutputSize(Renderer_, &OutW, &OutH) != 0) return false;
+  if (OutW <= kLargestOutputSide && OutH <= kLargestOutputSide) return false;
+  int W = 0, H = 0;
+  Sdl_->GetWindowSize(Window_, &W, &H);
+  BoundWindowSize(OutW, OutH, W, H);
+  Sdl_->SetWindowSize(Window_, W, H);
   return true;
 }

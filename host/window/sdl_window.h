@@ -29,6 +29,12 @@ class SdlWindow {
   // false with a one-line message.
   bool MakeRenderer(std::string& Error);
 
+  // True when the window's drawing area is larger than the program draws
+  // in (layout.h's kLargestOutputSide), which a window manager's or a
+  // user's resize can make it: the window is then asked back to that size
+  // and must not be drawn until a resize says it has come back.
+  bool BringWithinLargest();
+
   const SdlLibrary& Sdl() const { return *Sdl_; }
   SDL_Window* Window() const { return Window_; }
   SDL_Renderer* Renderer() const { return Renderer_; }

@@ -16,6 +16,7 @@
 #include "host/show/shown.h"
 #include "host/show/view_words.h"
 #include "host/text/quote.h"
+#include "host/window/display_connection.h"
 #include "host/window/fullscreen.h"
 #include "host/window/help_card.h"
 #include "host/window/layout.h"
@@ -55,7 +56,10 @@ class WindowBackend final : public Backend {
   void DrawCross();
   void Paint();
   void Draw();
-  void ShowTitle() { Title_.Show(Window_.Sdl(), Window_.Window()); }
+  void ShowTitle() {
+    if (!DisplayConnectionLost()) Title_.Show(Window_.Sdl(), Window_.Window());
+  }
+  bool LostDisplay();
 
   PixelAspect Aspect_ = PixelAspect::Vga;
   bool HelpShown_ = false;
@@ -107,6 +111,7 @@ bool WindowBackend::Open(const BackendSettings& S, std::string& Error) {
   }
   Input_.Open(Sdl, Window_.Window(), Aspect_);
   Sdl.StartTextInput();
+  WatchDisplayConnection(Sdl, Window_.Window());
   Dirty_ = true;
   return true;
 }
@@ -118,6 +123,7 @@ void WindowBackend::Show(const Frame& F) {
   Frame_.Pixels = Pixels_;
   Frame_.Palette = Palette_;
   HaveFrame_ = true;
+  if (LostDisplay()) return;
   Title_.Parts().Set(TitlePart::View, ViewInWords(F.View));
   // A new view: its steps, shown from the last, and the mark's story in it.
   if (Inspecting_) {
@@ -128,6 +134,17 @@ void WindowBackend::Show(const Frame& F) {
   }
   Paint();
   Draw();
+}
+
+// The connection to the X server broke: the window is lost, as when SDL
+// says so, and nothing more is drawn.
+bool WindowBackend::LostDisplay() {
+  if (!DisplayConnectionLost()) return false;
+  if (Lost_.empty()) {
+    Lost_ = "lost the window: the connection to the display broke";
+    Input_.Close();
+  }
+  return true;
 }
 
 // The files F12 and F9 asked for are the keeper's (pc/console.h): the title
@@ -244,6 +261,7 @@ void WindowBackend::Paint() {
 
 void WindowBackend::Draw() {
   Dirty_ = false;
+  if (Window_.BringWithinLargest()) return;
   Picture_.Present(Aspect_);
 }
 
@@ -253,8 +271,9 @@ int WindowBackend::NextKey() {
   for (;;) {
     // What was typed meanwhile goes into the keyboard buffer; a Ctrl-C
     // among it, or a signal, ends the program ahead of the keys before it.
-    while (Sdl.PollEvent(&E)) Handle(E);
+    while (!LostDisplay() && Sdl.PollEvent(&E)) Handle(E);
     if (PendingExitSignal() != 0) return kKeyEsc;
+    if (LostDisplay()) return kKeyEsc;
     if (Dirty_) Draw();
     if (Title_.Parts().Expire(WindowTitle::Clock::now())) ShowTitle();
     if (const int Code = Input_.Take(); Code >= 0) {

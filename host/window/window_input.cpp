@@ -152,6 +152,10 @@ bool WindowInput::Push(const std::uint8_t* Codes, int Count) {
     if (!RaiseKeyboardInterrupt()) Close();
     return true;
   }
+  if (Count == 1 && Codes[0] == kKeyEsc) {
+    Pointer_.PutEscAhead(Pending_);
+    return true;
+  }
   return Pending_.Push(Codes, Count);
 }
 

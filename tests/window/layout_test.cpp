@@ -100,4 +100,27 @@ TEST(PrescaleFactors, ReachTheDestinationWithinTheTextureLimit) {
   }
 }
 
+TEST(BoundWindowSize, ShrinksOnlyTheSidesPastTheLargestArea) {
+  const struct {
+    int OutW, OutH, W, H;
+    int WantW, WantH;
+  } cases[] = {
+      {1280, 960, 1280, 960, 1280, 960},     // within: as it is
+      {8192, 8192, 8192, 8192, 8192, 8192},  // the largest itself
+      {8193, 600, 8193, 600, 8192, 600},     // one side past it
+      {20000, 20000, 20000, 20000, 8192, 8192},
+      {32767, 32767, 32767, 32767, 8192, 8192},  // the X server's largest
+      {32767, 100, 32767, 100, 8192, 100},
+      // A display scale of 2: the window's size in points is halved too.
+      {20000, 12000, 10000, 6000, 4096, 4096},
+      {16384, 8192, 8192, 4096, 4096, 4096},
+  };
+  for (const auto& c : cases) {
+    int W = c.W, H = c.H;
+    BoundWindowSize(c.OutW, c.OutH, W, H);
+    EXPECT_EQ(W, c.WantW) << c.OutW << "x" << c.OutH;
+    EXPECT_EQ(H, c.WantH) << c.OutW << "x" << c.OutH;
+  }
+}
+
 }  // namespace

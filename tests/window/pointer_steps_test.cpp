@@ -213,4 +213,26 @@ TEST(PointerSteps, StepsFillTheKeyboardBufferAndWaitForRoom) {
   EXPECT_TRUE(P.Empty());
 }
 
+// Esc typed behind a flood of steps (1500 wheel notches) goes ahead of
+// every step still waiting, whether the buffer has room for it now or only
+// once the program has read what is in it; none of the dropped steps comes
+// after it.
+TEST(PointerSteps, EscGoesAheadOfTheWaitingSteps) {
+  for (const bool Full : {false, true}) {
+    SCOPED_TRACE(Full ? "the buffer full of steps" : "room in the buffer");
+    PointerSteps P;
+    KeyboardBuffer Keys;
+    P.Wheel(1500, WheelMeans::Distance);
+    if (Full) P.PassTo(Keys);
+    const int Ahead = Keys.Size();
+    P.PutEscAhead(Keys);
+    P.Wheel(3, WheelMeans::Distance);  // after the Esc
+    P.PassTo(Keys);
+    std::vector<int> Read;
+    for (int Code; (Code = Keys.Take()) >= 0; P.PassTo(Keys)) Read.push_back(Code);
+    ASSERT_EQ(Read.size(), static_cast<std::size_t>(2 * Ahead + 1 + 6));
+    EXPECT_EQ(Read[static_cast<std::size_t>(2 * Ahead)], kKeyEsc);
+  }
+}
+
 }  // namespace

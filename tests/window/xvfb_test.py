@@ -702,6 +702,121 @@ def bare_test(session, program, probe, work):
             proc.wait()
 
 
+def wait_idle(proc, what):
+    """Waits until proc, its threads included, has used no processor time
+    for 0.3 s."""
+    def used():
+        with open("/proc/%d/stat" % proc.pid) as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])  # utime and stime
+    last = [used()]
+
+    def still():
+        time.sleep(0.3)
+        now = used()
+        idle = now == last[0]
+        last[0] = now
+        return idle
+    wait_until(what, still)
+
+
+def huge_window_test(session, program, work):
+    """No window manager to hold the window to a size: resized past 8192
+    pixels a side, up to the X server's largest, the window is brought back
+    to 8192 a side and drawn there, without a crash or gigabytes; the
+    picture is the same when the window is small again, and Esc ends the
+    program at once."""
+    still = os.path.join(work, "huge-headless.png")
+    subprocess.run([program, "--headless", "--screenshot", still], check=True, cwd=work)
+    small = (640, 400)
+    picture = rgb_of(still, small)
+    proc = subprocess.Popen([program, "--window", "--scale", "1", "--aspect", "square"],
+                            env=session.window_env, cwd=work, stdout=subprocess.DEVNULL)
+    try:
+        wid = session.window_of(proc)
+        # The first view drawn, before any resize: one that comes while the
+        # window is being drawn reaches the driver ahead of the program
+        # (below).
+        expect_window_shows(session, wid, (320, 200), rgb_of(still, (320, 200)), "huge-start")
+        for size in ((32767, 32767), (20000, 20000), (9000, 300)):
+            session.tool("xdotool", "windowsize", wid, *map(str, size))
+            largest = (min(size[0], 8192), min(size[1], 8192))
+
+            def back():
+                if proc.poll() is not None:
+                    raise Failure("a %dx%d window ended the program with status %d"
+                                  % (size + (proc.returncode,)))
+                return session.geometry(wid) == largest
+            wait_until("a %dx%d window back to %dx%d" % (size + largest), back)
+            # Drawn there before the next size: a resize that comes while a
+            # window of 8192 a side is being drawn (a second on Mesa's
+            # llvmpipe) reaches the driver before the program hears of it.
+            wait_idle(proc, "the drawing at %dx%d" % largest)
+            session.tool("xdotool", "windowsize", wid, *map(str, small))
+            expect_window_shows(session, wid, small, picture, "huge-%dx%d" % size)
+        with open("/proc/%d/status" % proc.pid) as status:
+            peak = [int(line.split()[1]) for line in status if line.startswith("VmHWM:")][0]
+        # 0.85 GB drawing in 8192x8192 on llvmpipe; 3.4 GB at 20000x20000
+        # without the bound.
+        check(peak < 1536 * 1024, "%d MB resident at the largest window" % (peak // 1024))
+        start = time.monotonic()
+        session.focus_and_type(wid, "Escape")
+        try:
+            status = proc.wait(PATIENCE)
+        except subprocess.TimeoutExpired:
+            raise Failure("Esc after the huge sizes did not end the program")
+        check(status == 0, "Esc after the huge sizes: status %d" % status)
+        check(time.monotonic() - start < 2, "Esc took %.1f s" % (time.monotonic() - start))
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+
+
+def lost_display_test(server, session, program, work):
+    """The X server ends under the window, during an F9 recording: the
+    program ends as for a lost window, with status 1 and one line, the
+    screenshot, the GIF and the recording written whole (Xlib would end it
+    at once with its own message)."""
+    folder = os.path.join(work, "lost")
+    os.makedirs(folder)
+    shot, gif = os.path.join(folder, "k.png"), os.path.join(folder, "k.gif")
+    proc = subprocess.Popen([program, "--window", "--scale", "1", "--screenshot", shot, "--gif", gif],
+                            env=session.window_env, cwd=folder,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    try:
+        lines = Lines(proc.stdout, "the program")
+        wid = session.window_of(proc)
+        session.focus_and_type(wid, "F9")
+        recording = os.path.join(folder, "shadowcube-0000.gif")
+        check(lines.take(1) == ["recording " + recording], "F9 did not start a recording")
+        azimuth = lambda: int(session.full_title(wid).split("azimuth ")[1].split("\u00b0")[0])
+        first = azimuth()
+        session.focus_and_type(wid, "Left", "Left")
+        wait_until("the view of two Lefts", lambda: azimuth() == (first + 20) % 360)
+        server.stop()
+        try:
+            status = proc.wait(PATIENCE)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end within %d s of the X server's end" % PATIENCE)
+        err = proc.stderr.read().decode(errors="replace")
+        check(status == 1 and err.count("\n") == 1 and "lost the window" in err,
+              "the X server's end: status %d, stderr %r" % (status, err))
+        check(lines.take(1) == [recording], "the recording was not written")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    for path in (shot, gif, recording):
+        check(os.path.exists(path), "no %s after the X server's end" % path)
+    # The recording holds the views from F9 on, and the GIF every view.
+    frames = len(gif_frames(recording, (320, 200)))
+    check(frames >= 3, "the recording holds %d views, not the three shown" % frames)
+    check(len(gif_frames(gif, (320, 200))) >= frames, "the GIF holds fewer views than the recording")
+    check(not [n for n in os.listdir(folder) if n.startswith(".shadowcube-")],
+          "a temporary file was left")
+
+
 def choice_test(session, program, work):
     """Which back end the program takes, and its window size by default."""
     for args, size in ((["--scale", "1"], (320, 240)), ([], (1280, 960))):
@@ -815,8 +930,12 @@ def main():
                 ("pointer", lambda s: pointer_test(s, args.program, args.work)),
                 ("choice", lambda s: choice_test(s, args.program, args.work)))),
         (False, (("no window manager", lambda s: bare_test(s, args.program, args.probe,
-                                                           args.work)),))):
-        server = Xvfb(os.path.join(args.work, "xvfb-%s.log" % ("managed" if managed else "bare")))
+                                                           args.work)),
+                 ("a huge window", lambda s: huge_window_test(s, args.program, args.work)))),
+        # Last on its server: it ends the server.
+        (False, (("the X server's end", lambda s: lost_display_test(server, s, args.program,
+                                                                     args.work)),))):
+        server = Xvfb(os.path.join(args.work, "xvfb-%s.log" % (tests[0][0].replace(" ", "-"))))
         try:
             if managed:
                 server.start_window_manager(args.work)

@@ -8,7 +8,9 @@ import { mkdtemp, mkdir, readdir, rm, writeFile } from "node:fs/promises";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
+import { spawn } from "node:child_process";
 import { request } from "node:http";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
 
@@ -134,6 +136,53 @@ test("the page's files go compressed where the browser accepts it, with their ty
     assert.equal(png.body.length, 3000);
   } finally {
     server.close();
+    await rm(root, { recursive: true, force: true });
+  }
+});
+
+// Out of descriptors (a low limit and connections left half open), a file
+// that is there is not "not found": the server answers 503, and serves it
+// again once descriptors are free.
+test("a file that cannot be opened for want of descriptors gets 503", async () => {
+  const root = await mkdtemp(path.join(tmpdir(), "shadowcube-serve-"));
+  await writeFile(path.join(root, "index.html"), "<!doctype html>");
+  const serve = fileURLToPath(new URL("../serve.mjs", import.meta.url));
+  const server = spawn("sh", ["-c", 'ulimit -n 64 && exec "$0" "$1" "$2" 0', process.execPath, serve, root],
+                       { stdio: ["ignore", "pipe", "inherit"] });
+  const held = [];
+  try {
+    const port = await new Promise((resolve, reject) => {
+      let said = "";
+      server.stdout.on("data", (chunk) => {
+        said += chunk;
+        const m = said.match(/:(\d+)\//);
+        if (m) resolve(Number(m[1]));
+      });
+      server.on("exit", () => reject(new Error(`the server ended: ${said}`)));
+    });
+    // Each half-open connection holds one descriptor of the server's: at
+    // some count the request's own connection takes the last one, and the
+    // file cannot be opened.
+    const seen = [];
+    for (let open = 0; open < 80 && !seen.includes(503); open++) {
+      const status = await statusOf(port, get("/index.html")).catch(() => "dropped");
+      seen.push(status);
+      if (status === "dropped") break;
+      assert.ok(status === 200 || status === 503, `with ${open} connections held: ${seen}`);
+      held.push(await new Promise((resolve) => {
+        const socket = connect(port, "127.0.0.1", () => resolve(socket));
+        socket.on("error", () => {});
+      }));
+      // Let the server accept it before the next request.
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assert.ok(seen.includes(503), `never 503: ${seen}`);
+    for (const socket of held.splice(0)) socket.destroy();
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.equal(await statusOf(port, get("/index.html")), 200);
+  } finally {
+    for (const socket of held) socket.destroy();
+    server.kill();
     await rm(root, { recursive: true, force: true });
   }
 });

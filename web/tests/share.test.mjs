@@ -63,7 +63,11 @@ describe("the address", () => {
     ["Up*0", "bad repeat count in key item 'Up*0'"],
     ["Left,,Up", "empty item"],
     ["Left%2", "'Left%2'"],
-    ["Left*100000,Right*100000,Up", "gives 400002 key codes; the page takes 200000 at most"],
+    // More than the page could ever have written (four days of a key held).
+    [Array(101).fill("Left*100000").join(","), "gives 20200000 key codes; the page takes 10000000 at most"],
+    // A NUL, or anything after one, is no key: refused, not cut off there.
+    ["Left%00,Bogus*0,%3Cjunk", "'Left\\x00'"],
+    ["Left,Up%00", "'Up\\x00'"],
   ]) {
     test(`#keys=${keys} is refused with a message, and the starting view is shown`, LIMIT, async () => {
       const page = await openAt(`#keys=${keys}`, 1);
@@ -82,6 +86,29 @@ describe("the address", () => {
       await page.close();
     });
   }
+
+  // A link as long as the page writes after a long use: taken, and opened
+  // in a moment, its views passed over rather than drawn one by one.
+  test("a long link opens at once on its view", LIMIT, async () => {
+    const list = "Left*100000,Right*100000,Up*3,Left*100000";
+    const started = Date.now();
+    const page = await openAt(`#keys=${list}`, 600007);
+    const seconds = (Date.now() - started) / 1000;
+    console.log(`[ MEASURED ] #keys=${list} (600006 codes) open in ${seconds.toFixed(2)} s`);
+    assert.ok(seconds < 30, `${seconds} s`);
+    assert.equal(firstDifference(await canvasPixels(page), (await nativeScreenshot(list)).rgba), null);
+    assert.equal(await notice(page), "");
+    assert.equal(await hashOf(page), `#keys=${list}`);
+    // The address the page writes after one more key opens again.
+    await page.keyboard.press("ArrowLeft");
+    await waitForFrames(page, 600009);
+    const again = await openAt(await hashOf(page), 600009);
+    assert.equal(await notice(again), "");
+    assert.equal(firstDifference(await canvasPixels(again), await canvasPixels(page)), null);
+    assert.deepEqual(page.errors, []);
+    await again.close();
+    await page.close();
+  });
 
   test("keys pressed go into the address, folded, in one history entry", LIMIT, async () => {
     const page = await openAt("", 1);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "fastpath/pixel_batch.h"
 #include "scene/depth_code.h"
@@ -124,13 +125,14 @@ bool DimByTable(const ShadeInputs& S, ShadeScratch& W, int Groups) {
   const int Window = Below - First;
   if (Window > kMaxWindow) return false;
   V Step[kMaxWindow];
-  for (int k = 0; k < kMaxWindow; ++k) Step[k] = P::Set(k < Window ? T[First + k] : 1e308 * 10);
+  const double Unused = std::numeric_limits<double>::quiet_NaN();
+  for (int k = 0; k < kMaxWindow; ++k) Step[k] = P::Set(k < Window ? T[First + k] : Unused);
   const V Base = P::Set(S.Level0 - (S.DimSteps - Below)), One = P::Set(1), Zero = P::Set(0);
   for (int a = 0; a < Groups; ++a) {
     const int i = W.Active[a];
     const V s = P::Load(W.Sum + i);
-    // Unused steps are +inf: s >= +inf never holds for a finite s, and an
-    // infinite s is dimmed to 0 by every step anyway.
+    // Unused steps are NaN, which no s is >= (not even an infinite one, which
+    // every real step dims, down to level 0 as the division gives).
     V Drops = P::Keep(P::Ge(s, Step[0]), One);
     for (int k = 1; k < kMaxWindow; ++k) Drops = P::Add(Drops, P::Keep(P::Ge(s, Step[k]), One));
     const V Level = P::Sub(Base, Drops);

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <random>
 
 #include "app/reset.h"
+#include "fastpath/batch_kernels.h"
 #include "fastpath/dim_table.h"
+#include "fastpath/pixel_batch.h"
+#include "fastpath/render_path.h"
 #include "scene/numeric.h"
 #include "scene/round_fast.h"
 #include "scene/state.h"
@@ -122,6 +127,44 @@ TEST(DimThresholds, CountGivesIntensitysLevel) {
         << Xe << " " << Ye << " " << Ze;
   }
   ResetSceneState();
+}
+
+// The batched kernels dim by the table too: counted there, a pixel at an
+// infinite distance from the eye (its depth code -KB) comes down every
+// step to level 0, as the division takes it, whatever the others in its
+// batch and lane group; none of the table's unused slots counts as a step.
+TEST(DimThresholds, BatchedKernelsDimAnInfiniteDistanceToZero) {
+  static PixelBatch B;
+  static ShadeScratch W;
+  static std::uint8_t Frame[320 * 200];
+  constexpr int kLevel = 4, kColour = 128 + kLevel;
+  ShadeInputs S{};
+  S.KA = 3e7, S.KB = 30000, S.Fokus = 145;
+  S.SameColor = true, S.RGB = 128, S.Level0 = kLevel;
+  S.Dim = DimThresholds(kLevel), S.DimSteps = kLevel;
+  for (const int Infinite : {0, 1, 5}) {
+    std::memset(&B, 0, sizeof B);
+    B.Count = 8;
+    for (int k = 0; k < PixelBatch::kSize; ++k) {
+      B.Xst[k] = 60 + k, B.Row[k] = 40, B.V[k] = kColour;
+      B.H[k] = k == Infinite ? -S.KB : 30000 + 10 * k;
+      B.Offset[k] = static_cast<std::uint16_t>(16000 + k);
+      B.Visible[k] = k < B.Count;
+    }
+    for (const RenderPath P : kBatchedPaths) {
+      if (!RenderPathAvailable(P)) continue;
+      std::memset(Frame, 0, sizeof Frame);
+      KernelsOf(P)->ShadePixels(S, B, W, Frame);
+      for (int k = 0; k < B.Count; ++k) {
+        const double Ze = S.KA / (B.H[k] + S.KB);
+        const double Xe = (B.Xst[k] - 160) * Ze / S.Fokus, Ye = B.Row[k] * Ze / S.Fokus;
+        const int Want = 128 + DimmedLevel(kLevel, Xe * Xe + Ye * Ye + Ze * Ze);
+        ASSERT_EQ(static_cast<int>(Frame[16000 + k]), Want)
+            << RenderPathName(P) << ", pixel " << k << ", the infinite one " << Infinite;
+      }
+    }
+  }
+  EXPECT_EQ(DimmedLevel(kLevel, kInf), 0);
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #include "host/window/display_connection.h"
 
 #include <SDL_syswm.h>
-#include <dlfcn.h>
 
 #include <atomic>
+
+#include "host/window/xlib.h"
 
 namespace {
 
@@ -35,10 +36,8 @@ void WatchDisplayConnection(const SdlLibrary& Sdl, SDL_Window* Shown) {
   SDL_SysWMinfo Info;
   SDL_VERSION(&Info.version);
   if (Sdl.GetWindowWMInfo(Shown, &Info) != SDL_TRUE || Info.subsystem != SDL_SYSWM_X11) return;
-  void* X = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-  if (!X) return;
-  const auto SetExit = reinterpret_cast<SetExitHandler>(dlsym(X, "XSetIOErrorExitHandler"));
-  const auto SetError = reinterpret_cast<SetIOErrorHandler>(dlsym(X, "XSetIOErrorHandler"));
+  const auto SetExit = XlibFunction<SetExitHandler>("XSetIOErrorExitHandler");
+  const auto SetError = XlibFunction<SetIOErrorHandler>("XSetIOErrorHandler");
   // Without the exit handler Xlib would still end the process, after the
   // message: its own message then stays.
   if (!SetExit || !SetError) return;

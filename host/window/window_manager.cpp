@@ -1,7 +1,8 @@
 #include "host/window/window_manager.h"
 
 #include <SDL_syswm.h>
-#include <dlfcn.h>
+
+#include "host/window/xlib.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 
@@ -17,12 +18,9 @@ struct Xlib {
 const Xlib* LoadXlib() {
   static const Xlib L = [] {
     Xlib X;
-    void* Handle = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!Handle) return X;
-    X.InternAtom = reinterpret_cast<decltype(X.InternAtom)>(dlsym(Handle, "XInternAtom"));
-    X.GetWindowProperty =
-        reinterpret_cast<decltype(X.GetWindowProperty)>(dlsym(Handle, "XGetWindowProperty"));
-    X.Free = reinterpret_cast<decltype(X.Free)>(dlsym(Handle, "XFree"));
+    X.InternAtom = XlibFunction<decltype(X.InternAtom)>("XInternAtom");
+    X.GetWindowProperty = XlibFunction<decltype(X.GetWindowProperty)>("XGetWindowProperty");
+    X.Free = XlibFunction<decltype(X.Free)>("XFree");
     return X;
   }();
   return L.InternAtom && L.GetWindowProperty && L.Free ? &L : nullptr;

@@ -1,7 +1,8 @@
 #include "host/window/x_errors.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
+
+#include "host/window/xlib.h"
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
@@ -21,11 +22,7 @@ int Handle(Display* D, XErrorEvent* E) {
 bool PassMessagesToWindowsGone() {
   // Once: a second time would take this handler for the one before it.
   static const bool Set = [] {
-    // The libX11 that SDL's X11 driver has loaded, kept loaded.
-    void* Library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!Library) return false;
-    const auto SetHandler =
-        reinterpret_cast<decltype(&XSetErrorHandler)>(dlsym(Library, "XSetErrorHandler"));
+    const auto SetHandler = XlibFunction<decltype(&XSetErrorHandler)>("XSetErrorHandler");
     if (!SetHandler) return false;
     Before = SetHandler(Handle);
     return true;

@@ -676,11 +676,6 @@ TEST_F(UnprivilegedExitTest, InAStickyFolderOnlyWhatAPlainOpenWouldWriteIsReplac
   }
 }
 
-// Killed outright in the middle of writing frames and a GIF, again and
-// again: no temporary is left, and every frame there is whole. A temporary of a
-// process that is gone (from the short step between link and rename, or a
-// file system without unnamed files) is removed at the next start there;
-// those of a live process are left alone.
 // A file made at a target while the run goes on (another run with the
 // same --gif, another program) is replaced as a file there at the start
 // is: the last writer wins, keeping its mode, and nothing written is lost.
@@ -709,6 +704,11 @@ TEST_F(ExitTest, ATargetMadeDuringTheRunIsReplacedAsAnExistingFileIs) {
     EXPECT_EQ(fs::status(Dir / Name).permissions(), fs::perms(0640)) << Name;
 }
 
+// Killed outright in the middle of writing frames and a GIF, again and
+// again: no temporary is left, and every frame there is whole. A temporary of a
+// process that is gone (from the short step between link and rename, or a
+// file system without unnamed files) is removed at the next start there;
+// those of a live process are left alone.
 TEST_F(ExitTest, KillNineLeavesNoTemporaryBehind) {
   std::mt19937 Random(9);
   for (int Attempt = 0; Attempt < 20; ++Attempt) {
@@ -897,9 +897,6 @@ TEST_F(ExitTest, AGifThatCannotBeWrittenWholeIsNotLeftBehind) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 0);
 }
 
-// A long headless run that writes views reports on a terminal how far it
-// is, on one line redrawn in place that is taken away at the end (here the
-// end a Ctrl-C brings); on a file it says nothing.
 // "-" is standard output: the file goes there whole, the same bytes as
 // into a file of its own; a terminal is refused before anything is drawn.
 TEST_F(ExitTest, DashWritesTheFileToStandardOutputButNeverToATerminal) {
@@ -973,6 +970,9 @@ TEST_F(ExitTest, DistinctKeepsOneViewOfEachRun) {
   EXPECT_EQ(GifDiffers(Dir / "one.gif", Dir / "one"), "");
 }
 
+// A long headless run that writes views reports on a terminal how far it
+// is, on one line redrawn in place that is taken away at the end (here the
+// end a Ctrl-C brings); on a file it says nothing.
 TEST_F(ExitTest, ALongRunShowsItsProgressOnATerminalOnly) {
   const std::vector<std::string> Args = {"--headless", "--keys", "Left*100000", "--gif", "run.gif"};
   // Stopped once it has reported twice: two lines after a second.

@@ -243,6 +243,16 @@ class ExitTest : public ::testing::Test {
            Err.rfind("shadowcube: ", 0) == 0;
   }
 
+  // Script run by sh in Dir, with its standard error in Dir/err.txt: for
+  // what a shell sets up (ulimit, a removed current folder) before it runs
+  // the program. The status a shell gives: the exit status, or 128 and the
+  // signal.
+  int Shell(const std::string& Script) const {
+    const std::string Command = "cd '" + Dir.string() + "' && (" + Script + ") 2>err.txt";
+    const int Raw = std::system(Command.c_str());
+    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
+  }
+
   // True while the running program writes a view into Folder: it holds a
   // file there open (an unnamed one, or a named temporary).
   bool WritingInto(const fs::path& Folder) const {
@@ -420,11 +430,6 @@ TEST_F(ExitTest, BadSetupGetsOneLineStatusTwoAndCreatesNothing) {
 // or "No such file"), and too few descriptors. One line that says so, and
 // no folder made for the run stays behind.
 TEST_F(ExitTest, ARefusalFromTheSystemSaysWhyAndLeavesNothing) {
-  const auto Shell = [&](const std::string& Script) {
-    const std::string Command = "cd '" + Dir.string() + "' && (" + Script + ") 2>err.txt";
-    const int Raw = std::system(Command.c_str());
-    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : -1;
-  };
   const std::string Program = SHADOWCUBE_PROGRAM;
   for (const char* Args : {"--screenshot s.png", "--gif g.gif", "--frames f"}) {
     SCOPED_TRACE(Args);
@@ -457,12 +462,8 @@ TEST_F(ExitTest, ARefusalFromTheSystemSaysWhyAndLeavesNothing) {
 // the program needs is refused at the start with one line, not a crash.
 TEST_F(ExitTest, ASmallStackIsEnoughAndASmallerOneIsRefused) {
   const auto Limited = [&](int Kb) {
-    const std::string Command = "cd '" + Dir.string() + "' && (ulimit -s " + std::to_string(Kb) +
-                                " && exec " + SHADOWCUBE_PROGRAM +
-                                " --headless --keys Left*3,Up --frames f --screenshot s.png) "
-                                "2>err.txt";
-    const int Raw = std::system(Command.c_str());
-    return WIFEXITED(Raw) ? WEXITSTATUS(Raw) : 128 + WTERMSIG(Raw);
+    return Shell("ulimit -s " + std::to_string(Kb) + " && exec " + SHADOWCUBE_PROGRAM +
+                 " --headless --keys Left*3,Up --frames f --screenshot s.png");
   };
   EXPECT_EQ(Limited(64), 0) << ReadAll(Dir / "err.txt");
   EXPECT_EQ(WholeFrames(Dir / "f").size(), 9u);

@@ -445,6 +445,9 @@ TEST_F(ExitTest, ARefusalFromTheSystemSaysWhyAndLeavesNothing) {
   int Refused = 0;
   for (int Limit = 5; Limit <= 12; ++Limit) {
     SCOPED_TRACE("ulimit -n " + std::to_string(Limit));
+    // From an empty folder: the views of a run under a higher limit that
+    // got through would have the next one refused for them instead.
+    for (const char* Made : {"f", "b", "g.gif"}) fs::remove_all(Dir / Made);
     const int Status = Shell("ulimit -n " + std::to_string(Limit) + " && exec " + Program +
                              " --headless --frames f/g --buffers b --gif g.gif");
     if (Status != 2) continue;

@@ -54,13 +54,6 @@ bool Record(const Frame& F, int, void* Context) {
   return true;
 }
 
-bool WindowBlank() {
-  for (int Y = ICYmin; Y <= ICYmax; ++Y)
-    for (int X = ICXmin; X <= ICXmax; ++X)
-      if (FrameBuffer[Y * kScreenWidth + X] != 0) return false;
-  return true;
-}
-
 class KeptView : public OnRenderPath {};
 
 TEST_P(KeptView, ARepeatedViewIsNotDrawnAndIsTheDrawnViewByteForByte) {

@@ -12,6 +12,8 @@
 #include "app/reset.h"
 #include "host/text/keylist.h"
 #include "pc/screen_size.h"
+#include "pc/vga.h"
+#include "scene/state.h"
 #include "scene/table_full.h"
 
 // The cell of the screen's centre pixel, where the view's axis meets the
@@ -41,6 +43,15 @@ inline void DrawViewAfter(const std::vector<int>& Codes) {
   StartUp();
   for (const int Ch : Codes) Turn(Ch);
   DrawView();
+}
+
+// Whether the image window of the frame buffer holds index 0 alone, as a
+// blank leaves it.
+inline bool WindowBlank() {
+  for (int Y = ICYmin; Y <= ICYmax; ++Y)
+    for (int X = ICXmin; X <= ICXmax; ++X)
+      if (FrameBuffer[Y * kScreenWidth + X] != 0) return false;
+  return true;
 }
 
 // How a table filled past its capacity ends the program (death tests): its

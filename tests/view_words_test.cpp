@@ -68,13 +68,6 @@ TEST_F(ViewWords, FollowTheKeys) {
   }
 }
 
-bool PictureEmpty() {
-  for (int Y = ICYmin; Y <= ICYmax; ++Y)
-    for (int X = ICXmin; X <= ICXmax; ++X)
-      if (FrameBuffer[Y * kScreenWidth + X] != 0) return false;
-  return true;
-}
-
 // The note comes with the first step that takes the whole figure past a
 // depth limit: beyond the far one (in two directions), and nearer than the
 // near one straight above. Where it says so the picture is empty; the view
@@ -104,7 +97,7 @@ TEST_F(ViewWords, SayWhyThePictureIsEmpty) {
     ResetAllState();
     DrawViewAfter(KeyCodes(C.Keys));
     EXPECT_EQ(ReachOf(ConsoleFrame().View.Reach), C.Reach) << "keys '" << C.Keys << "'";
-    EXPECT_EQ(PictureEmpty(), C.Empty) << "keys '" << C.Keys << "'";
+    EXPECT_EQ(WindowBlank(), C.Empty) << "keys '" << C.Keys << "'";
   }
   ResetAllState();
   DrawViewAfter(KeyCodes("Down*50"));

@@ -11,6 +11,7 @@
 #include "host/headless/headless_backend.h"
 #include "pc/console.h"
 #include "pc/keys.h"
+#include "render_path_fixture.h"
 
 namespace {
 bool Counting = false;
@@ -77,9 +78,6 @@ TEST(NoAllocationCounter, SeesAnAllocation) {
   EXPECT_EQ(Allocations, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, NoAllocation, testing::ValuesIn(kRenderPaths),
-                         [](const testing::TestParamInfo<RenderPath>& I) {
-                           return std::string(RenderPathName(I.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllPaths, NoAllocation, testing::ValuesIn(kRenderPaths), PathName);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "pc/vga.h"
 #include "raster/polygon_pass.h"
 #include "raster/zbuffer.h"
+#include "render_path_fixture.h"
 #include "scene/angles.h"
 #include "scene/state.h"
 #include "scene/table_counts.h"
@@ -192,9 +193,6 @@ TEST_P(FastPath, DrawsDepthCodesOnAHalfAsThePlainPathDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFastPaths, FastPath, testing::ValuesIn(kBatchedPaths),
-                         [](const testing::TestParamInfo<RenderPath>& I) {
-                           return std::string(RenderPathName(I.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllFastPaths, FastPath, testing::ValuesIn(kBatchedPaths), PathName);
 
 }  // namespace

@@ -108,10 +108,7 @@ TEST_P(KeptView, TheWindowIsBlankedAfterEveryKey) {
   EXPECT_EQ(ViewsDrawn(), Before + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, KeptView, testing::ValuesIn(kRenderPaths),
-                         [](const testing::TestParamInfo<RenderPath>& Info) {
-                           return std::string(RenderPathName(Info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllPaths, KeptView, testing::ValuesIn(kRenderPaths), PathName);
 
 // Whatever else changes what a view is drawn from, or draws in between,
 // makes the next view a drawing.

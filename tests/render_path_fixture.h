@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/reset.h"
 #include "fastpath/render_path.h"
 
@@ -19,3 +21,8 @@ class OnRenderPath : public testing::TestWithParam<RenderPath> {
     ResetAllState();
   }
 };
+
+// A parameterised suite's test names, by the path: ".../Avx2".
+inline std::string PathName(const testing::TestParamInfo<RenderPath>& Info) {
+  return RenderPathName(Info.param);
+}

@@ -36,9 +36,6 @@ TEST_P(ViewChecksums, MatchTheCommittedList) {
     EXPECT_EQ(ChecksumLine(Views[i]), Expected[i + 1]) << "view " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPaths, ViewChecksums, testing::ValuesIn(kRenderPaths),
-                         [](const testing::TestParamInfo<RenderPath>& I) {
-                           return std::string(RenderPathName(I.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllPaths, ViewChecksums, testing::ValuesIn(kRenderPaths), PathName);
 
 }  // namespace

@@ -527,8 +527,9 @@ document.addEventListener("keydown", (event) => {
 // Gestures on the canvas, as the window has them: a drag turns the figure
 // under the hand, two fingers pinching apart or together and the wheel (a
 // touchpad's pinch comes as Ctrl+wheel) zoom by the focal length, and
-// Shift+wheel comes nearer or goes farther, by the same rules as in the window: the program makes the
-// steps (host/window/pointer_steps.h) out of the motion the page measures.
+// Shift+wheel comes nearer or goes farther, by the same rules as in the
+// window: the program makes the steps (host/input/pointer_steps.h) out of
+// the motion the page measures.
 // It counts motion in whole units, as the window's pixels are; the page's
 // are 1/256 CSS pixel, each position rounded to them, so that the steps do
 // not depend on how the motion is cut into events.

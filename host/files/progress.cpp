@@ -13,10 +13,6 @@ constexpr auto kQuiet = std::chrono::seconds(1);          // nothing before this
 constexpr auto kRedraw = std::chrono::milliseconds(100);  // at most this often
 constexpr char kClearLine[] = "\r\x1b[K";
 
-// A report is not worth failing the run for, nor waiting on when the
-// program is to end.
-void WriteAll(int Fd, const std::string& Text) { WriteGivingWay(Fd, Text); }
-
 std::string Duration(std::uint64_t Seconds) {
   char Text[32];
   if (Seconds >= 3600)
@@ -60,12 +56,14 @@ void Progress::Show(std::uint64_t Done) {
   winsize Size{};
   const int Columns = ioctl(Fd_, TIOCGWINSZ, &Size) == 0 ? Size.ws_col : 80;
   const double Seconds = std::chrono::duration<double>(Now - Started_).count();
-  WriteAll(Fd_, kClearLine + ProgressLine(Done, Total_, Seconds, Columns));
+  // A report is not worth failing the run for, nor waiting on when the
+  // program is to end: what WriteGivingWay could not write is let go.
+  WriteGivingWay(Fd_, kClearLine + ProgressLine(Done, Total_, Seconds, Columns));
   Shown_ = true;
 }
 
 void Progress::Clear() {
-  if (Fd_ >= 0 && Shown_) WriteAll(Fd_, kClearLine);
+  if (Fd_ >= 0 && Shown_) WriteGivingWay(Fd_, kClearLine);
   Fd_ = -1;
   Shown_ = false;
 }

@@ -37,8 +37,6 @@ void PrintPath(const char* Before, const std::string& Name) {
                         "\n");
 }
 
-void Say(const std::string& Error) { SayError(Error); }
-
 }  // namespace
 
 std::optional<FileNews> FileRequests::Serve(FileRequest R, const Frame& OnScreen) {
@@ -57,7 +55,7 @@ std::uint64_t FileRequests::NowMs() const {
 std::optional<FileNews> FileRequests::Shown(const Frame& F) {
   std::string Error;
   if (!Recording_.IsOpen() || Recording_.Add(F, Error, NowMs() - StartMs_)) return std::nullopt;
-  Say(Error);
+  SayError(Error);
   return News("recording failed");
 }
 
@@ -95,7 +93,7 @@ FileNews FileRequests::Screenshot(const Frame& F) {
       },
       Error);
   if (Name.empty()) {
-    Say(Error);
+    SayError(Error);
     return News(Error.starts_with("no free") ? "no free screenshot name" : "cannot write");
   }
   PrintPath("", Name);
@@ -125,7 +123,7 @@ FileNews FileRequests::StartRecording(const Frame& F) {
     return News("");
   }
   if (!Name.empty()) RemoveReserved(Name, Reserved.st_dev, Reserved.st_ino);
-  Say(Error);
+  SayError(Error);
   return News("cannot record");
 }
 
@@ -141,7 +139,7 @@ FileNews FileRequests::StopRecording() {
   if (!Recording_.Finish(Error, NowMs() - StartMs_)) {
     // Nothing of it: not the first view that kept its name either.
     RemoveReserved(Name, ReservedDev_, ReservedIno_);
-    Say(Error);
+    SayError(Error);
     return FileNews{"", "cannot write " + Name};
   }
   PrintPath("", Name);

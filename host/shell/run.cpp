@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -192,10 +191,9 @@ bool StartRecorder(const Options& O, Recorder& R, std::string& Error) {
     // whoever watches. The last view's history and steps are output too.
     if (!Writes && O.ScreenshotFile.empty() && !O.Inspect && O.StepsDir.empty() &&
         isatty(STDERR_FILENO))
-      std::fputs(
-          "shadowcube: headless with nothing to write: add --screenshot FILE, --frames DIR, "
-          "--gif FILE, --buffers DIR, --buffer-images DIR, --steps DIR or --inspect X,Y\n",
-          stderr);
+      SayError(
+          "headless with nothing to write: add --screenshot FILE, --frames DIR, "
+          "--gif FILE, --buffers DIR, --buffer-images DIR, --steps DIR or --inspect X,Y");
   }
   return true;
 }

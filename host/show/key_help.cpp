@@ -1,5 +1,7 @@
 #include "host/show/key_help.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -45,4 +47,14 @@ std::vector<HelpLine> KeyHelp(HelpFor Where) {
   else
     Lines.insert(Lines.end(), std::begin(kTerminal), std::end(kTerminal));
   return Lines;
+}
+
+std::vector<std::string> HelpColumns(std::span<const HelpLine> Lines) {
+  std::size_t KeysWidth = 0;
+  for (const HelpLine& L : Lines) KeysWidth = std::max(KeysWidth, std::strlen(L.Keys));
+  std::vector<std::string> Text;
+  for (const HelpLine& L : Lines)
+    Text.push_back(std::string(L.Keys) + std::string(KeysWidth + 2 - std::strlen(L.Keys), ' ') +
+                   L.What);
+  return Text;
 }

@@ -4,6 +4,8 @@
 // same words (web/index.html).
 #pragma once
 
+#include <span>
+#include <string>
 #include <vector>
 
 struct HelpLine {
@@ -15,6 +17,10 @@ enum class HelpFor { Window, Terminal };
 
 // The lines of a front end, in the order they are shown.
 std::vector<HelpLine> KeyHelp(HelpFor Where);
+
+// The lines as text, each one's keys padded to the widest keys and two
+// spaces more, so that what they do starts in one column.
+std::vector<std::string> HelpColumns(std::span<const HelpLine> Lines);
 
 // The heading over them.
 inline constexpr char kHelpTitle[] = "shadowcube: keys";

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/inspect.h"
@@ -343,13 +344,8 @@ std::string TerminalBackend::Lead() const {
 }
 
 void TerminalBackend::DrawHelp() {
-  const auto Lines = KeyHelp(HelpFor::Terminal);
-  std::size_t KeysWidth = 0;
-  for (const HelpLine& L : Lines) KeysWidth = std::max(KeysWidth, std::strlen(L.Keys));
   std::vector<std::string> Text{kHelpTitle, ""};
-  for (const HelpLine& L : Lines)
-    Text.push_back(std::string(L.Keys) + std::string(KeysWidth + 2 - std::strlen(L.Keys), ' ') +
-                   L.What);
+  for (std::string& Line : HelpColumns(KeyHelp(HelpFor::Terminal))) Text.push_back(std::move(Line));
   std::size_t Width = 0;
   for (const std::string& T : Text) Width = std::max(Width, T.size());
   // A margin of a space all round, within the terminal and above the line.

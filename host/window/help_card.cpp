@@ -29,12 +29,7 @@ void DrawText(const std::string& Text, int X, int Y, std::uint32_t Colour, std::
 }  // namespace
 
 void DrawHelpCard(std::span<const HelpLine> Lines, std::uint32_t* Pixels) {
-  std::size_t KeysWidth = 0;
-  for (const HelpLine& L : Lines) KeysWidth = std::max(KeysWidth, std::strlen(L.Keys));
-  std::vector<std::string> Text;
-  for (const HelpLine& L : Lines)
-    Text.push_back(std::string(L.Keys) + std::string(KeysWidth + 2 - std::strlen(L.Keys), ' ') +
-                   L.What);
+  const std::vector<std::string> Text = HelpColumns(Lines);
   std::size_t Widest = std::strlen(kHelpTitle);
   for (const std::string& T : Text) Widest = std::max(Widest, T.size());
   // A margin of one cell all round; a blank row under the heading.

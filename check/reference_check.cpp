@@ -28,17 +28,14 @@ Difference FirstDifference(const std::uint8_t* Frame, const std::uint16_t* Depth
 }
 
 std::string DescribeDifference(const Difference& D, RenderPath Path) {
-  const std::string Name = RenderPathName(Path);
-  const auto Both = [&](const char* What, unsigned Value, unsigned Plain) {
-    return std::string(What) + " " + std::to_string(Value) + " on " + Name + ", " +
-           std::to_string(Plain) + " on Plain";
-  };
-  std::string Line = "differs from the plain path at (" + std::to_string(D.Cell % kScreenWidth) +
-                     ", " + std::to_string(D.Cell / kScreenWidth) + "), ";
-  if (D.Pixel[0] != D.Pixel[1]) Line += Both("frame byte", D.Pixel[0], D.Pixel[1]);
-  if (D.Pixel[0] != D.Pixel[1] && D.Depth[0] != D.Depth[1]) Line += ", ";
-  if (D.Depth[0] != D.Depth[1]) Line += Both("depth", D.Depth[0], D.Depth[1]);
-  return Line;
+  const char* Name = RenderPathName(Path);
+  const std::string Pixel =
+      check::DescribeDifference("frame byte", D.Pixel[0], D.Pixel[1], Name, "Plain");
+  const std::string Depth =
+      check::DescribeDifference("depth", D.Depth[0], D.Depth[1], Name, "Plain");
+  return "differs from the plain path at (" + std::to_string(D.Cell % kScreenWidth) + ", " +
+         std::to_string(D.Cell / kScreenWidth) + "), " + Pixel +
+         (Pixel.empty() || Depth.empty() ? "" : ", ") + Depth;
 }
 
 bool PlainRedraw::Matches() {

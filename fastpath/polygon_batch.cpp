@@ -42,12 +42,12 @@ void Widen(double H0, double H1, double X0, double X1, int Y, double HBound, dou
 
 void DecideByNeighbours(const ScreenRun& R, const std::uint16_t* Code, std::uint8_t* Visible,
                         int Count) {
-  const int n = Length(R), Base = R.Y * 320 + R.First;
+  const int n = Length(R), Base = R.Y * kScreenWidth + R.First;
   for (int j = 0; j < Count; ++j) {
     const int k = Batch.NeighbourDecided[j], X = R.First + k;
-    const std::uint16_t Right = k + 1 < n ? Batch.CellsBefore[k + 1]
-                                : X < 319 ? ZBuffer[Base + k + 1]
-                                          : 0;
+    const std::uint16_t Right = k + 1 < n               ? Batch.CellsBefore[k + 1]
+                                : X < kScreenLastColumn ? ZBuffer[Base + k + 1]
+                                                        : 0;
     Visible[k] = NeighbourFarther(ZBuffer, X, R.Y, Base + k, Code[k], Right) ? 1 : 0;
   }
 }

@@ -92,6 +92,30 @@ struct DrawWatch {
   void (*StepDone)(int Step, void* Context) = nullptr;
 };
 
+// Whether W tells the visits of the pixel at Index.
+inline bool Tells(const DrawWatch& W, std::uint16_t Index) { return W.All || Index == W.Index; }
+
+// What the polygon pass and the edge pass record alike of a told visit: the
+// point and its depth test as it reached the pixel, and, once it is drawn,
+// what it was shaded from and what it left.
+inline void TellReached(PixelVisit& P, int X, int Y, std::uint16_t Index, double H, double V,
+                        double Xst, double Yst, bool Pass) {
+  P.X = X, P.Y = Y, P.Index = Index;
+  P.H = H, P.V = V, P.Xst = Xst, P.Yst = Yst;
+  TraceDepthTest(X, Y, Index, H, Pass, P.Test);
+  P.Written = false;
+}
+inline void TellWritten(PixelVisit& P, const EyePoint& E, int ColourValue, const PlaneNormal& N,
+                        int Colour, std::uint16_t DepthBefore, std::uint16_t DepthAfter) {
+  P.Written = true;
+  P.Eye = E;
+  P.ColourValue = ColourValue;
+  P.Normal = N;
+  P.Colour = static_cast<std::uint8_t>(Colour & 0xFF);
+  P.DepthBefore = DepthBefore;
+  P.DepthAfter = DepthAfter;
+}
+
 // The plain passes' observer: nothing.
 struct NoWatch {};
 

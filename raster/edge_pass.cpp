@@ -42,40 +42,29 @@ void EdgePassWith([[maybe_unused]] const DrawWatch* W, [[maybe_unused]] int Step
       const auto Index = static_cast<std::uint16_t>(Y * kScreenWidth + X);
       const bool Pass = TestZBuffer(X, Y, Index, H);
       [[maybe_unused]] PixelVisit Told;
-      [[maybe_unused]] const bool Tells = kWatched && (W->All || W->Index == Index);
+      [[maybe_unused]] const bool Telling = kWatched && Tells(*W, Index);
       if constexpr (kWatched) {
-        if (Tells) {
+        if (Telling) {
           Told.Step = Step, Told.Edge = Cnt, Told.EdgeStep = i;
-          Told.X = X, Told.Y = Y, Told.Index = Index;
-          Told.H = H, Told.V = V, Told.Xst = Xsc, Told.Yst = Ysc;
           Told.First = Told.Last = X;
-          TraceDepthTest(X, Y, Index, H, Pass, Told.Test);
+          TellReached(Told, X, Y, Index, H, V, Xsc, Ysc, Pass);
         }
       }
       if (Pass) {
         int colour;
         if constexpr (kWatched)
-          colour = Tells ? Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint, Told.Shade)
-                         : Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
+          colour = Telling ? Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint, Told.Shade)
+                           : Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
         else
           colour = Intensity(E.Xe, E.Ye, E.Ze, OkrSim(V), 1, 0, 0, kEdgePoint);
         SetPlot(static_cast<std::uint16_t>(X), static_cast<std::uint16_t>(Y), colour);
         [[maybe_unused]] const std::uint16_t Before = ZBuffer[Index];
         WriteZBuffer(Index, H);
-        if constexpr (kWatched) {
-          if (Tells) {
-            Told.Written = true;
-            Told.Eye = E;
-            Told.ColourValue = OkrSim(V);
-            Told.Normal = {1, 0, 0};
-            Told.Colour = static_cast<std::uint8_t>(colour & 0xFF);
-            Told.DepthBefore = Before;
-            Told.DepthAfter = ZBuffer[Index];
-          }
-        }
+        if constexpr (kWatched)
+          if (Telling) TellWritten(Told, E, OkrSim(V), {1, 0, 0}, colour, Before, ZBuffer[Index]);
       }
       if constexpr (kWatched)
-        if (Tells && W->Visit) W->Visit(Told, W->Context);
+        if (Telling && W->Visit) W->Visit(Told, W->Context);
       Xsc += DX;
       Ysc += DY;
       V += DV;

@@ -60,7 +60,7 @@ struct Watched {
   static constexpr bool kOn = true;
   const DrawWatch& W;
   PixelVisit Run;  // the current polygon's and run's part of each visit
-  bool Tells(std::uint16_t Index) const { return W.All || Index == W.Index; }
+  bool Tells(std::uint16_t Index) const { return ::Tells(W, Index); }
   void Tell(const PixelVisit& V) const {
     if (W.Visit) W.Visit(V, W.Context);
   }
@@ -81,11 +81,8 @@ inline void DrawPixelWith(int X, int Y, std::uint16_t Index, double H, double V,
   if constexpr (Watcher::kOn) {
     if (Wt.Tells(Index)) {
       P = &Wt.Run;
-      P->X = X, P->Y = Y, P->Index = Index;
-      P->H = H, P->V = V, P->Xst = Xst, P->Yst = Y;
+      TellReached(*P, X, Y, Index, H, V, Xst, Y, Pass);
       P->InOnTimeRun = X >= OkrSimFast(P->Left.XOnTime) && X <= OkrSimFast(P->Right.XOnTime);
-      TraceDepthTest(X, Y, Index, H, Pass, P->Test);
-      P->Written = false;
       if (!Pass) Wt.Tell(*P);
     }
   }
@@ -105,13 +102,7 @@ inline void DrawPixelWith(int X, int Y, std::uint16_t Index, double H, double V,
   WriteZBuffer(Index, H);
   if constexpr (Watcher::kOn) {
     if (P) {
-      P->Written = true;
-      P->Eye = E;
-      P->ColourValue = OkrSim(V);
-      P->Normal = N;
-      P->Colour = static_cast<std::uint8_t>(colour & 0xFF);
-      P->DepthBefore = Before;
-      P->DepthAfter = ZBuffer[Index];
+      TellWritten(*P, E, OkrSim(V), N, colour, Before, ZBuffer[Index]);
       Wt.Tell(*P);
     }
   }

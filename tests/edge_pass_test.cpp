@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "app/inspect.h"
 
 #include "clip/depth_clip.h"
 #include "pc/vga.h"
@@ -92,6 +95,69 @@ TEST_F(EdgePassTest, AlongAPolygonsOutlineItDrawsWithoutLoweringAnyCell) {
   Edges({{{-20, 0, 300, 255}, {20, 0, 300, 255}}});
   EdgePass();
   EXPECT_EQ(FrameBuffer[kCentreCell] / 64, 1);
+}
+
+// Watched, the pass draws the plain pass's pixels and depths and tells every
+// point as the plain code treated it, in drawing order.
+TEST_F(EdgePassTest, WatchedItDrawsAsThePlainPassAndTellsEachPoint) {
+  // A row from (130, 90) to (190, 90), then a column from (160, 80) to
+  // (160, 120) across it at the same depth: the crossing is written twice.
+  Edges({{{-30, 10, 300, 127}, {30, 10, 300, 127}}, {{0, 20, 300, 200}, {0, -20, 300, 200}}});
+  EdgePass();
+  const std::vector<std::uint8_t> Frame(FrameBuffer, FrameBuffer + kScreenPixels);
+  const std::vector<std::uint16_t> Depth(ZBuffer, ZBuffer + kScreenPixels);
+  std::fill(FrameBuffer, FrameBuffer + kScreenPixels, std::uint8_t{0});
+  InitZBuffer();
+
+  struct Told {
+    std::vector<PixelVisit> Visits;
+    int Done = -1;
+  } T;
+  DrawWatch W;
+  W.All = true;
+  W.Context = &T;
+  W.Visit = [](const PixelVisit& V, void* C) { static_cast<Told*>(C)->Visits.push_back(V); };
+  W.StepDone = [](int Step, void* C) { static_cast<Told*>(C)->Done = Step; };
+  EdgePassWatched(W, 7);
+  EXPECT_EQ(std::vector<std::uint8_t>(FrameBuffer, FrameBuffer + kScreenPixels), Frame);
+  EXPECT_EQ(std::vector<std::uint16_t>(ZBuffer, ZBuffer + kScreenPixels), Depth);
+  EXPECT_EQ(T.Done, 7);
+
+  ASSERT_EQ(T.Visits.size(), 61u + 41u);
+  std::vector<PixelState> Replay(kScreenPixels);
+  for (std::size_t k = 0; k < T.Visits.size(); ++k) {
+    const PixelVisit& V = T.Visits[k];
+    SCOPED_TRACE(k);
+    const bool Row = k < 61;
+    const int Step = Row ? static_cast<int>(k) : static_cast<int>(k) - 61;
+    EXPECT_EQ(V.Step, 7);
+    EXPECT_EQ(V.Source, -1);
+    EXPECT_EQ(V.Edge, Row ? 0 : 1);
+    EXPECT_EQ(V.EdgeStep, Step);
+    EXPECT_EQ(V.X, Row ? 130 + Step : 160);
+    EXPECT_EQ(V.Y, Row ? 90 : 80 + Step);
+    EXPECT_EQ(V.Index, V.Y * kScreenWidth + V.X);
+    EXPECT_EQ(V.Xst, V.X);
+    EXPECT_EQ(V.Yst, V.Y);
+    EXPECT_EQ(V.First, V.X);
+    EXPECT_EQ(V.Last, V.X);
+    EXPECT_EQ(V.Test.Pass, V.Written);
+    ASSERT_TRUE(V.Written);  // nothing nearer lies in the way
+    EXPECT_EQ(V.ColourValue, Row ? 127 : 200);
+    EXPECT_EQ(V.Normal.A, 1);
+    EXPECT_EQ(V.Normal.B, 0);
+    EXPECT_EQ(V.Normal.C, 0);
+    EXPECT_EQ(V.Shade.Result, V.Colour);
+    EXPECT_EQ(V.DepthBefore, Replay[V.Index].Depth);
+    EXPECT_EQ(V.DepthAfter, OkrSimU(KA / 300 - KB));
+    ApplyVisit(Replay[V.Index], V);
+  }
+  // The crossing's second visit found the first's code in its cell.
+  EXPECT_EQ(T.Visits[61 + 10].DepthBefore, OkrSimU(KA / 300 - KB));
+  for (int i = 0; i < kScreenPixels; ++i) {
+    ASSERT_EQ(Replay[i].Colour, Frame[i]) << i;
+    ASSERT_EQ(Replay[i].Depth, Depth[i]) << i;
+  }
 }
 
 }  // namespace

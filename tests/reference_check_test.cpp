@@ -102,6 +102,24 @@ TEST_F(ReferenceCheck, NamesTheFirstWrongByteWithBothValues) {
   }
 }
 
+// Each value that differs is named with both of its values, in one line.
+TEST(ReferenceCheckMessage, NamesWhatDiffersOfTheFrameByteAndTheDepth) {
+  const struct {
+    reference_check::Difference D;
+    const char* Line;
+  } cases[] = {
+      {{70 * kScreenWidth + 200, {5, 4}, {9, 9}},
+       "differs from the plain path at (200, 70), frame byte 5 on Avx2, 4 on Plain"},
+      {{kScreenWidth - 1, {7, 7}, {65535, 0}},
+       "differs from the plain path at (319, 0), depth 65535 on Avx2, 0 on Plain"},
+      {{kScreenPixels - 1, {255, 0}, {1, 2}},
+       "differs from the plain path at (319, 199), frame byte 255 on Avx2, 0 on Plain, depth 1 "
+       "on Avx2, 2 on Plain"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(reference_check::DescribeDifference(c.D, RenderPath::Avx2), c.Line);
+}
+
 TEST_F(ReferenceCheck, MessageNamesTheViewTheByteAndTheKeys) {
   const std::vector<int> Codes = KeyCodes("Left*2,Plus,Enter,Minus*2,Right");
   StartUp();

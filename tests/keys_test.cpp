@@ -329,6 +329,7 @@ TEST(CommandLine, AnOptionGivenTwiceIsRefusedButKeysAddUp) {
       {"--scale", "2", "--scale", "3"},
       {"--colors", "16", "--colors", "256"},
       {"--terminal-graphics", "sixel", "--terminal-graphics", "blocks"},
+      {"--dither", "none", "--dither=ordered"},
       {"--steps", "s", "--steps", "t"},
       {"--inspect", "1,2", "--inspect=3,4"},
       {"--inspect-format", "json", "--inspect-format", "text"},

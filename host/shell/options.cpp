@@ -144,9 +144,9 @@ bool TakeValue(std::string_view Name, int argc, const char* const* argv, int& i,
 
 // The options with a value, but --keys, whose lists add up.
 constexpr std::string_view kOnce[] = {
-    "--frames",    "--buffers", "--buffer-images", "--screenshot", "--gif",
-    "--gif-delay", "--aspect",  "--scale",         "--colors",     "--terminal-graphics",
-    "--steps",     "--inspect", "--inspect-format"};
+    "--frames",    "--buffers", "--buffer-images", "--screenshot",    "--gif",
+    "--gif-delay", "--aspect",  "--scale",         "--colors",        "--terminal-graphics",
+    "--dither",    "--steps",   "--inspect",       "--inspect-format"};
 
 // A whole number Min..Max, digits only.
 bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {

@@ -208,7 +208,10 @@ struct Runs {
     };
     return {Not(vcltq_f64(a.Lo, b.Lo)), Not(vcltq_f64(a.Hi, b.Hi))};
   }
+  using DMask = Mask;
   static int DBits(Mask m) { return LaneBits(m.Lo) | LaneBits(m.Hi) << 2; }
+  static Mask DOr(Mask a, Mask b) { return {vorrq_u64(a.Lo, b.Lo), vorrq_u64(a.Hi, b.Hi)}; }
+  static bool DAny(Mask m) { return vmaxvq_u32(vreinterpretq_u32_u64(vorrq_u64(m.Lo, m.Hi))) != 0; }
   // a holds whole numbers within 32 bits.
   static I DToInt32(D a) {
     return vcombine_s32(vmovn_s64(vcvtq_s64_f64(a.Lo)), vmovn_s64(vcvtq_s64_f64(a.Hi)));
@@ -219,9 +222,12 @@ struct Runs {
     vst1q_f32(Out, vcombine_f32(vcvt_f32_f64(Low.Lo), vcvt_f32_f64(Low.Hi)));
     vst1q_f32(Out + 4, vcombine_f32(vcvt_f32_f64(High.Lo), vcvt_f32_f64(High.Hi)));
   }
-  static void FillFloats(float* Out, float x) {
-    vst1q_f32(Out, vdupq_n_f32(x));
-    vst1q_f32(Out + 4, vdupq_n_f32(x));
+  // Eight floats of one value.
+  using F8 = float32x4_t;
+  static F8 FSet(float x) { return vdupq_n_f32(x); }
+  static void FStore(float* Out, F8 a) {
+    vst1q_f32(Out, a);
+    vst1q_f32(Out + 4, a);
   }
   // Signed 32-bit to unsigned 16-bit, saturating at 0 and 65535.
   static W Codes(I Low, I High) { return vcombine_u16(vqmovun_s32(Low), vqmovun_s32(High)); }
@@ -237,9 +243,17 @@ struct Runs {
   static W WAnd(W a, W b) { return vandq_u16(a, b); }
   static W WAndNot(W a, W b) { return vbicq_u16(b, a); }  // b and not a
   static W WSelect(W m, W a, W b) { return vbslq_u16(m, a, b); }
+  static W WMax(W a, W b) { return vmaxq_u16(a, b); }
+  static W WAddSaturated(W a, W b) { return vqaddq_u16(a, b); }
+  static W WEqual(W a, W b) { return vceqq_u16(a, b); }
+  static bool WNone(W m) { return vmaxvq_u16(m) == 0; }
   // 1 in Visible[k] where lane k of m is set, else 0.
   static void StoreDrawn(std::uint8_t* Visible, W m) {
     vst1_u8(Visible, vmovn_u16(vandq_u16(m, vdupq_n_u16(1))));
+  }
+  // 1 in Visible[k] where lane k of m is clear, else 0.
+  static void StoreUndrawn(std::uint8_t* Visible, W m) {
+    vst1_u8(Visible, vmovn_u16(vbicq_u16(vdupq_n_u16(1), m)));
   }
   static int WBits(W m) { return LaneBits(m); }
 };

@@ -174,9 +174,12 @@ struct Runs {
   static D DNotLess(D a, D b) {
     return {wasm_v128_not(wasm_f64x2_lt(a.Lo, b.Lo)), wasm_v128_not(wasm_f64x2_lt(a.Hi, b.Hi))};
   }
+  using DMask = D;
   static int DBits(D m) {
     return static_cast<int>(wasm_i64x2_bitmask(m.Lo) | wasm_i64x2_bitmask(m.Hi) << 2);
   }
+  static D DOr(D a, D b) { return {wasm_v128_or(a.Lo, b.Lo), wasm_v128_or(a.Hi, b.Hi)}; }
+  static bool DAny(D m) { return wasm_v128_any_true(wasm_v128_or(m.Lo, m.Hi)); }
   // a holds whole numbers within 32 bits.
   static I DToInt32(D a) {
     return wasm_i32x4_shuffle(wasm_i32x4_trunc_sat_f64x2_zero(a.Lo),
@@ -192,9 +195,12 @@ struct Runs {
     wasm_v128_store(Out, Four(Low));
     wasm_v128_store(Out + 4, Four(High));
   }
-  static void FillFloats(float* Out, float x) {
-    wasm_v128_store(Out, wasm_f32x4_splat(x));
-    wasm_v128_store(Out + 4, wasm_f32x4_splat(x));
+  // Eight floats of one value.
+  using F8 = v128_t;
+  static F8 FSet(float x) { return wasm_f32x4_splat(x); }
+  static void FStore(float* Out, F8 a) {
+    wasm_v128_store(Out, a);
+    wasm_v128_store(Out + 4, a);
   }
   // Signed 32-bit to unsigned 16-bit, saturating at 0 and 65535.
   static W Codes(I Low, I High) { return wasm_u16x8_narrow_i32x4(Low, High); }
@@ -207,9 +213,18 @@ struct Runs {
   static W WAnd(W a, W b) { return wasm_v128_and(a, b); }
   static W WAndNot(W a, W b) { return wasm_v128_andnot(b, a); }  // b and not a
   static W WSelect(W m, W a, W b) { return wasm_v128_bitselect(a, b, m); }
+  static W WMax(W a, W b) { return wasm_u16x8_max(a, b); }
+  static W WAddSaturated(W a, W b) { return wasm_u16x8_add_sat(a, b); }
+  static W WEqual(W a, W b) { return wasm_i16x8_eq(a, b); }
+  static bool WNone(W m) { return !wasm_v128_any_true(m); }
   // 1 in Visible[k] where lane k of m is set, else 0.
   static void StoreDrawn(std::uint8_t* Visible, W m) {
     const W Drawn = wasm_v128_and(m, wasm_i16x8_splat(1));
+    wasm_v128_store64_lane(Visible, wasm_u8x16_narrow_i16x8(Drawn, Drawn), 0);
+  }
+  // 1 in Visible[k] where lane k of m is clear, else 0.
+  static void StoreUndrawn(std::uint8_t* Visible, W m) {
+    const W Drawn = wasm_v128_andnot(wasm_i16x8_splat(1), m);
     wasm_v128_store64_lane(Visible, wasm_u8x16_narrow_i16x8(Drawn, Drawn), 0);
   }
   // Bit k set where lane k of m is.

@@ -16,6 +16,7 @@ namespace {
 
 struct Avx2 : Sse2Cells {
   using D = __m256d;
+  using DMask = __m256d;
   using I = __m128i;
   static D DSet(double x) { return _mm256_set1_pd(x); }
   static D DRamp() { return _mm256_set_pd(3, 2, 1, 0); }
@@ -31,6 +32,12 @@ struct Avx2 : Sse2Cells {
   // a >= b or unordered.
   static D DNotLess(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_NLT_UQ); }
   static int DBits(D m) { return _mm256_movemask_pd(m); }
+  static D DOr(D a, D b) { return _mm256_or_pd(a, b); }
+  // Some lane set (the sign bits: a compare sets all of a lane or none).
+  static bool DAny(D m) { return _mm256_testz_pd(m, m) == 0; }
+  using F8 = __m256;
+  static F8 FSet(float x) { return _mm256_set1_ps(x); }
+  static void FStore(float* Out, F8 a) { _mm256_storeu_ps(Out, a); }
   // a holds whole numbers within 32 bits.
   static I DToInt32(D a) { return _mm256_cvttpd_epi32(a); }
   static I IAdd(I a, int b) { return _mm_add_epi32(a, _mm_set1_epi32(b)); }
@@ -38,10 +45,19 @@ struct Avx2 : Sse2Cells {
   static void StoreFloats(float* Out, D Low, D High) {
     _mm256_storeu_ps(Out, _mm256_set_m128(_mm256_cvtpd_ps(High), _mm256_cvtpd_ps(Low)));
   }
-  static void FillFloats(float* Out, float x) { _mm256_storeu_ps(Out, _mm256_set1_ps(x)); }
   // Signed 32-bit to unsigned 16-bit, saturating at 0 and 65535.
   static W Codes(I Low, I High) { return _mm_packus_epi32(Low, High); }
   static W WSelect(W m, W a, W b) { return _mm_blendv_epi8(b, a, m); }
+  // Unsigned maximum (SSE4.1) and saturating sum.
+  static W WMax(W a, W b) { return _mm_max_epu16(a, b); }
+  static W WAddSaturated(W a, W b) { return _mm_adds_epu16(a, b); }
+  static W WEqual(W a, W b) { return _mm_cmpeq_epi16(a, b); }
+  static bool WNone(W m) { return _mm_testz_si128(m, m) != 0; }
+  // 1 in Visible[k] where lane k of m is clear, else 0.
+  static void StoreUndrawn(std::uint8_t* Visible, W m) {
+    const W Drawn = _mm_andnot_si128(m, _mm_set1_epi16(1));
+    _mm_storel_epi64(reinterpret_cast<W*>(Visible), _mm_packus_epi16(Drawn, Drawn));
+  }
 };
 
 }  // namespace

@@ -4,9 +4,11 @@
 //
 // A lane pack P supplies four doubles D (one AVX2 register, two 128-bit
 // ones) with IEEE add and multiply, rounding to the nearest whole number
-// with ties to even and conversions to 32-bit integers and to floats; four
-// 32-bit integers I; and eight 16-bit cells W with unsigned compares,
-// selects and the saturating packing of 32-bit integers into them. Only
+// with ties to even, compares into masks DMask and conversions to 32-bit
+// integers and to floats; eight floats F8 of one value; four 32-bit
+// integers I; and eight 16-bit cells W with unsigned compares, maxima,
+// saturating additions, selects and the saturating packing of 32-bit
+// integers into them. Only
 // templates on P live here: each instruction set's file instantiates them
 // with its own pack type, local to that file, so no code compiled for one
 // instruction set can stand in for another's.
@@ -64,23 +66,24 @@ int DepthTestRun(std::uint16_t* Z, int n, const std::uint16_t* Code, const std::
   return Count + Rest;
 }
 
-// Four pixels' depth codes as whole numbers, rounded to nearest, and where
-// that rounding is sure: x lies farther than the bound from the half
-// between two whole numbers, |x - nearest| < SureWithin = 0.5 - bound. Sure
-// codes are those of OkrSim's rounding (halves down) of every value within
-// the bound of x, so the tie rule plays no part. Unsure gains the lanes
-// that are not.
+// Four pixels' depth codes rounded to the nearest whole number, I, and the
+// lanes where that rounding is not sure: sure where x lies farther than
+// the bound from the half between two whole numbers, |x - I| < SureWithin
+// = 0.5 - bound. Sure codes are those of OkrSim's rounding (halves down)
+// of every value within the bound of x, so the tie rule plays no part.
 template <class P, bool Held>
-typename P::I Nearest(typename P::D x, typename P::D SureWithin, int& Unsure) {
+typename P::DMask Unsure(typename P::D x, typename P::D SureWithin, typename P::D& I) {
   if (Held) x = P::DMax(P::DMin(x, P::DSet(kHoldAt)), P::DSet(-kHoldAt));
-  const typename P::D I = P::DNearest(x);
-  Unsure = P::DBits(P::DNotLess(P::DAbs(P::DSub(x, I)), SureWithin));
-  return P::DToInt32(I);
+  I = P::DNearest(x);
+  return P::DNotLess(P::DAbs(P::DSub(x, I)), SureWithin);
 }
 
 // One run's pass, eight pixels a group; Tail for the last group when it
-// has fewer than eight.
-template <class P, bool Held>
+// has fewer than eight. NonNegative: every value of the run lies in
+// 0 .. 65536, so every code c in 0 .. 65536 too, where OkrSimU(x + 2000),
+// the packing of c + 2000, is min(c + 2000, 65535): the code's own packing
+// plus 2000, saturated.
+template <class P, bool Held, bool NonNegative = false>
 struct Pass {
   using D = typename P::D;
   using W = typename P::W;
@@ -96,6 +99,7 @@ struct Pass {
   D H0, DH, X0, DX;
   D SureWithin, k;
   W Offsets;
+  typename P::F8 RowF;
   int NeighbourDecidedCount = 0;
 
   Pass(const ClosedFormRun& Run, const RunTarget& Target)
@@ -115,7 +119,8 @@ struct Pass {
         // plus 2000.
         SureWithin(P::DSet(0.5 - Run.HPlus2000Bound)),
         k(P::DRamp()),
-        Offsets(P::WAdd(P::WSet(static_cast<std::uint16_t>(Run.Offset)), P::WRamp())) {}
+        Offsets(P::WAdd(P::WSet(static_cast<std::uint16_t>(Run.Offset)), P::WRamp())),
+        RowF(P::FSet(static_cast<float>(Run.Row))) {}
 
   // Pixels i .. i + m - 1 (m = 8 but in the tail). False where a code is
   // not sure: nothing of this group is written.
@@ -128,43 +133,65 @@ struct Pass {
     const D h2 = P::DAdd(H0, P::DMul(k, DH));
     const D x2 = P::DAdd(X0, P::DMul(k, DX));
     k = P::DAdd(k, Four);
-    int UnsureLow, UnsureHigh;
-    const typename P::I CodesLow = Nearest<P, Held>(h, SureWithin, UnsureLow),
-                        CodesHigh = Nearest<P, Held>(h2, SureWithin, UnsureHigh);
-    int Unsure = UnsureLow | UnsureHigh << 4;
-    if (Tail) Unsure &= (1 << m) - 1;  // past the run: of no use
-    if (Unsure != 0) return false;
+    typename P::D Low, High;
+    const typename P::DMask UnsureLow = Unsure<P, Held>(h, SureWithin, Low),
+                            UnsureHigh = Unsure<P, Held>(h2, SureWithin, High);
+    if (Tail) {
+      // Lanes past the run are of no use.
+      if (((P::DBits(UnsureLow) | P::DBits(UnsureHigh) << 4) & ((1 << m) - 1)) != 0) return false;
+    } else if (P::DAny(P::DOr(UnsureLow, UnsureHigh))) {
+      return false;
+    }
+    const typename P::I CodesLow = P::DToInt32(Low), CodesHigh = P::DToInt32(High);
     const int j = At + i;
     P::StoreFloats(B.HF + j, h, h2);
     P::StoreFloats(B.XstF + j, x, x2);
-    P::FillFloats(B.RowF + j, static_cast<float>(R.Row));
+    P::FStore(B.RowF + j, RowF);
     P::WStore(B.Offset + j, Offsets);
     Offsets = P::WAdd(Offsets, P::WSet(8));
     // The packing saturates at 0 and 65535: OkrSimU's clamps.
     const W Code = P::Codes(CodesLow, CodesHigh);
     constexpr int Tolerance = static_cast<int>(kDepthTolerance);
-    const W HiddenAt = P::Codes(P::IAdd(CodesLow, Tolerance), P::IAdd(CodesHigh, Tolerance));
+    W HiddenAt;
+    if constexpr (NonNegative)
+      HiddenAt = P::WAddSaturated(Code, P::WSet(Tolerance));
+    else
+      HiddenAt = P::Codes(P::IAdd(CodesLow, Tolerance), P::IAdd(CodesHigh, Tolerance));
     P::WStore(B.Code + j, Code);
     P::WStore(B.HiddenAt + j, HiddenAt);
 
-    // The depth tests. Lanes past the run are neither nearer nor in
-    // between, and their cells are written back as they were; near the end
-    // of the buffer the tail's cells go through a copy, so that no cell
-    // past it is touched.
+    // The depth tests, DepthTestEight's in fewer steps: both codes are
+    // packings of c and c + 2000, so Code <= HiddenAt, and a cell below Code
+    // is below HiddenAt as well. So a pixel is drawn where its cell is
+    // below Code, and the cell ends as the larger of the two (unsigned); a
+    // pixel in between is one whose cell is at least Code but not at least
+    // HiddenAt. Lanes past the run take codes of 0: none is below its cell
+    // or in between, and their cells are written back as they were. Near
+    // the end of the buffer the tail's cells go through a copy, so that no
+    // cell past it is touched.
     alignas(16) std::uint16_t Copy[8];
     std::uint16_t* Cells = Z + i;
-    W Lanes = P::WSet(0xFFFF);
+    W Drawn = Code, Hides = HiddenAt;
     const bool Copied = Tail && ZCells - i < 8;
     if (Tail) {
-      Lanes = P::WLess(P::WRamp(), P::WSet(static_cast<std::uint16_t>(m)));
+      const W Lanes = P::WLess(P::WRamp(), P::WSet(static_cast<std::uint16_t>(m)));
+      Drawn = P::WAnd(Drawn, Lanes);
+      Hides = P::WAnd(Hides, Lanes);
       if (Copied) {
         for (int c = 0; c < 8; ++c) Copy[c] = c < m ? Z[i + c] : 0;
         Cells = Copy;
       }
     }
-    NeighbourDecidedCount =
-        DepthTestEight<P>(Cells, Code, HiddenAt, Lanes, CellsBefore + i, B.Visible + j, i,
-                          NeighbourDecided, NeighbourDecidedCount);
+    const W Old = P::WLoad(Cells);
+    P::WStore(CellsBefore + i, Old);
+    const W New = P::WMax(Old, Drawn);
+    P::WStore(Cells, New);
+    const W NotNearer = P::WEqual(New, Old);
+    P::StoreUndrawn(B.Visible + j, NotNearer);
+    const W Between = P::WAndNot(P::WEqual(P::WMax(Old, Hides), Old), NotNearer);
+    if (!P::WNone(Between))
+      for (int Bits = P::WBits(Between); Bits != 0; Bits &= Bits - 1)
+        NeighbourDecided[NeighbourDecidedCount++] = i + __builtin_ctz(static_cast<unsigned>(Bits));
     if (Copied) {
       for (int c = 0; c < m; ++c) Z[i + c] = Copy[c];
     }
@@ -192,7 +219,11 @@ template <class P>
 bool ClosedFormRun(const ClosedFormRun& R, const RunTarget& Target, int& NeighbourDecidedCount) {
   const double Low = R.H < R.H1 ? R.H : R.H1, High = R.H < R.H1 ? R.H1 : R.H;
   bool Sure;
-  if (Low > -kNoHold && High < kNoHold) {
+  if (Low >= 0 && High < kNoHold) {
+    Pass<P, false, true> Run(R, Target);
+    Sure = Run.Run();
+    NeighbourDecidedCount = Run.NeighbourDecidedCount;
+  } else if (Low > -kNoHold && High < kNoHold) {
     Pass<P, false> Run(R, Target);
     Sure = Run.Run();
     NeighbourDecidedCount = Run.NeighbourDecidedCount;

@@ -14,7 +14,7 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   ClosedFormRun C;
   const double Row = -(R.Y - static_cast<double>(kScreenCentreY));
   if (!ClosedFormOf(R.H, R.DH, R.Xst, R.DX, Row, R.Y * kScreenWidth + R.First, n, C)) return false;
-  DrainQueue();  // the runs before it are tested first
+  if (Batch.Queued > 0) DrainQueue();  // the runs before it are tested first
   const int Base = R.Y * kScreenWidth + R.First;
   std::uint8_t* Visible = Batch.Pixels.Visible + Start;
   const RunTarget Target{&Batch.Pixels,        Start,
@@ -25,7 +25,8 @@ bool AddClosedForm(const ScreenRun& R, int Start) {
   // The closed form's last values, as it works them out, and how far its
   // values may lie from the sums.
   Widen(R.H, C.H1, R.Xst, C.X1, R.Y, C.HBound, C.XstBound);
-  DecideByNeighbours(R, Batch.Pixels.Code + Start, Visible, NeighbourDecidedCount);
+  if (NeighbourDecidedCount > 0)  // more than half the runs have none
+    DecideByNeighbours(R, Batch.Pixels.Code + Start, Visible, NeighbourDecidedCount);
   return true;
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "host/text/quote.h"
 #include "pc/screen_size.h"
@@ -157,6 +159,20 @@ bool WholeNumber(const std::string& Text, int Min, int Max, int& Value) {
   return true;
 }
 
+// The names of the choices of the options that take one.
+constexpr std::pair<std::string_view, bool> kInspectFormats[] = {{"text", false}, {"json", true}};
+constexpr std::pair<std::string_view, PixelAspect> kAspects[] = {{"vga", PixelAspect::Vga},
+                                                                 {"square", PixelAspect::Square}};
+constexpr std::pair<std::string_view, ColourChoice> kColours[] = {
+    {"truecolor", ColourChoice::Truecolor},
+    {"24bit", ColourChoice::Truecolor},
+    {"256", ColourChoice::Colours256},
+    {"16", ColourChoice::Colours16}};
+constexpr std::pair<std::string_view, TerminalGraphics> kGraphics[] = {
+    {"sixel", TerminalGraphics::Sixel}, {"blocks", TerminalGraphics::Blocks}};
+constexpr std::pair<std::string_view, DitherChoice> kDithers[] = {
+    {"none", DitherChoice::None}, {"ordered", DitherChoice::Ordered}};
+
 }  // namespace
 
 BackendSettings SettingsOf(const Options& O) {
@@ -200,6 +216,20 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       return true;
     };
     // An option whose value names a file or a folder.
+    // A value named in Names; Use lists the names for the error (an alias
+    // may stay out of it).
+    const auto Pick = [&](const auto& Names, std::string_view Use, auto& Target) {
+      std::string Text;
+      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Text, Error)) return false;
+      for (const auto& [Name, Choice] : Names) {
+        if (Text == Name) {
+          Target = Choice;
+          return true;
+        }
+      }
+      Error = "bad " + std::string(Arg) + " " + Quote(Text) + " (use " + std::string(Use) + ")";
+      return false;
+    };
     const auto Named = [&](std::string& Target, const char* What) {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Target, Error)) return false;
       if (!Target.empty()) return true;
@@ -254,22 +284,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       }
       Out.Inspect = true;
     } else if (Arg == "--inspect-format") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
-      if (Value != "text" && Value != "json") {
-        Error = "bad --inspect-format " + Quote(Value) + " (use text or json)";
-        return false;
-      }
-      Out.InspectJson = Value == "json";
+      if (!Pick(kInspectFormats, "text or json", Out.InspectJson)) return false;
     } else if (Arg == "--aspect") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
-      if (Value == "vga") {
-        Out.Aspect = PixelAspect::Vga;
-      } else if (Value == "square") {
-        Out.Aspect = PixelAspect::Square;
-      } else {
-        Error = "bad --aspect " + Quote(Value) + " (use vga or square)";
-        return false;
-      }
+      if (!Pick(kAspects, "vga or square", Out.Aspect)) return false;
     } else if (Arg == "--scale") {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
       if (!WholeNumber(Value, 1, 16, Out.Scale)) {
@@ -285,37 +302,11 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       }
       Out.GifDelayGiven = true;
     } else if (Arg == "--colors") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
-      if (Value == "truecolor" || Value == "24bit") {
-        Out.Colours = ColourChoice::Truecolor;
-      } else if (Value == "256") {
-        Out.Colours = ColourChoice::Colours256;
-      } else if (Value == "16") {
-        Out.Colours = ColourChoice::Colours16;
-      } else {
-        Error = "bad --colors " + Quote(Value) + " (use truecolor, 256 or 16)";
-        return false;
-      }
+      if (!Pick(kColours, "truecolor, 256 or 16", Out.Colours)) return false;
     } else if (Arg == "--terminal-graphics") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
-      if (Value == "sixel") {
-        Out.Graphics = TerminalGraphics::Sixel;
-      } else if (Value == "blocks") {
-        Out.Graphics = TerminalGraphics::Blocks;
-      } else {
-        Error = "bad --terminal-graphics " + Quote(Value) + " (use sixel or blocks)";
-        return false;
-      }
+      if (!Pick(kGraphics, "sixel or blocks", Out.Graphics)) return false;
     } else if (Arg == "--dither") {
-      if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Value, Error)) return false;
-      if (Value == "none") {
-        Out.Dither = DitherChoice::None;
-      } else if (Value == "ordered") {
-        Out.Dither = DitherChoice::Ordered;
-      } else {
-        Error = "bad --dither " + Quote(Value) + " (use none or ordered)";
-        return false;
-      }
+      if (!Pick(kDithers, "none or ordered", Out.Dither)) return false;
     } else {
       Error = "unknown option " + Quote(argv[i]) + " (see --help)";
       return false;

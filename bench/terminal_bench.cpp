@@ -25,18 +25,22 @@ struct BenchFrame {
   Frame View() const { return {Pixels, Palette}; }
 };
 
-// Args: terminal columns, rows, colour depth, 1 for square pixels.
-void ScaleAt(benchmark::State& S) {
+// The frame scaled to cells. S's first three arguments: terminal columns,
+// rows, colour depth.
+void Scale(benchmark::State& S, bool Square, bool Dither) {
   const BenchFrame F;
   const PictureFit Fit =
-      FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)), S.range(3) != 0);
-  InkMap Inks(static_cast<ColourDepth>(S.range(2)));
+      FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)), Square);
+  InkMap Inks(static_cast<ColourDepth>(S.range(2)), Dither);
   std::vector<CellColours> Cells;
   for (auto _ : S) {
     ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Inks, Cells);
     benchmark::DoNotOptimize(Cells.data());
   }
 }
+
+// Args: terminal columns, rows, colour depth, 1 for square pixels.
+void ScaleAt(benchmark::State& S) { Scale(S, S.range(3) != 0, false); }
 BENCHMARK(ScaleAt)
     ->ArgNames({"cols", "rows", "depth", "square"})
     ->Args({330, 110, 0, 1})  // every pixel a half cell, as 320x100 cells were drawn before
@@ -53,17 +57,7 @@ BENCHMARK(ScaleAt)
 
 // The nearest colour against ordered dithering, at the largest picture and
 // the smallest. Args: columns, rows, colour depth, 1 to dither.
-void ScaleDithered(benchmark::State& S) {
-  const BenchFrame F;
-  const PictureFit Fit =
-      FitPicture(static_cast<int>(S.range(0)), static_cast<int>(S.range(1)), false);
-  InkMap Inks(static_cast<ColourDepth>(S.range(2)), S.range(3) != 0);
-  std::vector<CellColours> Cells;
-  for (auto _ : S) {
-    ScaleFrame(F.View(), Fit.Cols, Fit.Rows, Inks, Cells);
-    benchmark::DoNotOptimize(Cells.data());
-  }
-}
+void ScaleDithered(benchmark::State& S) { Scale(S, false, S.range(3) != 0); }
 BENCHMARK(ScaleDithered)
     ->ArgNames({"cols", "rows", "depth", "dither"})
     ->ArgsProduct({{330}, {120}, {1, 2}, {0, 1}})

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "host/process/std_streams.h"
 #include "host/text/quote.h"
 
 namespace {
@@ -418,12 +419,8 @@ bool OutputFile::CopyOut(std::string& Error) {
     if (Got < 0 && errno == EINTR) continue;
     if (Got < 0) return Fail(errno, Error);
     if (Got == 0) break;
-    for (ssize_t Done = 0; Done < Got;) {
-      const ssize_t Put = write(STDOUT_FILENO, Buffer + Done, static_cast<std::size_t>(Got - Done));
-      if (Put < 0 && errno == EINTR) continue;
-      if (Put < 0) return Fail(errno, Error);
-      Done += Put;
-    }
+    if (!WriteGivingWay(STDOUT_FILENO, std::string_view(Buffer, static_cast<std::size_t>(Got))))
+      return Fail(errno, Error);
   }
   Discard();
   return true;

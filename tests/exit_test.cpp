@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -924,6 +925,37 @@ TEST_F(ExitTest, DashWritesTheFileToStandardOutputButNeverToATerminal) {
   EXPECT_TRUE(OneLine(O.Err)) << O.Err;
   EXPECT_NE(O.Err.find("--screenshot -: standard output is a terminal"), std::string::npos)
       << O.Err;
+}
+
+// A file copied to standard output into a pipe that nobody reads: the
+// program waits for the reader, but a signal ends it within two seconds,
+// as every other write to a standard stream gives way.
+TEST_F(ExitTest, ASignalEndsACopyToStandardOutputThatNobodyReads) {
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  const int Capacity = fcntl(Pipe[0], F_GETPIPE_SZ);
+  ASSERT_GT(Capacity, 0);
+  OutputFd = Pipe[1];
+  bool Full = false;
+  std::chrono::steady_clock::time_point At;
+  // 300 views make a GIF of over a megabyte: far more than the pipe holds.
+  const Outcome O = Run({"--headless", "--keys", "Left*300", "--gif", "-"}, [&] {
+    if (!Full) {
+      int Held = 0;
+      if (ioctl(Pipe[0], FIONREAD, &Held) != 0 || Held < Capacity) return 0;
+      Full = true;
+      At = std::chrono::steady_clock::now();
+    }
+    return std::chrono::steady_clock::now() - At > std::chrono::milliseconds(300) ? SIGINT : 0;
+  });
+  close(Pipe[0]);
+  ASSERT_TRUE(Full) << "the pipe never filled";
+  EXPECT_FALSE(O.Exited);
+  EXPECT_EQ(O.Status, SIGINT);
+  EXPECT_LT(O.SecondsAfterSignal, 2.0);
+  std::cout << "[ MEASURED ] ended " << O.SecondsAfterSignal << " s after SIGINT\n";
+  EXPECT_TRUE(OneLine(O.Err)) << O.Err;
+  EXPECT_NE(O.Err.find("cannot write to standard output"), std::string::npos) << O.Err;
 }
 
 // Headless with no file to write does nothing a person sees: on a terminal

@@ -218,21 +218,15 @@ struct Pass {
 template <class P>
 bool ClosedFormRun(const ClosedFormRun& R, const RunTarget& Target, int& NeighbourDecidedCount) {
   const double Low = R.H < R.H1 ? R.H : R.H1, High = R.H < R.H1 ? R.H1 : R.H;
-  bool Sure;
-  if (Low >= 0 && High < kNoHold) {
-    Pass<P, false, true> Run(R, Target);
-    Sure = Run.Run();
+  // The pass that the run's range of values asks for.
+  const auto With = [&](auto&& Run) {
+    const bool Sure = Run.Run();
     NeighbourDecidedCount = Run.NeighbourDecidedCount;
-  } else if (Low > -kNoHold && High < kNoHold) {
-    Pass<P, false> Run(R, Target);
-    Sure = Run.Run();
-    NeighbourDecidedCount = Run.NeighbourDecidedCount;
-  } else {
-    Pass<P, true> Run(R, Target);
-    Sure = Run.Run();
-    NeighbourDecidedCount = Run.NeighbourDecidedCount;
-  }
-  return Sure;
+    return Sure;
+  };
+  if (Low >= 0 && High < kNoHold) return With(Pass<P, false, true>(R, Target));
+  if (Low > -kNoHold && High < kNoHold) return With(Pass<P, false>(R, Target));
+  return With(Pass<P, true>(R, Target));
 }
 
 }  // namespace run_values_kernel

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -215,7 +214,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       Out.Backend = Choice;
       return true;
     };
-    // An option whose value names a file or a folder.
     // A value named in Names; Use lists the names for the error (an alias
     // may stay out of it).
     const auto Pick = [&](const auto& Names, std::string_view Use, auto& Target) {
@@ -230,6 +228,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& Out, std::string& 
       Error = "bad " + std::string(Arg) + " " + Quote(Text) + " (use " + std::string(Use) + ")";
       return false;
     };
+    // An option whose value names a file or a folder.
     const auto Named = [&](std::string& Target, const char* What) {
       if (!TakeValue(Arg, argc, argv, i, Inline, HasInline, Target, Error)) return false;
       if (!Target.empty()) return true;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/inspect.h"
-
 #include "clip/depth_clip.h"
 #include "pc/vga.h"
 #include "raster/polygon_pass.h"
